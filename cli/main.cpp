@@ -1,0 +1,9 @@
+#include <iostream>
+
+#include "cli/command.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    kva::cli::Streams io{std::cout, std::cerr};
+    return kva::cli::runTool(args, io);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Where the program keeps its files on this system. These stand in for the
+// Windows directory and for drive "C:\" of the Windows build.
+
+#include <filesystem>
+
+namespace kva::platform {
+
+/// The folder of VEXAAPP.ini and VEXACFG.ini: $KVA_WINDOWS_DIR when set, else
+/// the program's per-user configuration folder ($XDG_CONFIG_HOME/kva, else
+/// ~/.config/kva). The folder is not created here.
+std::filesystem::path windowsDirectory();
+
+/// What "C:\" stands for: $KVA_DRIVE_C when set, else the user's home folder.
+std::filesystem::path driveC();
+
+/// The per-user state folder ($XDG_STATE_HOME/kva, else ~/.local/state/kva).
+std::filesystem::path stateDirectory();
+
+}  // namespace kva::platform

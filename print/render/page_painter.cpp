@@ -1,0 +1,1 @@
+// The painter that draws composed pages on any Qt paint device.

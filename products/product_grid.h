@@ -1,0 +1,99 @@
+#pragma once
+// The product grids: tables of Big5 text cells under one fixed header row.
+//
+// Row 0 is the header row; rows 1 .. rowCount()-1 are the data rows, each one
+// product line. The grid is the only copy of a case's product lines: the save,
+// print and export commands read it, the load command and the XML import fill it.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/big5.h"
+
+namespace kva {
+
+enum class GridKind { ExemptionProducts, WriteOffProducts, UseChangeProducts };
+
+struct GridColumn {
+    const char* headerUtf8;  ///< the header text, as shown
+    int widthPx;             ///< column width at 96 DPI
+};
+
+/// The columns of a grid, left to right.
+const std::vector<GridColumn>& gridColumns(GridKind kind);
+int gridColumnCount(GridKind kind);
+/// The grid's name as the program calls it ("ExemptionProducts", ...).
+const char* gridName(GridKind kind);
+
+class ProductGrid {
+public:
+    using Row = std::vector<Big5String>;
+
+    /// A fresh grid: the header row and one empty data row, cursor on (0, 1).
+    explicit ProductGrid(GridKind kind);
+
+    GridKind kind() const { return kind_; }
+    int columnCount() const { return columns_; }
+    /// Rows including the header row.
+    int rowCount() const { return static_cast<int>(rows_.size()) + 1; }
+    int dataRowCount() const { return static_cast<int>(rows_.size()); }
+    /// Adds empty rows at the end or drops rows from the end; never below 1 (the header).
+    void setRowCount(int count);
+
+    /// Cell text; row 0 gives the header text. Out of range gives the empty text.
+    Big5String cell(int col, int row) const;
+    /// Sets a data cell; row 0 and cells out of range are ignored.
+    void setCell(int col, int row, Big5String text);
+    const Row& dataRow(int row) const { return rows_.at(static_cast<std::size_t>(row - 1)); }
+    void setDataRow(int row, Row cells);
+
+    /// Inserts `count` empty rows before row `index` (1 .. rowCount()); later rows move down.
+    void insertRows(int index, int count);
+    /// Removes `count` rows from `index` on (data rows only); later rows move up.
+    void removeRows(int index, int count);
+    /// Empties every cell of every data row; the row count stays.
+    void clearDataCells();
+    /// Back to the fresh state: the header and one empty data row, cursor (0, 1).
+    void reset();
+
+    /// True when every cell of the data row is exactly empty (a blank is content).
+    bool isRowEmpty(int row) const;
+
+    /// The cursor. Setting it here does not run the cell check; the product
+    /// window's moves do (see product_window.h).
+    int col() const { return col_; }
+    int row() const { return row_; }
+    void setCursor(int col, int row);
+
+    /// Called after every change of cells, rows or cursor, so a view can follow.
+    void setChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
+private:
+    void changed();
+    void clampCursor();
+
+    GridKind kind_;
+    int columns_;
+    std::vector<Row> rows_;
+    int col_ = 0;
+    int row_ = 1;
+    std::function<void()> listener_;
+};
+
+/// The rule of a column: nothing when the text passes, else the message (UTF-8)
+/// of the first test it fails.
+std::optional<std::string> CheckCell(GridKind kind, int col, const Big5String& text);
+
+/// The empty-row sweep: removes exactly-empty data rows from the last up, but
+/// never the last remaining data row.
+void RemoveEmptyRows(ProductGrid& grid);
+
+/// Optional leading blanks, an optional sign, decimal digits, nothing after.
+bool isWholeNumber(const Big5String& text);
+/// Optional blanks, optional sign, digits with an optional "." and fraction, an
+/// optional exponent, optional blanks.
+bool isDecimalNumber(const Big5String& text);
+
+}  // namespace kva
