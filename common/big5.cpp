@@ -252,6 +252,8 @@ std::optional<Big5String> fromUtf16(std::u16string_view text, EncodeError* error
 std::optional<Big5String> fromUtf8(std::string_view text, EncodeError* error) {
     std::u16string wide;
     wide.reserve(text.size());
+    std::vector<std::size_t> byteOffset;  // where each UTF-16 unit starts in the input
+    byteOffset.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
         UChar32 c;
@@ -265,11 +267,19 @@ std::optional<Big5String> fromUtf8(std::string_view text, EncodeError* error) {
         if (c > 0xFFFF) {
             wide += static_cast<char16_t>(U16_LEAD(c));
             wide += static_cast<char16_t>(U16_TRAIL(c));
+            byteOffset.push_back(start);
+            byteOffset.push_back(start);
         } else {
             wide += static_cast<char16_t>(c);
+            byteOffset.push_back(start);
         }
     }
-    return fromUtf16(wide, error);
+    std::optional<Big5String> out = fromUtf16(wide, error);
+    // Report the position in the UTF-8 input, as the caller counts it.
+    if (!out && error && error->index < byteOffset.size()) {
+        error->index = byteOffset[error->index];
+    }
+    return out;
 }
 
 Big5String literal(std::string_view utf8) {

@@ -1,0 +1,137 @@
+#include "app/ui/widget_prompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace kva::ui {
+
+namespace {
+
+QString utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QString pathText(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+// "*.KVA" as a pattern that matches any letter case: "*.[Kk][Vv][Aa]".
+QString anyCase(const QString& pattern) {
+    QString out;
+    for (QChar c : pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper()) {
+            out += QLatin1Char('[') + c.toUpper() + c.toLower() + QLatin1Char(']');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString applicationTitle() {
+    const QString title = QGuiApplication::applicationDisplayName();
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+// The buttons in the program's language.
+void nameButtons(QMessageBox& box) {
+    const struct {
+        QMessageBox::StandardButton button;
+        const char* text;
+    } names[] = {
+        {QMessageBox::Ok, "確定"}, {QMessageBox::Yes, "是(&Y)"}, {QMessageBox::No, "否(&N)"}, {QMessageBox::Cancel, "取消"}};
+    for (const auto& n : names) {
+        if (QAbstractButton* b = box.button(n.button)) {
+            b->setText(QString::fromUtf8(n.text));
+        }
+    }
+}
+
+int run(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    nameButtons(box);
+    return box.exec();
+}
+
+}  // namespace
+
+QStringList qtNameFilters(const std::string& filter) {
+    const QStringList parts = utf8(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = anyCase(p.trimmed());
+        }
+        out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out;
+}
+
+void WidgetPrompts::error(const std::string& message) {
+    run(parent_, QMessageBox::Critical, QString::fromUtf8("錯誤"), utf8(message), QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void WidgetPrompts::notice(const std::string& message) {
+    run(parent_, QMessageBox::NoIcon, applicationTitle(), utf8(message), QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void WidgetPrompts::information(const std::string& title, const std::string& message) {
+    run(parent_, QMessageBox::Warning, utf8(title), utf8(message), QMessageBox::Ok, QMessageBox::Ok);
+}
+
+Answer WidgetPrompts::askYesNoCancel(const std::string& message) {
+    const int r = run(parent_, QMessageBox::Question, QString::fromUtf8("確認"), utf8(message),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    return r == QMessageBox::Yes ? Answer::Yes : r == QMessageBox::No ? Answer::No : Answer::Cancel;
+}
+
+bool WidgetPrompts::askYesNo(const std::string& message) {
+    return run(parent_, QMessageBox::Question, QString::fromUtf8("確認"), utf8(message),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+std::optional<std::filesystem::path> WidgetPrompts::chooseSaveFile(const FileDialogRequest& request) {
+    return chooseFile(request, true);
+}
+
+std::optional<std::filesystem::path> WidgetPrompts::chooseOpenFile(const FileDialogRequest& request) {
+    return chooseFile(request, false);
+}
+
+std::optional<std::filesystem::path> WidgetPrompts::chooseFile(const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(parent_, save ? QString::fromUtf8("另存新檔") : QString::fromUtf8("開啟舊檔"));
+    dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The filter shows its description ("KVA Files [*.KVA]"); the pattern behind it ignores letter case.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters(qtNameFilters(request.filter));
+    if (!request.defaultExtension.empty()) {
+        dialog.setDefaultSuffix(utf8(request.defaultExtension));
+    }
+    if (!request.initialDirectory.empty()) {
+        dialog.setDirectory(pathText(request.initialDirectory));
+    }
+    if (!request.fileName.empty()) {
+        dialog.selectFile(utf8(request.fileName));
+    }
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return std::nullopt;
+        }
+        const QString chosen = dialog.selectedFiles().constFirst();
+        // The folder must exist; the dialog stays open for another choice.
+        if (!QFileInfo(QFileInfo(chosen).absolutePath()).isDir()) {
+            run(&dialog, QMessageBox::Warning, dialog.windowTitle(),
+                QString::fromUtf8("找不到資料夾 %1，請確認路徑是否正確。").arg(QFileInfo(chosen).absolutePath()),
+                QMessageBox::Ok, QMessageBox::Ok);
+            continue;
+        }
+        return std::filesystem::path(QFile::encodeName(chosen).toStdString());
+    }
+}
+
+}  // namespace kva::ui

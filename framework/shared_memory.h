@@ -1,0 +1,46 @@
+#pragma once
+// The named shared memory block a framework window holds while it exists.
+// Here a POSIX shared memory object, readable and writable by its owner only.
+// The window neither reads nor writes its contents.
+
+#include <cstddef>
+#include <string>
+
+namespace kva::framework {
+
+inline constexpr const char* kSharedMemoryName = "Rollbay Execute Program Shared Mem";
+inline constexpr std::size_t kSharedMemorySize = 256;
+
+class SharedMemoryBlock {
+public:
+    SharedMemoryBlock() = default;
+    ~SharedMemoryBlock();
+    SharedMemoryBlock(const SharedMemoryBlock&) = delete;
+    SharedMemoryBlock& operator=(const SharedMemoryBlock&) = delete;
+
+    /// Creates the block, or opens it when another program of this user made
+    /// it, and maps it for writing. On failure returns false with the error
+    /// text the framework has always given ("Shared Memory Create File Mapping
+    /// Error." or "File Mapping Map View Error"); a block owned by another user
+    /// is refused like one that cannot be created.
+    bool open(const std::string& name = kSharedMemoryName, std::size_t size = kSharedMemorySize,
+              std::string* error = nullptr);
+    /// Unmaps and closes; false with "TFilemapping Unmapviewoffile error" or
+    /// "TFileMapping close handle error" when the system refuses.
+    bool release(std::string* error = nullptr);
+
+    bool isOpen() const { return data_ != nullptr; }
+    std::size_t size() const { return size_; }
+    void* data() const { return data_; }
+    /// The object's name as the system knows it ("/" + name).
+    const std::string& systemName() const { return systemName_; }
+
+private:
+    int fd_ = -1;
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool created_ = false;
+    std::string systemName_;
+};
+
+}  // namespace kva::framework

@@ -1,0 +1,50 @@
+#pragma once
+// The "WM_SETAP" message, with which another program ends, minimises,
+// restores or re-lays-out the window. Here a local socket that only the same
+// user can reach: it lives in a per-user folder of mode 0700 that must belong
+// to this user, the socket itself is owner-only, and every peer's user id is
+// checked before its request is read.
+//
+// A request is the first message parameter as decimal text, ended by a line
+// break ("0\n" ends the program). Each running program listens on its own
+// socket, "WM_SETAP.<process id>", in the folder.
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+namespace kva::framework::ui {
+
+/// The folder of the sockets: $XDG_RUNTIME_DIR/kva, else the per-user state
+/// folder's "run" folder.
+QString setApFolder();
+
+/// Creates the folder with mode 0700 when missing; false (with a reason) when
+/// it exists but belongs to another user or others may enter it.
+bool prepareSetApFolder(const QString& folder, QString* error = nullptr);
+
+class SetApChannel : public QObject {
+    Q_OBJECT
+public:
+    explicit SetApChannel(QObject* parent = nullptr);
+    ~SetApChannel() override;
+
+    /// Starts listening in `folder`; false with a reason when the folder is
+    /// not safe or the socket cannot be made.
+    bool listen(const QString& folder = setApFolder(), QString* error = nullptr);
+    QString socketPath() const;
+
+signals:
+    /// A request from a program of the same user.
+    void requested(long value);
+
+private:
+    void accept();
+
+    QLocalServer server_;
+};
+
+/// Sends one request to a listening program; false when it cannot be reached.
+bool sendSetAp(const QString& socketPath, long value, int timeoutMs = 2000);
+
+}  // namespace kva::framework::ui
