@@ -1,24 +1,822 @@
 #include "app/ui/main_window.h"
 
-#include <QTabWidget>
-#include <QWidget>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <exception>
+#include <typeinfo>
+#if defined(__GNUG__)
+#include <cxxabi.h>
+#endif
 
-#include "app/case_kind.h"
+#include "app/applicant_memory.h"
+#include "app/entry_rules.h"
+#include "app/main_screen.h"
+#include "app/ui/about_box.h"
+#include "app/unsaved_changes.h"
+#include "casefile/case_commands.h"
+#include "common/clock.h"
+#include "framework/ui/command_bar.h"
+#include "framework/ui/fonts.h"
+#include "framework/ui/input_method.h"
+#include "framework/ui/page_control.h"
+#include "print/ui/print_command.h"
+#include "products/ui/product_windows.h"
+#include "xml/em103.h"
 
 namespace kva::ui {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+namespace fw = framework::ui;
+using C = Control;
+
+namespace {
+
+QString fromBig5(const Big5String& text) { return QString::fromStdU16String(big5::toUtf16(text)); }
+
+QString utf8(const char* s) { return QString::fromUtf8(s); }
+
+std::string errorClassName(const std::exception& e) {
+    const char* raw = typeid(e).name();
+#if defined(__GNUG__)
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+    if (status == 0 && demangled) {
+        std::string name = demangled;
+        std::free(demangled);
+        return name;
+    }
+#endif
+    return raw;
+}
+
+// Sets a flag for the length of a scope.
+class Flag {
+public:
+    explicit Flag(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~Flag() { flag_ = old_; }
+
+private:
+    bool& flag_;
+    bool old_;
+};
+
+// Watches the save command's dialog: the case counts as saved when the file
+// the dialog named was written (it exists and is newer than before, or new).
+class SaveProbe : public UserPrompts {
+public:
+    SaveProbe(UserPrompts& inner, CaseKind kind) : inner_(inner), kind_(kind) {}
+
+    void error(const std::string& m) override { inner_.error(m); }
+    void notice(const std::string& m) override { inner_.notice(m); }
+    void information(const std::string& t, const std::string& m) override { inner_.information(t, m); }
+    Answer askYesNoCancel(const std::string& m) override { return inner_.askYesNoCancel(m); }
+    bool askYesNo(const std::string& m) override { return inner_.askYesNo(m); }
+    std::optional<std::filesystem::path> chooseOpenFile(const FileDialogRequest& r) override {
+        return inner_.chooseOpenFile(r);
+    }
+    std::optional<std::filesystem::path> chooseSaveFile(const FileDialogRequest& r) override {
+        std::optional<std::filesystem::path> chosen = inner_.chooseSaveFile(r);
+        if (chosen) {
+            target_ = withCaseExtension(*chosen, kind_);
+            std::error_code ec;
+            existed_ = std::filesystem::exists(*target_, ec);
+            if (existed_) {
+                before_ = std::filesystem::last_write_time(*target_, ec);
+            }
+        }
+        return chosen;
+    }
+
+    bool wrote() const {
+        if (!target_) {
+            return false;
+        }
+        std::error_code ec;
+        if (!std::filesystem::exists(*target_, ec)) {
+            return false;
+        }
+        return !existed_ || std::filesystem::last_write_time(*target_, ec) != before_;
+    }
+
+private:
+    UserPrompts& inner_;
+    CaseKind kind_;
+    std::optional<std::filesystem::path> target_;
+    bool existed_ = false;
+    std::filesystem::file_time_type before_{};
+};
+
+// The commands of the bar, left to right.
+struct CommandSpec {
+    const char* name;
+    const char* caption;
+    int width;
+    QStyle::StandardPixmap icon;
+};
+constexpr CommandSpec kCommands[] = {
+    {"SpeedButton1", "清畫面 F2", 112, QStyle::SP_DialogResetButton},
+    {"SpeedButton2", "讀取磁碟片 F5", 129, QStyle::SP_DialogOpenButton},
+    {"SpeedButton3", "存入磁碟片 F4", 130, QStyle::SP_DialogSaveButton},
+    {"SpeedButton6", "列印 F3", 98, QStyle::SP_FileDialogDetailedView},
+    {"SpeedButton4", "說明 F1", 95, QStyle::SP_DialogHelpButton},
+    {"SpeedButton5", "結束 F12", 94, QStyle::SP_DialogCloseButton},
+    {"SpeedButton48", "轉成文字檔", 129, QStyle::SP_FileIcon},
+};
+
+// The usage texts beside the six buttons (usage 6 has none: its button sits in the usage 4 text).
+const char* const kUsageText[] = {
+    "輸入非銷售之自用品",
+    "輸入非銷售之商品樣品、展覽品／研發測試用物品。惟輸入之非銷售之商業樣品、展覽品，依商\n"
+    "品免驗辦法第十六條規定，應於免驗商品本體明顯處標示式附加依商品檢驗法規定不得銷售字樣\n"
+    "。",
+    "輸入非銷售之玩具類商品，作為自用品、商業樣品、展覽品、研發測試用物品。",
+    "輸入或國內產製之商品供加工、組裝(組裝於:               )後輸出或   原件復退運，依商\n"
+    "品免驗辦法第十四條規定，應於核准日起六個月內復運出口，並檢具出口證明文件向檢驗機關核銷\n"
+    "。",
+    "輸入或國內產製應施檢驗商品之零組件，供加工，組裝用，其檢驗須以加工組裝後成品執行，且\n"
+    "檢驗標準與其他成品之檢驗標準相同者，依商品免驗辦法第十五條規定，建立本批商品之產銷文\n"
+    "件，證明文件及成品之檢驗合格證明等文件，或商品出口文件及證明文件，並保存三年以供查核。",
+};
+
+QLabel* label(QWidget* parent, const char* text, int x, int y) {
+    auto* l = new QLabel(utf8(text), parent);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+// The places of the fields common to tabs 2 to 4 (left, top), by tab.
+struct NoticeTabPlaces {
+    QPoint noticeLabel, ci, part2, part1a, fixed01, part1b, part5, officeLabel, office, idKind, id, nameLabel, name,
+        addressLabel, address, contactLabel, contact, phoneLabel, phone, declarationLabel, declaration;
+};
+
+constexpr NoticeTabPlaces kWriteOffPlaces = {
+    {90, 31}, {224, 28}, {248, 28}, {280, 28}, {293, 28}, {320, 28}, {336, 28}, {440, 31}, {519, 29}, {91, 55},
+    {301, 70}, {123, 114}, {224, 111}, {120, 145}, {224, 141}, {147, 171}, {223, 168}, {134, 199}, {224, 196},
+    {102, 231}, {224, 226}};
+constexpr NoticeTabPlaces kExtensionPlaces = {
+    {89, 28}, {225, 20}, {249, 20}, {281, 20}, {296, 20}, {321, 20}, {337, 20}, {424, 24}, {504, 21}, {91, 44},
+    {295, 59}, {124, 97}, {224, 93}, {120, 126}, {224, 122}, {148, 154}, {224, 151}, {135, 182}, {225, 179},
+    {103, 216}, {225, 211}};
+constexpr NoticeTabPlaces kUseChangePlaces = {
+    {87, 24}, {225, 21}, {249, 21}, {281, 21}, {294, 21}, {321, 21}, {337, 21}, {466, 66}, {540, 63}, {89, 51},
+    {296, 66}, {120, 118}, {224, 114}, {120, 150}, {224, 146}, {147, 177}, {223, 174}, {133, 206}, {223, 203},
+    {101, 238}, {223, 233}};
+
+}  // namespace
+
+MainWindow::MainWindow(MainScreen& screen, BaseWindowOptions options, QWidget* parent)
+    : BaseWindow(std::move(options), parent), screen_(screen) {
     setObjectName(QStringLiteral("FORM_KVA"));
     resize(797, 611);
-    tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QStringLiteral("HpageControl1"));
-    int n = 1;
+    fw::setBackground(this, framework::kButtonFace);
+    buildCommandBar();
+
+    pages_ = new fw::PageControl(clientPanel());
+    pages_->setObjectName(QStringLiteral("HpageControl1"));
+    pages_->setGeometry(8, 8, 777, 489);
     for (CaseKind kind : kAllKinds) {
-        auto* page = new QWidget(tabs_);
-        page->setObjectName(QStringLiteral("TabSheet%1").arg(n++));
-        tabs_->addTab(page, QString::fromUtf8(tabCaption(kind)));
+        auto* page = new QWidget(pages_);
+        page->setObjectName(QString::fromLatin1(KindKey(kind)));
+        if (kind == CaseKind::Exemption) {
+            page->setFont(fw::designFont(fw::kPMingLiU, 16));
+            buildExemptionTab(page);
+        } else {
+            buildNoticeTab(page, kind);
+        }
+        pages_->addTab(page, utf8(tabCaption(kind)));
     }
-    setCentralWidget(tabs_);
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!syncing_ && index >= 0) {
+            screen_.showTab(kAllKinds[index]);
+        }
+    });
+
+    for (int i = 0; i < kControlCount; ++i) {
+        connectControl(static_cast<Control>(i));
+    }
+    screen_.setChangeListener([this](Control c) {
+        if (c == Control::Count) {
+            showShownTab();
+        } else {
+            refresh(c);
+        }
+    });
+
+    // The secondary windows, created once and kept.
+    about_ = new AboutBox(this);
+    formDetail_ = new ProductDialog(screen_, ProductWindowId::FormDetail, this);
+    newDetail_ = new ProductDialog(screen_, ProductWindowId::NewDetail, this);
+    for (ProductDialog* d : {formDetail_, newDetail_}) {
+        connect(d, &ProductDialog::refused, this, [this, d](const QString& detail) { refused(d, Refusal::NotBig5, detail); });
+    }
+    screen_.setWindowListener([this](ProductWindowId id) {
+        (id == ProductWindowId::FormDetail ? formDetail_ : newDetail_)->refresh();
+    });
+
+    // The hot keys: F2, F5, F4, F3, F1, F12 and no others.
+    const struct {
+        const char* action;
+        Qt::Key key;
+        void (MainWindow::*command)();
+    } hotKeys[] = {
+        {"Action1", Qt::Key_F2, &MainWindow::clearScreen}, {"Action2", Qt::Key_F5, &MainWindow::loadCase},
+        {"Action3", Qt::Key_F4, &MainWindow::saveCase},    {"Action4", Qt::Key_F3, &MainWindow::printCase},
+        {"Action5", Qt::Key_F1, &MainWindow::showHelp},    {"Action6", Qt::Key_F12, &MainWindow::exitProgram},
+    };
+    for (const auto& h : hotKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(h.key), this);
+        shortcut->setObjectName(QString::fromLatin1(h.action));
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this, [this, command = h.command] {
+            if (hotKeysActive()) {
+                (this->*command)();
+            }
+        });
+    }
+
+    refreshAll();
+    showShownTab();
+    unsaved_ = std::make_unique<UnsavedChanges>(screen_);
 }
+
+MainWindow::~MainWindow() {
+    screen_.setChangeListener({});
+    screen_.setWindowListener({});
+}
+
+void MainWindow::buildCommandBar() {
+    fw::CommandBar* bar = commandBar();
+    for (const CommandSpec& spec : kCommands) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(spec.name));
+        b->setText(utf8(spec.caption));
+        b->setIcon(style()->standardIcon(spec.icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);  // a speed button: the field keeps the focus
+        b->setFont(fw::designFont(fw::kMingLiU, 16));
+        b->setFixedSize(spec.width, 25);
+        bar->addItem(b);
+    }
+    auto button = [bar](const char* name) { return bar->findChild<QToolButton*>(QString::fromLatin1(name)); };
+    connect(button("SpeedButton1"), &QToolButton::clicked, this, &MainWindow::clearScreen);
+    connect(button("SpeedButton2"), &QToolButton::clicked, this, &MainWindow::loadCase);
+    connect(button("SpeedButton3"), &QToolButton::clicked, this, &MainWindow::saveCase);
+    connect(button("SpeedButton6"), &QToolButton::clicked, this, &MainWindow::printCase);
+    connect(button("SpeedButton4"), &QToolButton::clicked, this, &MainWindow::showHelp);
+    connect(button("SpeedButton5"), &QToolButton::clicked, this, &MainWindow::exitProgram);
+    QToolButton* exportButton = button("SpeedButton48");
+    connect(exportButton, &QToolButton::clicked, this, &MainWindow::exportCase);
+    exportButton->hide();
+}
+
+QWidget* MainWindow::makeControl(Control c, QWidget* parent, QRect place) {
+    const ControlInfo& info = controlInfo(c);
+    const QString name = QString::fromLatin1(info.name);
+    QWidget* w = nullptr;
+    switch (info.type) {
+    case ControlType::Edit: {
+        auto* e = new FieldEdit(parent);
+        e->big5Validator()->setUpperCase(info.upperCase);
+        if (info.readOnly) {
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::NoFocus);
+        }
+        w = e;
+        break;
+    }
+    case ControlType::MaskEdit: w = new DeclarationEdit(parent); break;
+    case ControlType::Memo: w = new ReasonMemo(parent); break;
+    case ControlType::CheckBox: w = new QCheckBox(parent); break;
+    case ControlType::RadioButton: {
+        auto* r = new QRadioButton(parent);
+        r->setAutoExclusive(false);  // the screen keeps the six usages exclusive
+        w = r;
+        break;
+    }
+    case ControlType::RadioGroup: {
+        auto* box = new QGroupBox(parent);
+        auto* group = new QButtonGroup(box);
+        for (int item = 0; item < 2; ++item) {
+            auto* r = new QRadioButton(box);
+            r->setObjectName(name + QStringLiteral("Item%1").arg(item));
+            group->addButton(r, item);
+            groupItems_[static_cast<std::size_t>(c)][static_cast<std::size_t>(item)] = r;
+        }
+        w = box;
+        break;
+    }
+    }
+    w->setObjectName(name);
+    w->setGeometry(place);
+    const bool keyed = info.type == ControlType::Edit || info.type == ControlType::MaskEdit ||
+                       info.type == ControlType::Memo;
+    if (keyed && c != C::Edit7 && c != C::Edit9) {
+        fw::setImeName(w, QString::fromUtf8("新注音"));
+    }
+    widgets_[static_cast<std::size_t>(c)] = w;
+    return w;
+}
+
+// Radio group items in two columns.
+static void placeItems(QGroupBox* box, const std::array<QAbstractButton*, 2>& items, const char* item0,
+                       const char* item1) {
+    const int half = box->width() / 2;
+    const int y = (box->height() - 20) / 2 + 3;
+    items[0]->setText(QString::fromUtf8(item0));
+    items[1]->setText(QString::fromUtf8(item1));
+    items[0]->setGeometry(8, y, half - 8, 20);
+    items[1]->setGeometry(half, y, half - 4, 20);
+}
+
+void MainWindow::buildExemptionTab(QWidget* page) {
+    auto group = [&](Control c, QRect place, const char* a, const char* b) {
+        auto* box = static_cast<QGroupBox*>(makeControl(c, page, place));
+        placeItems(box, groupItems_[static_cast<std::size_t>(c)], a, b);
+    };
+    group(C::RadioGroup1, {1, -5, 193, 43}, "統一編號", "身分證號");
+    makeControl(C::Edit4, page, {208, 10, 89, 24});
+    label(page, "報驗義務人", 307, 14);
+    makeControl(C::Edit1, page, {392, 10, 337, 24});
+    label(page, "申請人住址", 3, 45);
+    makeControl(C::Edit2, page, {88, 41, 641, 24});
+    label(page, "聯絡電話", 3, 71);
+    makeControl(C::Edit3, page, {88, 67, 169, 24});
+    label(page, "聯絡人", 272, 70);
+    makeControl(C::Kv1Connect, page, {336, 67, 169, 24});
+    label(page, "受理單位", 520, 70);
+    makeControl(C::Edit7, page, {590, 69, 79, 24});
+    label(page, "申請類別", 4, 107);
+    group(C::Kv1RadioGroup, {88, 91, 193, 43}, "進口", "國內產製");
+    label(page, "進口報單號碼 ", 315, 107);
+    makeControl(C::MaskEdit1, page, {424, 103, 168, 24});
+    label(page, "檢附文件", 6, 142);
+    const struct {
+        Control c;
+        const char* text;
+        QRect place;
+    } checks[] = {
+        {C::CheckBox1, "進口報單", {89, 141, 83, 17}},
+        {C::CheckBox2, "公司證明文件或身分證影本", {183, 140, 218, 17}},
+        {C::CheckBox3, "加工組裝產銷計畫", {407, 139, 157, 17}},
+        {C::CheckBox4, "其他:", {89, 164, 60, 17}},
+    };
+    for (const auto& ch : checks) {
+        static_cast<QCheckBox*>(makeControl(ch.c, page, ch.place))->setText(utf8(ch.text));
+    }
+    makeControl(C::Edit6, page, {152, 161, 579, 24});
+    label(page, "用途", 6, 185);
+
+    auto* usage = new QFrame(page);
+    usage->setObjectName(QStringLiteral("Panel1"));
+    usage->setGeometry(8, 208, 753, 225);
+    usage->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    fw::setBackground(usage, framework::kInfoBackground);
+    const struct {
+        QRect text;
+        QPoint button;
+    } usages[] = {
+        {{45, 10, 156, 26}, {24, 10}},  {{45, 40, 692, 38}, {24, 42}},  {{44, 84, 629, 20}, {24, 83}},
+        {{44, 116, 693, 38}, {24, 118}}, {{44, 161, 693, 49}, {24, 162}},
+    };
+    for (int u = 1; u <= 5; ++u) {
+        const auto& place = usages[u - 1];
+        auto* text = new QLabel(utf8(kUsageText[u - 1]), usage);
+        text->setObjectName(QStringLiteral("UsageText%1").arg(u));
+        text->setGeometry(place.text);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        text->setFont(fw::designFont(fw::kMingLiU, 16));
+        fw::setTextColour(text, framework::kGrey);
+        makeControl(usageButton(u), usage, QRect(place.button, QSize(17, 17)));
+    }
+    makeControl(C::Edit5, usage, {365, 108, 121, 24});
+    makeControl(C::RadioButton6, usage, {560, 116, 17, 17});
+
+    auto* products = new QToolButton(page);
+    products->setObjectName(QStringLiteral("SpeedButton7"));
+    products->setText(QString::fromUtf8("產品資料"));
+    products->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    products->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    products->setAutoRaise(true);
+    products->setFocusPolicy(Qt::NoFocus);
+    products->setGeometry(600, 103, 137, 26);
+    connect(products, &QToolButton::clicked, this, [this] { openProducts(CaseKind::Exemption); });
+
+    // The order in which Tab visits the controls.
+    auto items = [this](Control c) { return groupItems_[static_cast<std::size_t>(c)]; };
+    const std::vector<QWidget*> order = {
+        items(C::RadioGroup1)[0], items(C::RadioGroup1)[1], widget(C::Edit4), widget(C::Edit1), widget(C::Edit2),
+        widget(C::Edit3), widget(C::Kv1Connect), items(C::Kv1RadioGroup)[0], items(C::Kv1RadioGroup)[1],
+        widget(C::MaskEdit1), widget(C::RadioButton1), widget(C::RadioButton2), widget(C::RadioButton3),
+        widget(C::RadioButton4), widget(C::RadioButton5), widget(C::Edit5), widget(C::RadioButton6), widget(C::Edit6),
+        widget(C::CheckBox1), widget(C::CheckBox2), widget(C::CheckBox3), widget(C::CheckBox4), widget(C::Edit7),
+    };
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
+    const NoticeTabPlaces& at = kind == CaseKind::WriteOff    ? kWriteOffPlaces
+                                : kind == CaseKind::Extension ? kExtensionPlaces
+                                                              : kUseChangePlaces;
+    const NoticeControls n = noticeControls(kind);
+    auto field = [&](Field f) { return *fieldControl(kind, f); };
+    auto box = [&](Control c, QPoint p, int w, int h) { return makeControl(c, page, QRect(p, QSize(w, h))); };
+
+    label(page, "同意免驗通知單", at.noticeLabel.x(), at.noticeLabel.y());
+    box(n.fixedCI, at.ci, 26, 27);
+    box(n.part2, at.part2, 33, 27);
+    box(n.part1a, at.part1a, 17, 27);
+    box(n.fixed01, at.fixed01, 27, 27);
+    box(n.part1b, at.part1b, 17, 27);
+    box(n.part5, at.part5, 57, 27);
+    label(page, "受理單位", at.officeLabel.x(), at.officeLabel.y());
+    box(field(Field::AcceptingOffice), at.office, 79, 24);
+    const Control idKind = field(Field::IdKind);
+    auto* group = static_cast<QGroupBox*>(box(idKind, at.idKind, 193, 43));
+    placeItems(group, groupItems_[static_cast<std::size_t>(idKind)], "統一編號", "身分證號");
+    box(field(Field::ApplicantId), at.id, 89, 24);
+    label(page, "報驗義務人", at.nameLabel.x(), at.nameLabel.y());
+    box(field(Field::ApplicantName), at.name, 337, 24);
+    label(page, "申請人住址", at.addressLabel.x(), at.addressLabel.y());
+    box(field(Field::ApplicantAddress), at.address, 537, 24);
+    label(page, "聯絡人", at.contactLabel.x(), at.contactLabel.y());
+    box(field(Field::ContactPerson), at.contact, 169, 24);
+    label(page, "聯絡電話", at.phoneLabel.x(), at.phoneLabel.y());
+    box(field(Field::ApplicantPhone), at.phone, 169, 24);
+    label(page, "進口報單號碼 ", at.declarationLabel.x(), at.declarationLabel.y());
+    box(field(Field::ImportDeclarationNo), at.declaration, 168, 24);
+
+    auto productButton = [&](const char* name, QRect place) {
+        auto* b = new QToolButton(page);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QString::fromUtf8("產品資料"));
+        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setGeometry(place);
+        connect(b, &QToolButton::clicked, this, [this, kind] { openProducts(kind); });
+        return b;
+    };
+
+    auto items = [this](Control c) { return groupItems_[static_cast<std::size_t>(c)]; };
+    std::vector<QWidget*> order = {widget(n.part2), widget(n.part1a), widget(n.part1b), widget(n.part5)};
+    auto add = [&](Control c) { order.push_back(widget(c)); };
+    auto addGroup = [&](Control c) {
+        order.push_back(items(c)[0]);
+        order.push_back(items(c)[1]);
+    };
+    switch (kind) {
+    case CaseKind::WriteOff: {
+        auto* docKind = static_cast<QGroupBox*>(box(C::Kv2RadioGroup2, {102, 259}, 328, 42));
+        placeItems(docKind, groupItems_[static_cast<std::size_t>(C::Kv2RadioGroup2)], "出口報單", "其他核銷文件號碼");
+        docKind->hide();
+        box(C::Kv2Edit3, {440, 270}, 169, 24)->hide();
+        productButton("Kv2SpeedButton", {440, 222, 137, 28});
+        addGroup(idKind);
+        for (Field f : {Field::ApplicantId, Field::ApplicantName, Field::ApplicantAddress, Field::ContactPerson,
+                        Field::ImportDeclarationNo, Field::ApplicantPhone, Field::AcceptingOffice}) {
+            add(field(f));
+        }
+        break;
+    }
+    case CaseKind::Extension: {
+        label(page, "展延原因 ", 99, 248);
+        QWidget* memo = box(C::Kv3Memo1, {104, 273}, 472, 128);
+        memo->setFocusPolicy(Qt::ClickFocus);  // no tab stop: Tab types a tab character in it
+        productButton("Kv3SpeedButton", {433, 213, 137, 26})->hide();
+        for (Field f : {Field::ApplicantId, Field::ApplicantName, Field::ApplicantAddress, Field::ContactPerson,
+                        Field::ApplicantPhone, Field::ImportDeclarationNo}) {
+            add(field(f));
+        }
+        addGroup(idKind);
+        add(field(Field::AcceptingOffice));
+        break;
+    }
+    case CaseKind::UseChange: {
+        static_cast<QCheckBox*>(box(C::CheckBox8, {464, 24}, 97, 17))->setText(QString::fromUtf8("補辦檢驗"));
+        productButton("Kv4SpeedButton", {402, 232, 137, 26});
+        addGroup(idKind);
+        add(field(Field::ApplicantId));
+        add(C::CheckBox8);
+        for (Field f : {Field::ApplicantName, Field::ApplicantAddress, Field::ContactPerson, Field::ApplicantPhone,
+                        Field::ImportDeclarationNo, Field::AcceptingOffice}) {
+            add(field(f));
+        }
+        break;
+    }
+    case CaseKind::Exemption: break;
+    }
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void MainWindow::connectControl(Control c) {
+    QWidget* w = widget(c);
+    if (!w) {
+        return;
+    }
+    auto exit = [this, c] {
+        // The exit handler runs once the focus has settled where the user sent it.
+        QTimer::singleShot(0, this, [this, c] {
+            if (!closing_) {
+                screen_.leaveFocus(c);
+            }
+        });
+    };
+    switch (controlInfo(c).type) {
+    case ControlType::Edit: {
+        auto* e = static_cast<FieldEdit*>(w);
+        connect(e, &QLineEdit::textEdited, this, [this, c](const QString& text) {
+            if (!syncing_) {
+                screen_.setText(c, encodeForModel(text));
+            }
+        });
+        connect(e, &FieldEdit::focusLeft, this, exit);
+        connect(e, &FieldEdit::refused, this, [this, e](Refusal why, const QString& d) { refused(e, why, d); });
+        break;
+    }
+    case ControlType::MaskEdit: {
+        auto* e = static_cast<DeclarationEdit*>(w);
+        connect(e, &QLineEdit::textEdited, this, [this, c, e] {
+            if (!syncing_) {
+                screen_.setText(c, declarationValue(e->positions()));
+            }
+        });
+        connect(e, &DeclarationEdit::focusLeft, this, exit);
+        connect(e, &DeclarationEdit::refused, this, [this, e](Refusal why, const QString& d) { refused(e, why, d); });
+        break;
+    }
+    case ControlType::Memo: {
+        auto* m = static_cast<ReasonMemo*>(w);
+        connect(m, &ReasonMemo::userEdited, this, [this, c, m] {
+            if (!syncing_) {
+                screen_.setText(c, encodeForModel(m->caseText()));
+            }
+        });
+        connect(m, &ReasonMemo::focusLeft, this, exit);
+        connect(m, &ReasonMemo::refused, this, [this, m](Refusal why, const QString& d) { refused(m, why, d); });
+        break;
+    }
+    case ControlType::CheckBox:
+        connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this, [this, c](bool checked) {
+            if (!syncing_) {
+                screen_.setChecked(c, checked);
+                refresh(c);
+            }
+        });
+        break;
+    case ControlType::RadioButton:
+        // A click chooses the usage; clicking the chosen one again changes nothing.
+        connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this, [this, c] {
+            if (!syncing_) {
+                screen_.setChecked(c, true);
+                refresh(c);
+            }
+        });
+        break;
+    case ControlType::RadioGroup:
+        for (int item = 0; item < 2; ++item) {
+            QAbstractButton* b = groupItems_[static_cast<std::size_t>(c)][static_cast<std::size_t>(item)];
+            connect(b, &QAbstractButton::toggled, this, [this, c, item](bool on) {
+                if (on && !syncing_) {
+                    screen_.setItemIndex(c, item);
+                }
+            });
+        }
+        break;
+    }
+}
+
+void MainWindow::refresh(Control c) {
+    QWidget* w = widget(c);
+    if (!w) {
+        return;
+    }
+    Flag syncing(syncing_);
+    const ControlState& s = screen_.state(c);
+    switch (controlInfo(c).type) {
+    case ControlType::Edit: {
+        auto* e = static_cast<FieldEdit*>(w);
+        e->big5Validator()->setMaxBytes(s.maxLength);
+        const QString text = fromBig5(s.text);
+        if (e->text() != text) {
+            e->showText(text);
+        }
+        break;
+    }
+    case ControlType::MaskEdit: {
+        auto* e = static_cast<DeclarationEdit*>(w);
+        const std::array<std::string, 16> positions = declarationPositions(s.text);
+        if (e->positions() != positions) {
+            e->showPositions(positions);
+        }
+        break;
+    }
+    case ControlType::Memo: {
+        auto* m = static_cast<ReasonMemo*>(w);
+        m->setMaxBytes(s.maxLength);
+        const QString text = fromBig5(s.text);
+        if (m->caseText() != text) {
+            m->showCaseText(text);
+        }
+        break;
+    }
+    case ControlType::CheckBox:
+    case ControlType::RadioButton: static_cast<QAbstractButton*>(w)->setChecked(s.checked); break;
+    case ControlType::RadioGroup: {
+        const auto& items = groupItems_[static_cast<std::size_t>(c)];
+        if (s.itemIndex >= 0 && s.itemIndex < 2) {
+            items[static_cast<std::size_t>(s.itemIndex)]->setChecked(true);
+        }
+        break;
+    }
+    }
+    w->setEnabled(s.enabled);
+    const ControlType type = controlInfo(c).type;
+    if (type == ControlType::Edit || type == ControlType::MaskEdit || type == ControlType::Memo) {
+        fw::setFieldColour(w, s.colour);
+    }
+}
+
+void MainWindow::refreshAll() {
+    for (int i = 0; i < kControlCount; ++i) {
+        refresh(static_cast<Control>(i));
+    }
+}
+
+void MainWindow::showShownTab() {
+    Flag syncing(syncing_);
+    const int index = static_cast<int>(screen_.currentKind());
+    if (pages_->currentIndex() != index) {
+        pages_->setCurrentIndex(index);
+    }
+}
+
+void MainWindow::refused(QWidget* where, Refusal why, const QString& detail) {
+    switch (why) {
+    case Refusal::NotBig5:
+        lastRefusal_ = QString::fromUtf8("輸入的字元 %1 不在 Big5 字集內，無法存入案件檔，已拒絕輸入。").arg(detail);
+        // Told once the key or the input method's commit is over.
+        QTimer::singleShot(0, this, [this, message = lastRefusal_.toStdString()] { screen_.prompts().error(message); });
+        return;
+    case Refusal::TooLong:
+        lastRefusal_ = QString::fromUtf8("此欄位最多 %1 個位元組（一個中文字佔 2 個位元組），超過的輸入已拒絕。").arg(detail);
+        break;
+    case Refusal::NotLetterOrDigit:
+        lastRefusal_ = QString::fromUtf8("進口報單號碼只能輸入英文字母或數字。");
+        break;
+    case Refusal::None: return;
+    }
+    QApplication::beep();
+    QToolTip::showText(where->mapToGlobal(QPoint(0, where->height())), lastRefusal_, where);
+}
+
+bool MainWindow::hotKeysActive() const { return QApplication::activeModalWidget() == nullptr && !closing_; }
+
+template <typename F>
+void MainWindow::runCommand(const char* sender, F&& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        reportError("TSpeedButton", QString::fromLatin1(sender), errorClassName(e).c_str(), e.what());
+    }
+}
+
+void MainWindow::clearScreen() {
+    runCommand("SpeedButton1", [this] {
+        const CaseKind kind = screen_.currentKind();
+        std::vector<CaseKind> clean;
+        for (CaseKind k : kAllKinds) {
+            if (!unsaved_->isDirty(k)) {
+                clean.push_back(k);
+            }
+        }
+        ClearScreen(screen_, kind);
+        unsaved_->markClean(kind);
+        for (CaseKind k : clean) {
+            unsaved_->markClean(k);
+        }
+    });
+}
+
+void MainWindow::loadCase() {
+    runCommand("SpeedButton2", [this] {
+        const CaseKind kind = screen_.currentKind();
+        std::vector<CaseKind> clean;
+        for (CaseKind k : kAllKinds) {
+            if (!unsaved_->isDirty(k)) {
+                clean.push_back(k);
+            }
+        }
+        RunLoadCommand(screen_);
+        // What came from a file, or a tab left cleared, is nothing to lose.
+        unsaved_->markClean(kind);
+        unsaved_->markClean(screen_.currentKind());
+        for (CaseKind k : clean) {
+            unsaved_->markClean(k);
+        }
+    });
+}
+
+void MainWindow::saveCase() {
+    runCommand("SpeedButton3", [this] {
+        const CaseKind kind = screen_.currentKind();
+        UserPrompts& prompts = screen_.prompts();
+        SaveProbe probe(prompts, kind);
+        screen_.setPrompts(probe);
+        try {
+            RunSaveCommand(screen_);
+        } catch (...) {
+            screen_.setPrompts(prompts);
+            throw;
+        }
+        screen_.setPrompts(prompts);
+        if (probe.wrote()) {
+            unsaved_->markClean(kind);
+        }
+    });
+}
+
+void MainWindow::printCase() {
+    runCommand("SpeedButton6", [this] {
+        // Printing orders the write-off lines; that alone is no unsaved change.
+        std::vector<CaseKind> clean;
+        for (CaseKind k : kAllKinds) {
+            if (!unsaved_->isDirty(k)) {
+                clean.push_back(k);
+            }
+        }
+        RunPrintCommand(screen_, this);
+        for (CaseKind k : clean) {
+            unsaved_->markClean(k);
+        }
+    });
+}
+
+void MainWindow::showHelp() {
+    runCommand("SpeedButton4", [this] { about_->exec(); });
+}
+
+void MainWindow::exitProgram() {
+    runCommand("SpeedButton5", [this] { close(); });
+}
+
+void MainWindow::exportCase() {
+    runCommand("SpeedButton48", [this] { RunExportCommand(screen_, SystemClock()); });
+}
+
+void MainWindow::openProducts(CaseKind tab) {
+    const char* sender = tab == CaseKind::Exemption  ? "SpeedButton7"
+                         : tab == CaseKind::WriteOff ? "Kv2SpeedButton"
+                         : tab == CaseKind::Extension ? "Kv3SpeedButton"
+                                                      : "Kv4SpeedButton";
+    runCommand(sender, [this, tab] {
+        if (tab == CaseKind::Exemption) {
+            formDetail_->openFor(tab);
+            return;
+        }
+        newDetail_->openFor(tab);
+        if (tab == CaseKind::WriteOff) {
+            newDetail_->logic().showGrid(GridKind::WriteOffProducts);
+        } else if (tab == CaseKind::UseChange) {
+            newDetail_->logic().showGrid(GridKind::UseChangeProducts);
+        }
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Every way out (the exit command, the close box, a "WM_SETAP" request)
+    // comes here, and so through the one question about unsaved cases.
+    if (unsaved_->anyDirty() && !screen_.prompts().askYesNo("資料尚未儲存,確定結束？")) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    // The Exemption applicant is stored at every close; a memory file that
+    // cannot be used is reported by the store and never keeps the program open.
+    try {
+        SaveApplicant(screen_, CaseKind::Exemption);
+    } catch (const std::exception&) {
+    }
+    event->accept();
+}
+
+void MainWindow::showError(const std::string& message) { screen_.prompts().error(message); }
 
 }  // namespace kva::ui

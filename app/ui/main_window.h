@@ -1,19 +1,94 @@
 #pragma once
-// The main window FORM_KVA: command bar, title strip and the four case tabs.
+// FORM_KVA, the main window: the command bar with the seven commands, the
+// tab control HpageControl1 with one tab per kind of case, and the product
+// and help windows it opens. The window is a view of the MainScreen: every
+// control carries its name as object name, shows the screen's state and hands
+// what the user does to the screen, whose setters run the entry rules.
 
-#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <memory>
 
-class QTabWidget;
+#include "app/controls.h"
+#include "app/ui/base_window.h"
+#include "app/ui/field_widgets.h"
+
+class QAbstractButton;
+class QShortcut;
+class QToolButton;
+
+namespace kva {
+class MainScreen;
+class UnsavedChanges;
+}  // namespace kva
+
+namespace kva::framework::ui {
+class PageControl;
+}
 
 namespace kva::ui {
 
-class MainWindow : public QMainWindow {
+class AboutBox;
+class ProductDialog;
+
+class MainWindow : public BaseWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    MainWindow(MainScreen& screen, BaseWindowOptions options, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    MainScreen& screen() { return screen_; }
+    /// The widget of a header control (for a radio group, its group box).
+    QWidget* widget(Control c) const { return widgets_[static_cast<std::size_t>(c)]; }
+    framework::ui::PageControl* pages() const { return pages_; }
+    ProductDialog* formDetail() const { return formDetail_; }
+    ProductDialog* newDetail() const { return newDetail_; }
+    AboutBox* aboutBox() const { return about_; }
+    const UnsavedChanges& unsavedChanges() const { return *unsaved_; }
+    /// The last refusal of an input the user was told about.
+    const QString& lastRefusal() const { return lastRefusal_; }
+
+    // The commands of the bar and their hot keys.
+    void clearScreen();  ///< SpeedButton1, F2
+    void loadCase();     ///< SpeedButton2, F5
+    void saveCase();     ///< SpeedButton3, F4
+    void printCase();    ///< SpeedButton6, F3
+    void showHelp();     ///< SpeedButton4, F1
+    void exitProgram();  ///< SpeedButton5, F12
+    void exportCase();   ///< SpeedButton48 (hidden, no hot key)
+    /// The "產品資料" buttons: the tab's product window, modally.
+    void openProducts(CaseKind tab);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showError(const std::string& message) override;
 
 private:
-    QTabWidget* tabs_ = nullptr;
+    void buildCommandBar();
+    void buildExemptionTab(QWidget* page);
+    void buildNoticeTab(QWidget* page, CaseKind kind);
+    QWidget* makeControl(Control c, QWidget* parent, QRect place);
+    void connectControl(Control c);
+    void refresh(Control c);
+    void refreshAll();
+    void showShownTab();
+    void refused(QWidget* where, Refusal why, const QString& detail);
+    bool hotKeysActive() const;
+    /// Runs a command; an error no command handled goes to the error report.
+    template <typename F>
+    void runCommand(const char* sender, F&& command);
+
+    MainScreen& screen_;
+    std::array<QWidget*, kControlCount> widgets_{};
+    std::array<std::array<QAbstractButton*, 2>, kControlCount> groupItems_{};
+    framework::ui::PageControl* pages_ = nullptr;
+    ProductDialog* formDetail_ = nullptr;
+    ProductDialog* newDetail_ = nullptr;
+    AboutBox* about_ = nullptr;
+    std::unique_ptr<UnsavedChanges> unsaved_;
+    QString lastRefusal_;
+    bool syncing_ = false;
+    bool closing_ = false;
 };
 
 }  // namespace kva::ui

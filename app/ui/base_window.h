@@ -1,0 +1,85 @@
+#pragma once
+// TfmBase, the framework's base window: the frame (command bar NAV, title
+// strip panTitle with its message panel, client panel panMain) and the
+// services every window built on it gets: the caption with the program date,
+// the action log with the start, end and error lines, the shared memory
+// block, the server list and the "WM_SETAP" requests of other programs.
+
+#include <QMainWindow>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/base_services.h"
+#include "framework/shared_memory.h"
+#include "framework/style_set.h"
+
+#include <QFrame>
+class QLabel;
+
+namespace kva::framework::ui {
+class CommandBar;
+class SetApChannel;
+}  // namespace kva::framework::ui
+
+namespace kva::ui {
+
+struct BaseWindowOptions {
+    /// The command line as given (program first), without the options the
+    /// program itself takes out (such as --quit-after-first-paint).
+    std::vector<std::string> arguments;
+    /// The program file (its date goes into the caption).
+    std::filesystem::path programFile;
+    /// Listen for "WM_SETAP" requests (tests of the window switch it off).
+    bool listenSetAp = true;
+};
+
+class BaseWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit BaseWindow(BaseWindowOptions options, QWidget* parent = nullptr);
+    ~BaseWindow() override;
+
+    const StartParameters& parameters() const { return params_; }
+    const ActionLog& actionLog() const { return *log_; }
+    bool readOnly() const { return params_.readOnly(); }
+    const std::vector<Big5String>& servers() const { return servers_; }
+    const framework::SharedMemoryBlock& sharedMemory() const { return sharedMemory_; }
+    const framework::StyleSet& styleSet() const { return styles_; }
+    framework::ui::CommandBar* commandBar() const { return nav_; }
+    QWidget* clientPanel() const { return panMain_; }
+    /// The socket "WM_SETAP" requests reach this window on; empty when not listening.
+    QString setApSocket() const;
+
+    /// Puts a text into the message panel at once, only when it differs.
+    void showMessage(const QString& text);
+    QString message() const;
+
+    /// The error report for an error no command handled: written to the log
+    /// when the program has six or more parameters, then shown.
+    void reportError(const char* senderClass, const QString& senderName, const char* errorClass,
+                     const std::string& message);
+
+    /// Acts on a "WM_SETAP" request: 0 closes (through the close question),
+    /// 1 minimises, 2 and 3 restore, 4 lays the window out again.
+    void handleSetAp(long value);
+
+protected:
+    /// Shows an error box (the window's prompts decide how).
+    virtual void showError(const std::string& message) = 0;
+
+private:
+    StartParameters params_;
+    std::unique_ptr<ActionLog> log_;
+    framework::StyleSet styles_;
+    framework::SharedMemoryBlock sharedMemory_;
+    std::vector<Big5String> servers_;
+    framework::ui::CommandBar* nav_ = nullptr;
+    QFrame* panTitle_ = nullptr;
+    QLabel* panMsg_ = nullptr;
+    QFrame* panMain_ = nullptr;
+    framework::ui::SetApChannel* setAp_ = nullptr;
+};
+
+}  // namespace kva::ui

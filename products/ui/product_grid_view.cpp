@@ -1,0 +1,361 @@
+#include "products/ui/product_grid_view.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "app/ui/field_widgets.h"
+#include "framework/ui/fonts.h"
+#include "products/product_window.h"
+
+namespace kva::ui {
+
+namespace {
+
+QString cellText(const Big5String& text) { return QString::fromStdU16String(big5::toUtf16(text)); }
+
+// Sets a flag for the length of a scope.
+class Flag {
+public:
+    explicit Flag(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~Flag() { flag_ = old_; }
+
+private:
+    bool& flag_;
+    bool old_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+ProductTableModel::ProductTableModel(ProductGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
+    for (int r = 1; r <= grid_.dataRowCount(); ++r) {
+        shown_.push_back(grid_.dataRow(r));
+    }
+    grid_.setChangeListener([this] { gridChanged(); });
+}
+
+ProductTableModel::~ProductTableModel() { grid_.setChangeListener({}); }
+
+int ProductTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+}
+
+int ProductTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.columnCount(); }
+
+QVariant ProductTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
+        return {};
+    }
+    return cellText(grid_.cell(index.column(), index.row() + 1));
+}
+
+bool ProductTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole) {
+        return false;
+    }
+    grid_.setCell(index.column(), index.row() + 1, encodeForModel(value.toString()));
+    return true;
+}
+
+QVariant ProductTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < grid_.columnCount()) {
+        return QString::fromUtf8(gridColumns(grid_.kind())[static_cast<std::size_t>(section)].headerUtf8);
+    }
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole) {
+        return section + 1;
+    }
+    return {};
+}
+
+Qt::ItemFlags ProductTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+void ProductTableModel::gridChanged() {
+    // Rows added or removed: the view starts over. Cells changed: only those
+    // are repainted, so an open editor elsewhere is left alone. A cursor move
+    // alone changes nothing here.
+    const int rows = grid_.dataRowCount();
+    if (rows != static_cast<int>(shown_.size())) {
+        beginResetModel();
+        shown_.clear();
+        for (int r = 1; r <= rows; ++r) {
+            shown_.push_back(grid_.dataRow(r));
+        }
+        endResetModel();
+        return;
+    }
+    for (int r = 1; r <= rows; ++r) {
+        const ProductGrid::Row& now = grid_.dataRow(r);
+        ProductGrid::Row& before = shown_[static_cast<std::size_t>(r - 1)];
+        for (int c = 0; c < grid_.columnCount(); ++c) {
+            if (now[static_cast<std::size_t>(c)] != before[static_cast<std::size_t>(c)]) {
+                before[static_cast<std::size_t>(c)] = now[static_cast<std::size_t>(c)];
+                const QModelIndex i = index(r - 1, c);
+                emit dataChanged(i, i);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+VetoSelectionModel::VetoSelectionModel(QAbstractItemModel* model, Guard guard, QObject* parent)
+    : QItemSelectionModel(model, parent), guard_(std::move(guard)) {}
+
+void VetoSelectionModel::setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) {
+    const QModelIndex from = currentIndex();
+    if (guard_ && from.isValid() && index.isValid() && index != from && !guard_(from, index)) {
+        return;
+    }
+    QItemSelectionModel::setCurrentIndex(index, command);
+}
+
+// ---------------------------------------------------------------------------
+
+ProductCellDelegate::ProductCellDelegate(ProductGridView* view) : QStyledItemDelegate(view), view_(view) {}
+
+QWidget* ProductCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
+    auto* editor = new FieldEdit(parent);
+    editor->setObjectName(QStringLiteral("CellEditor"));
+    editor->setFrame(false);
+    connect(editor, &FieldEdit::refused, view_, [this](Refusal why, const QString& detail) {
+        if (why == Refusal::NotBig5) {
+            emit view_->refused(detail);
+        }
+    });
+    editor->installEventFilter(view_);
+    editor_ = editor;
+    view_->logic_.canEditCell();
+    return editor;
+}
+
+void ProductCellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    if (editor_ == editor) {
+        editor_ = nullptr;
+    }
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+bool ProductCellDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            auto* editor = qobject_cast<QWidget*>(object);
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            QMetaObject::invokeMethod(view_, [view = QPointer<ProductGridView>(view_)] {
+                if (view) {
+                    view->enterNext();
+                }
+            }, Qt::QueuedConnection);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+// ---------------------------------------------------------------------------
+
+ProductGridView::ProductGridView(ProductWindow& logic, ProductGrid& grid, QWidget* parent)
+    : QTableView(parent), logic_(logic), model_(new ProductTableModel(grid, this)), delegate_(new ProductCellDelegate(this)) {
+    setModel(model_);
+    QItemSelectionModel* old = selectionModel();
+    setSelectionModel(new VetoSelectionModel(
+        model_, [this](const QModelIndex& from, const QModelIndex&) { return mayLeave(from); }, this));
+    delete old;
+    setItemDelegate(delegate_);
+    setFont(framework::ui::designFont(framework::ui::kMingLiU, 16));
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setTabKeyNavigation(true);
+    setShowGrid(true);
+    setWordWrap(false);
+    verticalHeader()->setDefaultSectionSize(24);
+    verticalHeader()->setMinimumSectionSize(24);
+    verticalHeader()->hide();
+    horizontalHeader()->setFixedHeight(24);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    const std::vector<GridColumn>& columns = gridColumns(grid.kind());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        setColumnWidth(static_cast<int>(c), columns[c].widthPx);
+    }
+    viewport()->installEventFilter(this);
+    installEventFilter(this);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        QTimer::singleShot(0, this, [this] { syncFromGrid(); });
+    });
+}
+
+bool ProductGridView::isEditing() const { return state() == QAbstractItemView::EditingState && delegate_->openEditor(); }
+
+void ProductGridView::commitEditor() {
+    if (QWidget* editor = delegate_->openEditor()) {
+        commitData(editor);
+    }
+}
+
+void ProductGridView::syncFromGrid() {
+    const ProductGrid& g = model_->grid();
+    if (g.dataRowCount() == 0) {
+        return;
+    }
+    const QModelIndex target = model_->index(g.row() - 1, g.col());
+    Flag programmatic(programmatic_);
+    if (currentIndex() != target) {
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    }
+    scrollTo(target);
+}
+
+bool ProductGridView::mayLeave(const QModelIndex& from) {
+    if (programmatic_) {
+        return true;
+    }
+    commitEditor();
+    ProductGrid& g = model_->grid();
+    if (g.row() != from.row() + 1 || g.col() != from.column()) {
+        Flag programmatic(programmatic_);
+        g.setCursor(from.column(), from.row() + 1);
+    }
+    if (logic_.checkCell()) {
+        return true;
+    }
+    afterVeto();
+    return false;
+}
+
+void ProductGridView::afterVeto() {
+    // The cursor stays on the failing cell: its selection back, its editor open again.
+    QTimer::singleShot(0, this, [this] {
+        const QModelIndex cur = currentIndex();
+        if (!cur.isValid()) {
+            return;
+        }
+        selectionModel()->select(cur, QItemSelectionModel::ClearAndSelect);
+        if (!isEditing()) {
+            edit(cur);
+        }
+    });
+}
+
+QModelIndex ProductGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex cur = currentIndex();
+    if (!cur.isValid()) {
+        return QTableView::moveCursor(action, modifiers);
+    }
+    const int rows = model_->rowCount();
+    const int cols = model_->columnCount();
+    const int r = cur.row();
+    const int c = cur.column();
+    QModelIndex target;
+    switch (action) {
+    case MoveNext: target = c + 1 < cols ? model_->index(r, c + 1) : (r + 1 < rows ? model_->index(r + 1, 0) : cur); break;
+    case MovePrevious: target = c > 0 ? model_->index(r, c - 1) : (r > 0 ? model_->index(r - 1, cols - 1) : cur); break;
+    default: target = QTableView::moveCursor(action, modifiers); break;
+    }
+    if (target.isValid() && target != cur && !programmatic_ && !mayLeave(cur)) {
+        return QModelIndex();
+    }
+    return target;
+}
+
+void ProductGridView::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == 0;
+    if (!isEditing()) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            enterNext();
+            event->accept();
+            return;
+        case Qt::Key_Insert:
+            if (plain) {
+                logic_.insertKey();
+                syncFromGrid();
+                event->accept();
+                return;
+            }
+            break;
+        case Qt::Key_Delete:
+            logic_.deleteKey();
+            syncFromGrid();
+            event->accept();
+            return;
+        default: break;
+        }
+    }
+    // The grid's clipboard shortcuts are off.
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void ProductGridView::enterNext() {
+    commitEditor();
+    ProductGrid& g = model_->grid();
+    const QModelIndex cur = currentIndex();
+    if (cur.isValid() && (g.row() != cur.row() + 1 || g.col() != cur.column())) {
+        Flag programmatic(programmatic_);
+        g.setCursor(cur.column(), cur.row() + 1);
+    }
+    if (!logic_.enterNext()) {
+        afterVeto();
+        return;
+    }
+    syncFromGrid();
+}
+
+void ProductGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (!current.isValid()) {
+        return;
+    }
+    ProductGrid& g = model_->grid();
+    if (g.row() != current.row() + 1 || g.col() != current.column()) {
+        const bool user = !programmatic_;
+        {
+            Flag programmatic(programmatic_);
+            g.setCursor(current.column(), current.row() + 1);
+        }
+        if (user) {
+            logic_.canEditCell();
+        }
+    }
+}
+
+bool ProductGridView::focusNextPrevChild(bool next) {
+    // Tab and Shift+Tab move between cells and never out of the grid.
+    if (tabKeyNavigation() && isVisible() && isEnabled()) {
+        QKeyEvent event(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
+        keyPressEvent(&event);
+        return true;
+    }
+    return QTableView::focusNextPrevChild(next);
+}
+
+bool ProductGridView::eventFilter(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) {
+        logic_.afterInput();
+    }
+    return QTableView::eventFilter(object, event);
+}
+
+void ProductGridView::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    syncFromGrid();
+}
+
+}  // namespace kva::ui

@@ -1,0 +1,117 @@
+#pragma once
+// A product grid on a Qt item view. The model is a view of the screen's
+// ProductGrid; every cursor move the user makes passes the cell check of the
+// cell being left (ProductWindow::checkCell), whichever way it is made: arrow
+// keys, Tab, Enter, a mouse click.
+
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+#include "products/product_grid.h"
+
+namespace kva {
+class ProductWindow;
+}
+
+namespace kva::ui {
+
+/// The data rows of a grid as table rows (row 0 of the view is data row 1);
+/// the header row is the view's horizontal header.
+class ProductTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ProductTableModel(ProductGrid& grid, QObject* parent = nullptr);
+    ~ProductTableModel() override;
+
+    ProductGrid& grid() const { return grid_; }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void gridChanged();
+
+    ProductGrid& grid_;
+    std::vector<ProductGrid::Row> shown_;  ///< what the view was last told
+};
+
+/// The selection model through which every change of the current cell goes.
+class VetoSelectionModel : public QItemSelectionModel {
+    Q_OBJECT
+public:
+    using Guard = std::function<bool(const QModelIndex& from, const QModelIndex& to)>;
+    VetoSelectionModel(QAbstractItemModel* model, Guard guard, QObject* parent);
+    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override;
+
+private:
+    Guard guard_;
+};
+
+class ProductGridView;
+
+/// The cell editor: a one-line box that refuses characters Big5 cannot hold;
+/// Enter commits the cell and moves on to the next one.
+class ProductCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit ProductCellDelegate(ProductGridView* view);
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    QWidget* openEditor() const { return editor_; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    ProductGridView* view_;
+    mutable QPointer<QWidget> editor_;
+};
+
+class ProductGridView : public QTableView {
+    Q_OBJECT
+public:
+    ProductGridView(ProductWindow& logic, ProductGrid& grid, QWidget* parent = nullptr);
+
+    ProductTableModel* tableModel() const { return model_; }
+    GridKind gridKind() const { return model_->grid().kind(); }
+    /// Writes the text of an open cell editor into the grid.
+    void commitEditor();
+    /// Puts the view's current cell where the grid's cursor is.
+    void syncFromGrid();
+    bool isEditing() const;
+
+    /// Enter: the next cell, or a new row after the last cell.
+    void enterNext();
+
+signals:
+    /// A character Big5 cannot hold was refused in a cell editor.
+    void refused(const QString& detail);
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend class ProductCellDelegate;
+    bool mayLeave(const QModelIndex& from);
+    void afterVeto();
+
+    ProductWindow& logic_;
+    ProductTableModel* model_;
+    ProductCellDelegate* delegate_;
+    bool programmatic_ = false;
+};
+
+}  // namespace kva::ui

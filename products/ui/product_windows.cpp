@@ -1,0 +1,174 @@
+#include "products/ui/product_windows.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+
+#include "app/main_screen.h"
+#include "framework/ui/fonts.h"
+#include "products/ui/product_grid_view.h"
+
+namespace kva::ui {
+
+namespace fw = framework::ui;
+
+namespace {
+
+struct ButtonSpec {
+    ProductButton button;
+    const char* caption;
+    int left, width;
+    QStyle::StandardPixmap icon;
+};
+
+constexpr ButtonSpec kButtons[] = {
+    {ProductButton::First, "首筆", 18, 68, QStyle::SP_MediaSkipBackward},
+    {ProductButton::Prior, "上筆", 85, 80, QStyle::SP_MediaSeekBackward},
+    {ProductButton::Next, "下筆", 164, 80, QStyle::SP_MediaSeekForward},
+    {ProductButton::Last, "末筆", 243, 80, QStyle::SP_MediaSkipForward},
+    {ProductButton::Add, "新增", 322, 80, QStyle::SP_FileIcon},
+    {ProductButton::Copy, "複製", 401, 72, QStyle::SP_FileLinkIcon},
+    {ProductButton::Delete, "刪除", 472, 73, QStyle::SP_TrashIcon},
+    {ProductButton::DeleteAll, "刪除全部", 544, 81, QStyle::SP_DialogDiscardButton},
+    {ProductButton::Return, "回主畫面", 624, 80, QStyle::SP_ArrowBack},
+};
+
+// The layout of an export declaration number, under the write-off grid.
+QString exportDeclarationHint() {
+    const QString blue = QStringLiteral("<span style=\"color:#0000ff\">%1</span>");
+    const QString red = QStringLiteral("<span style=\"color:#ff0000\">/</span>");
+    return QString::fromUtf8("出口報單格式為:") + blue.arg(QStringLiteral("AA")) + red + blue.arg(QStringLiteral("99")) +
+           red + blue.arg(QStringLiteral("999")) + red + blue.arg(QStringLiteral("9999")) + red +
+           blue.arg(QStringLiteral("99999")) + QString::fromUtf8("(請依照此格式輸入，分隔符號及空白也必須輸入)");
+}
+
+}  // namespace
+
+ProductDialog::ProductDialog(MainScreen& screen, ProductWindowId id, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint),
+      screen_(screen),
+      logic_(screen, id) {
+    const bool form = id == ProductWindowId::FormDetail;
+    setObjectName(form ? QStringLiteral("Form_detail") : QStringLiteral("New_detail"));
+    setWindowTitle(QString::fromUtf8("免驗案件產品資料"));
+    setModal(true);
+    setFont(fw::designFont(fw::kMingLiU, 16));
+    if (form) {
+        setFixedSize(723, 390);
+        move(14, 160);
+    } else {
+        setFixedSize(1014, 389);
+        move(4, 177);
+    }
+
+    for (const ButtonSpec& spec : kButtons) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(productButtonName(spec.button)));
+        b->setText(QString::fromUtf8(spec.caption));
+        b->setIcon(style()->standardIcon(spec.icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);  // a speed button: the grid keeps the focus
+        b->setGeometry(spec.left, 0, spec.width, 26);
+        connect(b, &QToolButton::clicked, this, [this, which = spec.button] { press(which); });
+        buttons_[static_cast<std::size_t>(spec.button)] = b;
+    }
+
+    auto makeGrid = [&](GridKind kind, const char* name, QRect place) {
+        auto* v = new ProductGridView(logic_, screen_.grid(kind), this);
+        v->setObjectName(QString::fromLatin1(name));
+        v->setGeometry(place);
+        connect(v, &ProductGridView::refused, this, &ProductDialog::refused);
+        return v;
+    };
+    if (form) {
+        grid1_ = makeGrid(GridKind::ExemptionProducts, "AdvStringGrid1", QRect(24, 63, 665, 282));
+    } else {
+        grid1_ = makeGrid(GridKind::WriteOffProducts, "AdvStringGrid1", QRect(24, 47, 665, 242));
+        hint_ = new QLabel(exportDeclarationHint(), this);
+        hint_->setObjectName(QStringLiteral("ExportDeclarationHint"));
+        hint_->setTextFormat(Qt::RichText);
+        hint_->setGeometry(24, 295, 960, 24);
+        grid2_ = makeGrid(GridKind::UseChangeProducts, "AdvStringGrid2", QRect(25, 48, 680, 273));
+        grid2_->raise();  // it covers the hint when shown
+    }
+    refresh();
+}
+
+ProductGridView* ProductDialog::view(GridKind kind) const {
+    if (grid1_ && grid1_->gridKind() == kind) {
+        return grid1_;
+    }
+    if (grid2_ && grid2_->gridKind() == kind) {
+        return grid2_;
+    }
+    return nullptr;
+}
+
+ProductGridView* ProductDialog::shownView() const { return view(logic_.shownGrid()); }
+
+void ProductDialog::refresh() {
+    const ProductWindowState& state = logic_.state();
+    for (int i = 0; i < kProductButtonCount; ++i) {
+        buttons_[static_cast<std::size_t>(i)]->setEnabled(state.isEnabled(static_cast<ProductButton>(i)));
+    }
+    if (grid2_) {
+        const bool useChange = logic_.shownGrid() == GridKind::UseChangeProducts;
+        grid2_->setVisible(useChange);
+        grid1_->setVisible(!useChange);
+    }
+}
+
+int ProductDialog::openFor(CaseKind tab) {
+    logic_.aboutToShow(tab);
+    refresh();
+    return exec();
+}
+
+void ProductDialog::press(ProductButton b) {
+    ProductGridView* v = shownView();
+    v->commitEditor();
+    switch (b) {
+    case ProductButton::First: logic_.first(); break;
+    case ProductButton::Prior: logic_.prior(); break;
+    case ProductButton::Next: logic_.next(); break;
+    case ProductButton::Last: logic_.last(); break;
+    case ProductButton::Add: logic_.add(); break;
+    case ProductButton::Copy: logic_.copy(); break;
+    case ProductButton::Delete: logic_.deleteRow(); break;
+    case ProductButton::DeleteAll: logic_.deleteAll(); break;
+    case ProductButton::Return:
+        if (logic_.returnToMain()) {
+            reject();  // the closing steps: the check once more, then the sweep
+            return;
+        }
+        break;
+    }
+    v->syncFromGrid();
+    v->setFocus();
+}
+
+void ProductDialog::reject() {
+    // Return button, close box and Escape all close through here.
+    ProductGridView* v = shownView();
+    v->commitEditor();
+    if (!logic_.close()) {
+        v->syncFromGrid();
+        v->setFocus();
+        return;
+    }
+    QDialog::reject();
+}
+
+void ProductDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    refresh();
+    if (ProductGridView* v = shownView()) {
+        v->syncFromGrid();
+        v->setFocus();
+    }
+}
+
+}  // namespace kva::ui
