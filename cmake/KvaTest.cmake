@@ -17,6 +17,7 @@ function(kva_add_test)
     "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "TZ=Asia/Taipei"
     "KVA_WINDOWS_DIR=${scratch}/windows"
     "KVA_DRIVE_C=${scratch}/drive-c"
+    "KVA_MACHINE_DIR=${scratch}/machine"
     "XDG_CONFIG_HOME=${scratch}/config"
     "XDG_STATE_HOME=${scratch}/state"
     "HOME=${scratch}/home")
@@ -25,5 +26,5 @@ function(kva_add_test)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}")
-  file(MAKE_DIRECTORY "${scratch}/windows" "${scratch}/drive-c" "${scratch}/config" "${scratch}/state" "${scratch}/home")
+  file(MAKE_DIRECTORY "${scratch}/windows" "${scratch}/drive-c" "${scratch}/machine" "${scratch}/config" "${scratch}/state" "${scratch}/home")
 endfunction()
