@@ -303,6 +303,14 @@ void ProductGridView::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+void ProductGridView::focusCursor() {
+    if (QWidget* editor = delegate_->openEditor()) {
+        editor->setFocus();
+    } else {
+        setFocus();
+    }
+}
+
 void ProductGridView::enterNext() {
     commitEditor();
     ProductGrid& g = model_->grid();

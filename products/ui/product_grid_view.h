@@ -87,6 +87,11 @@ public:
     /// Puts the view's current cell where the grid's cursor is.
     void syncFromGrid();
     bool isEditing() const;
+    /// The open cell editor, or null.
+    QWidget* cellEditor() const { return delegate_->openEditor(); }
+
+    /// Gives the focus back to the grid, to its open cell editor if there is one.
+    void focusCursor();
 
     /// Enter: the next cell, or a new row after the last cell.
     void enterNext();

@@ -147,7 +147,7 @@ void ProductDialog::press(ProductButton b) {
         break;
     }
     v->syncFromGrid();
-    v->setFocus();
+    v->focusCursor();
 }
 
 void ProductDialog::reject() {
@@ -156,7 +156,7 @@ void ProductDialog::reject() {
     v->commitEditor();
     if (!logic_.close()) {
         v->syncFromGrid();
-        v->setFocus();
+        v->focusCursor();
         return;
     }
     QDialog::reject();
