@@ -1,6 +1,7 @@
 #include "app/ui/main_window.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -815,6 +816,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     } catch (const std::exception&) {
     }
     event->accept();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    BaseWindow::showEvent(event);
+    if (!shown_) {
+        // The first control of the tab order has the focus at start.
+        shown_ = true;
+        const auto& items = groupItems_[static_cast<std::size_t>(C::RadioGroup1)];
+        items[static_cast<std::size_t>(std::clamp(screen_.itemIndex(C::RadioGroup1), 0, 1))]->setFocus(
+            Qt::OtherFocusReason);
+    }
 }
 
 void MainWindow::showError(const std::string& message) { screen_.prompts().error(message); }

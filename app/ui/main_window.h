@@ -61,6 +61,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void showError(const std::string& message) override;
 
 private:
@@ -89,6 +90,7 @@ private:
     QString lastRefusal_;
     bool syncing_ = false;
     bool closing_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace kva::ui

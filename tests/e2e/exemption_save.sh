@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Keys an Exemption case into the real kva under Xvfb and saves it with F4
+# through the real file dialog; compares the file with the expected bytes and
+# keeps a screenshot of the filled tab.
+#   exemption_save.sh KVA EXPECTED ARTIFACTS
+set -euo pipefail
+
+if [ "${1:-}" != "--inner" ]; then
+    kva=$1 expected=$2 artifacts=$3
+    for tool in xvfb-run xdotool import; do
+        command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup installs it)" >&2; exit 1; }
+    done
+    mkdir -p "$artifacts"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$work/windows" "$work/drive-c" "$work/machine" "$work/config" "$work/state" "$work/home" "$work/run"
+    chmod 700 "$work/run"
+    export LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=Asia/Taipei
+    export KVA_WINDOWS_DIR="$work/windows" KVA_DRIVE_C="$work/drive-c" KVA_MACHINE_DIR="$work/machine"
+    export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inner "$kva" "$expected" "$artifacts"
+fi
+shift
+kva=$1 expected=$2 artifacts=$3
+target="$KVA_DRIVE_C/e2e_case"
+
+"$kva" > "$artifacts/kva.log" 2>&1 &
+pid=$!
+cleanup() { kill "$pid" 2>/dev/null || true; }
+trap cleanup EXIT
+
+wid=$(xdotool search --sync --onlyvisible --name '作業人員' | head -1)
+xdotool windowfocus --sync "$wid"
+sleep 0.5
+
+tab() { xdotool key --clearmodifiers Tab; }
+type() { xdotool type --delay 20 "$1"; }
+
+# The focus starts on RadioGroup1 ("統一編號" chosen).
+tab; type 12345678                     # Edit4
+tab; type '測試股份有限公司'             # Edit1
+tab; type '台北市重慶南路一段1號'        # Edit2
+tab; type 02-23456789                  # Edit3
+tab; type '王小明'                      # Kv1Connect
+tab                                    # Kv1RadioGroup ("進口")
+tab; type ab12cd34ef56gh78             # MaskEdit1
+tab                                    # RadioButton1
+tab; xdotool key space                 # RadioButton2 chosen
+tab; tab; tab; tab                     # RadioButton3 .. RadioButton6 (Edit5 is off)
+tab; type '樣品清單'                    # Edit6
+tab; xdotool key space                 # CheckBox1
+tab; xdotool key space                 # CheckBox2
+tab                                    # CheckBox3
+tab; xdotool key space                 # CheckBox4
+tab; type boi                          # Edit7
+sleep 0.5
+import -window root "$artifacts/exemption_tab.png"
+
+xdotool key F4
+dialog=$(xdotool search --sync --onlyvisible --name '另存新檔' | head -1)
+xdotool windowfocus --sync "$dialog"
+sleep 0.5
+xdotool key ctrl+a
+type "$target"
+xdotool key Return
+
+for _ in $(seq 100); do
+    [ -s "$target.KVA" ] && break
+    sleep 0.1
+done
+sleep 0.3
+# Saved: F12 closes without a question.
+xdotool windowfocus --sync "$wid"
+xdotool key F12
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+    import -window root "$artifacts/still_open.png"
+    echo "kva did not end after F12" >&2
+    exit 1
+fi
+trap - EXIT
+
+if ! cmp "$expected" "$target.KVA"; then
+    echo "--- expected" >&2; iconv -f cp950 -t utf-8 "$expected" >&2 || true
+    echo "--- written" >&2; iconv -f cp950 -t utf-8 "$target.KVA" >&2 || true
+    exit 1
+fi
+cp "$target.KVA" "$artifacts/"
+echo "saved file matches; screenshot in $artifacts/exemption_tab.png"
