@@ -30,6 +30,7 @@
 #include "framework/ui/fonts.h"
 #include "framework/ui/input_method.h"
 #include "framework/ui/page_control.h"
+#include "framework/ui/painted_icons.h"
 #include "print/ui/print_command.h"
 #include "products/ui/product_windows.h"
 #include "xml/em103.h"
@@ -121,16 +122,16 @@ struct CommandSpec {
     const char* name;
     const char* caption;
     int width;
-    QStyle::StandardPixmap icon;
+    fw::Picture icon;
 };
 constexpr CommandSpec kCommands[] = {
-    {"SpeedButton1", "清畫面 F2", 112, QStyle::SP_DialogResetButton},
-    {"SpeedButton2", "讀取磁碟片 F5", 129, QStyle::SP_DialogOpenButton},
-    {"SpeedButton3", "存入磁碟片 F4", 130, QStyle::SP_DialogSaveButton},
-    {"SpeedButton6", "列印 F3", 98, QStyle::SP_FileDialogDetailedView},
-    {"SpeedButton4", "說明 F1", 95, QStyle::SP_DialogHelpButton},
-    {"SpeedButton5", "結束 F12", 94, QStyle::SP_DialogCloseButton},
-    {"SpeedButton48", "轉成文字檔", 129, QStyle::SP_FileIcon},
+    {"SpeedButton1", "清畫面 F2", 112, fw::Picture::Clear},
+    {"SpeedButton2", "讀取磁碟片 F5", 129, fw::Picture::Open},
+    {"SpeedButton3", "存入磁碟片 F4", 130, fw::Picture::Save},
+    {"SpeedButton6", "列印 F3", 98, fw::Picture::Print},
+    {"SpeedButton4", "說明 F1", 95, fw::Picture::Help},
+    {"SpeedButton5", "結束 F12", 94, fw::Picture::Exit},
+    {"SpeedButton48", "轉成文字檔", 129, fw::Picture::Export},
 };
 
 // The usage texts beside the six buttons (usage 6 has none: its button sits in the usage 4 text).
@@ -186,18 +187,20 @@ MainWindow::MainWindow(MainScreen& screen, BaseWindowOptions options, QWidget* p
     pages_ = new fw::PageControl(clientPanel());
     pages_->setObjectName(QStringLiteral("HpageControl1"));
     pages_->setGeometry(8, 8, 777, 489);
+    // The shown tab's controls now; the other tabs' right after the first paint.
     for (CaseKind kind : kAllKinds) {
         auto* page = new QWidget(pages_);
         page->setObjectName(QString::fromLatin1(KindKey(kind)));
         if (kind == CaseKind::Exemption) {
             page->setFont(fw::designFont(fw::kPMingLiU, 16));
             buildExemptionTab(page);
-        } else {
-            buildNoticeTab(page, kind);
         }
         pages_->addTab(page, utf8(tabCaption(kind)));
     }
     connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index > 0) {
+            finishStartup();
+        }
         if (!syncing_ && index >= 0) {
             screen_.showTab(kAllKinds[index]);
         }
@@ -214,15 +217,11 @@ MainWindow::MainWindow(MainScreen& screen, BaseWindowOptions options, QWidget* p
         }
     });
 
-    // The secondary windows, created once and kept.
-    about_ = new AboutBox(this);
-    formDetail_ = new ProductDialog(screen_, ProductWindowId::FormDetail, this);
-    newDetail_ = new ProductDialog(screen_, ProductWindowId::NewDetail, this);
-    for (ProductDialog* d : {formDetail_, newDetail_}) {
-        connect(d, &ProductDialog::refused, this, [this, d](const QString& detail) { refused(d, Refusal::NotBig5, detail); });
-    }
+    // The secondary windows follow the screen once they exist.
     screen_.setWindowListener([this](ProductWindowId id) {
-        (id == ProductWindowId::FormDetail ? formDetail_ : newDetail_)->refresh();
+        if (ProductDialog* d = id == ProductWindowId::FormDetail ? formDetail_ : newDetail_) {
+            d->refresh();
+        }
     });
 
     // The hot keys: F2, F5, F4, F3, F1, F12 and no others.
@@ -257,13 +256,43 @@ MainWindow::~MainWindow() {
     screen_.setWindowListener({});
 }
 
+void MainWindow::finishStartup() {
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
+    for (CaseKind kind : {CaseKind::WriteOff, CaseKind::Extension, CaseKind::UseChange}) {
+        QWidget* page = pages_->widget(static_cast<int>(kind));
+        buildNoticeTab(page, kind);
+        // The page may be showing already (a tab chosen before this ran).
+        for (QWidget* child : page->findChildren<QWidget*>()) {
+            if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+                child->show();
+            }
+        }
+    }
+    for (int i = 0; i < kControlCount; ++i) {
+        const Control c = static_cast<Control>(i);
+        if (controlInfo(c).tab != CaseKind::Exemption) {
+            connectControl(c);
+            refresh(c);
+        }
+    }
+    about_ = new AboutBox(this);
+    newDetail_ = new ProductDialog(screen_, ProductWindowId::NewDetail, this);
+    formDetail_ = new ProductDialog(screen_, ProductWindowId::FormDetail, this);
+    for (ProductDialog* d : {formDetail_, newDetail_}) {
+        connect(d, &ProductDialog::refused, this, [this, d](const QString& detail) { refused(d, Refusal::NotBig5, detail); });
+    }
+}
+
 void MainWindow::buildCommandBar() {
     fw::CommandBar* bar = commandBar();
     for (const CommandSpec& spec : kCommands) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(spec.name));
         b->setText(utf8(spec.caption));
-        b->setIcon(style()->standardIcon(spec.icon));
+        b->setIcon(fw::paintedIcon(spec.icon));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);  // a speed button: the field keeps the focus
@@ -408,7 +437,7 @@ void MainWindow::buildExemptionTab(QWidget* page) {
     auto* products = new QToolButton(page);
     products->setObjectName(QStringLiteral("SpeedButton7"));
     products->setText(QString::fromUtf8("產品資料"));
-    products->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    products->setIcon(fw::paintedIcon(fw::Picture::Products));
     products->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     products->setAutoRaise(true);
     products->setFocusPolicy(Qt::NoFocus);
@@ -465,7 +494,7 @@ void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
         auto* b = new QToolButton(page);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(QString::fromUtf8("產品資料"));
-        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+        b->setIcon(fw::paintedIcon(fw::Picture::Products));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
@@ -662,6 +691,9 @@ void MainWindow::refreshAll() {
 }
 
 void MainWindow::showShownTab() {
+    if (screen_.currentKind() != CaseKind::Exemption) {
+        finishStartup();
+    }
     Flag syncing(syncing_);
     const int index = static_cast<int>(screen_.currentKind());
     if (pages_->currentIndex() != index) {
@@ -771,7 +803,7 @@ void MainWindow::printCase() {
 }
 
 void MainWindow::showHelp() {
-    runCommand("SpeedButton4", [this] { about_->exec(); });
+    runCommand("SpeedButton4", [this] { aboutBox()->exec(); });
 }
 
 void MainWindow::exitProgram() {
@@ -788,6 +820,7 @@ void MainWindow::openProducts(CaseKind tab) {
                          : tab == CaseKind::Extension ? "Kv3SpeedButton"
                                                       : "Kv4SpeedButton";
     runCommand(sender, [this, tab] {
+        finishStartup();
         if (tab == CaseKind::Exemption) {
             formDetail_->openFor(tab);
             return;
@@ -816,6 +849,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     } catch (const std::exception&) {
     }
     event->accept();
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        QTimer::singleShot(0, this, &MainWindow::finishStartup);
+    }
+    return BaseWindow::event(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

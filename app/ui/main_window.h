@@ -41,9 +41,14 @@ public:
     /// The widget of a header control (for a radio group, its group box).
     QWidget* widget(Control c) const { return widgets_[static_cast<std::size_t>(c)]; }
     framework::ui::PageControl* pages() const { return pages_; }
-    ProductDialog* formDetail() const { return formDetail_; }
-    ProductDialog* newDetail() const { return newDetail_; }
-    AboutBox* aboutBox() const { return about_; }
+    ProductDialog* formDetail() { return finishStartup(), formDetail_; }
+    ProductDialog* newDetail() { return finishStartup(), newDetail_; }
+    AboutBox* aboutBox() { return finishStartup(), about_; }
+
+    /// Builds what the first paint does not need: the other three tabs' controls
+    /// and the help and product windows. Runs right after the first paint, or
+    /// earlier when something needs them; once.
+    void finishStartup();
     const UnsavedChanges& unsavedChanges() const { return *unsaved_; }
     /// The last refusal of an input the user was told about.
     const QString& lastRefusal() const { return lastRefusal_; }
@@ -62,6 +67,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void showError(const std::string& message) override;
 
 private:
@@ -91,6 +97,8 @@ private:
     bool syncing_ = false;
     bool closing_ = false;
     bool shown_ = false;
+    bool painted_ = false;
+    bool finished_ = false;
 };
 
 }  // namespace kva::ui

@@ -1,23 +1,63 @@
 #include "framework/ui/fonts.h"
 
+#include <QFontDatabase>
+#include <QHash>
 #include <QPalette>
 #include <QWidget>
 
 namespace kva::framework::ui {
 
-void installFontSubstitutes() {
+namespace {
+
+// A design font and the faces that stand in for it, best first.
+QStringList substitutesOf(const QString& design) {
     const QString ming = QStringLiteral("AR PL UMing TW");
-    QFont::insertSubstitutions(QString::fromUtf8(kMingLiU), {QStringLiteral("MingLiU"), ming});
-    QFont::insertSubstitutions(QString::fromUtf8(kPMingLiU), {QStringLiteral("PMingLiU"), ming});
-    QFont::insertSubstitutions(QString::fromUtf8(kMsSansSerif),
-                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("DejaVu Sans"), ming});
-    QFont::insertSubstitutions(QString::fromUtf8(kSystem), {ming});
+    if (design == QString::fromUtf8(kMingLiU)) {
+        return {QStringLiteral("MingLiU"), ming};
+    }
+    if (design == QString::fromUtf8(kPMingLiU)) {
+        return {QStringLiteral("PMingLiU"), ming};
+    }
+    if (design == QString::fromUtf8(kMsSansSerif)) {
+        return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+                ming};
+    }
+    if (design == QString::fromUtf8(kSystem)) {
+        return {ming};
+    }
+    return {};
+}
+
+}  // namespace
+
+void installFontSubstitutes() {
+    for (const char* design : {kMingLiU, kPMingLiU, kMsSansSerif, kSystem}) {
+        QFont::insertSubstitutions(QString::fromUtf8(design), substitutesOf(QString::fromUtf8(design)));
+    }
 }
 
 QFont designFont(const char* family, int pixelSize) {
-    QFont font(QString::fromUtf8(family));
+    // The faces installed here, resolved once per design font: fonts that
+    // resolve to the same face share one font engine and its glyph cache.
+    static QHash<QString, QStringList> resolved;
+    const QString design = QString::fromUtf8(family);
+    auto it = resolved.find(design);
+    if (it == resolved.end()) {
+        QStringList faces;
+        for (const QString& f : QStringList{design} + substitutesOf(design)) {
+            if (QFontDatabase::hasFamily(f)) {
+                faces << f;
+            }
+        }
+        if (faces.isEmpty()) {
+            faces << design;
+        }
+        it = resolved.insert(design, faces);
+    }
+    QFont font;
+    font.setFamilies(*it);
     font.setPixelSize(pixelSize);
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

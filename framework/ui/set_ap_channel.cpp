@@ -1,12 +1,17 @@
 #include "framework/ui/set_ap_channel.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLocalSocket>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/paths.h"
 
@@ -14,17 +19,30 @@ namespace kva::framework::ui {
 
 namespace {
 
-bool peerIsSameUser(QLocalSocket* socket) {
+// A request line is a number: a few characters. A peer that sends more
+// without a line break is not listened to.
+constexpr std::size_t kMaxPending = 32;
+
+bool socketAddress(const std::string& path, sockaddr_un& address) {
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool peerIsSameUser(int fd) {
 #ifdef SO_PEERCRED
     ucred cred{};
     socklen_t len = sizeof cred;
-    const int fd = static_cast<int>(socket->socketDescriptor());
-    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) {
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) {
         return false;
     }
     return cred.uid == ::geteuid();
 #else
-    Q_UNUSED(socket);
+    (void)fd;
     return true;  // the folder's permissions alone keep others out
 #endif
 }
@@ -59,65 +77,136 @@ bool prepareSetApFolder(const QString& folder, QString* error) {
     return true;
 }
 
-SetApChannel::SetApChannel(QObject* parent) : QObject(parent) {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, &SetApChannel::accept);
+SetApChannel::SetApChannel(QObject* parent) : QObject(parent) {}
+
+SetApChannel::~SetApChannel() {
+    while (!peers_.empty()) {
+        drop(peers_.begin()->first);
+    }
+    if (listener_ >= 0) {
+        ::close(listener_);
+        ::unlink(path_.c_str());
+    }
 }
 
-SetApChannel::~SetApChannel() { server_.close(); }
-
 bool SetApChannel::listen(const QString& folder, QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error) {
+            *error = why;
+        }
+        return false;
+    };
+    if (listener_ >= 0) {
+        return fail(QStringLiteral("already listening"));
+    }
     if (!prepareSetApFolder(folder, error)) {
         return false;
     }
-    const QString path = folder + QStringLiteral("/WM_SETAP.%1").arg(QCoreApplication::applicationPid());
-    QLocalServer::removeServer(path);  // a socket left by a crashed program of the same id
-    if (!server_.listen(path)) {
-        if (error) {
-            *error = server_.errorString();
-        }
-        return false;
+    const std::string path =
+        QFile::encodeName(folder + QStringLiteral("/WM_SETAP.%1").arg(QCoreApplication::applicationPid())).toStdString();
+    sockaddr_un address{};
+    if (!socketAddress(path, address)) {
+        return fail(QStringLiteral("socket path too long"));
     }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    ::unlink(path.c_str());  // a socket left by a crashed program of the same id
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 4) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        ::unlink(path.c_str());
+        return fail(why);
+    }
+    listener_ = fd;
+    path_ = path;
+    notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &SetApChannel::accept);
     return true;
 }
 
-QString SetApChannel::socketPath() const { return server_.fullServerName(); }
+QString SetApChannel::socketPath() const { return QFile::decodeName(QByteArray::fromStdString(path_)); }
 
 void SetApChannel::accept() {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        if (!peerIsSameUser(socket)) {
-            socket->abort();
-            socket->deleteLater();
+    for (;;) {
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            return;
+        }
+        if (!peerIsSameUser(fd)) {
+            ::close(fd);
             continue;
         }
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            while (socket->canReadLine()) {
-                const QByteArray line = socket->readLine(32).trimmed();
-                bool ok = false;
-                const long value = line.toLong(&ok);
-                if (ok) {
-                    emit requested(value);
-                }
-            }
-            // A peer that sends a long line without a break is not waited for.
-            if (socket->bytesAvailable() > 32) {
-                socket->abort();
-            }
-        });
+        auto* n = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(n, &QSocketNotifier::activated, this, [this, fd] { read(fd); });
+        peers_[fd] = Peer{n, {}};
     }
 }
 
+void SetApChannel::read(int fd) {
+    auto it = peers_.find(fd);
+    if (it == peers_.end()) {
+        return;
+    }
+    char buffer[64];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        return;
+    }
+    if (n <= 0) {
+        drop(fd);
+        return;
+    }
+    it->second.pending.append(buffer, static_cast<std::size_t>(n));
+    std::string& pending = it->second.pending;
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        const QByteArray line = QByteArray::fromStdString(pending.substr(0, end)).trimmed();
+        pending.erase(0, end + 1);
+        bool ok = false;
+        const long value = line.toLong(&ok);
+        if (ok) {
+            emit requested(value);
+            if (peers_.find(fd) == peers_.end()) {
+                return;  // the request ended the channel's owner's interest
+            }
+        }
+    }
+    if (pending.size() > kMaxPending) {
+        drop(fd);
+    }
+}
+
+void SetApChannel::drop(int fd) {
+    auto it = peers_.find(fd);
+    if (it == peers_.end()) {
+        return;
+    }
+    it->second.notifier->setEnabled(false);
+    it->second.notifier->deleteLater();
+    ::close(fd);
+    peers_.erase(it);
+}
+
 bool sendSetAp(const QString& socketPath, long value, int timeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(timeoutMs)) {
+    sockaddr_un address{};
+    if (!socketAddress(QFile::encodeName(socketPath).toStdString(), address)) {
         return false;
     }
-    socket.write(QByteArray::number(static_cast<qlonglong>(value)) + '\n');
-    const bool written = socket.waitForBytesWritten(timeoutMs);
-    socket.disconnectFromServer();
-    return written;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (ok) {
+        const std::string line = std::to_string(value) + "\n";
+        ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    }
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace kva::framework::ui

@@ -9,9 +9,12 @@
 // break ("0\n" ends the program). Each running program listens on its own
 // socket, "WM_SETAP.<process id>", in the folder.
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <map>
+#include <string>
+
+class QSocketNotifier;
 
 namespace kva::framework::ui {
 
@@ -40,8 +43,17 @@ signals:
 
 private:
     void accept();
+    void read(int fd);
+    void drop(int fd);
 
-    QLocalServer server_;
+    int listener_ = -1;
+    std::string path_;
+    QSocketNotifier* notifier_ = nullptr;
+    struct Peer {
+        QSocketNotifier* notifier;
+        std::string pending;
+    };
+    std::map<int, Peer> peers_;
 };
 
 /// Sends one request to a listening program; false when it cannot be reached.

@@ -7,6 +7,7 @@
 
 #include "app/main_screen.h"
 #include "framework/ui/fonts.h"
+#include "framework/ui/painted_icons.h"
 #include "products/ui/product_grid_view.h"
 
 namespace kva::ui {
@@ -19,19 +20,19 @@ struct ButtonSpec {
     ProductButton button;
     const char* caption;
     int left, width;
-    QStyle::StandardPixmap icon;
+    fw::Picture icon;
 };
 
 constexpr ButtonSpec kButtons[] = {
-    {ProductButton::First, "首筆", 18, 68, QStyle::SP_MediaSkipBackward},
-    {ProductButton::Prior, "上筆", 85, 80, QStyle::SP_MediaSeekBackward},
-    {ProductButton::Next, "下筆", 164, 80, QStyle::SP_MediaSeekForward},
-    {ProductButton::Last, "末筆", 243, 80, QStyle::SP_MediaSkipForward},
-    {ProductButton::Add, "新增", 322, 80, QStyle::SP_FileIcon},
-    {ProductButton::Copy, "複製", 401, 72, QStyle::SP_FileLinkIcon},
-    {ProductButton::Delete, "刪除", 472, 73, QStyle::SP_TrashIcon},
-    {ProductButton::DeleteAll, "刪除全部", 544, 81, QStyle::SP_DialogDiscardButton},
-    {ProductButton::Return, "回主畫面", 624, 80, QStyle::SP_ArrowBack},
+    {ProductButton::First, "首筆", 18, 68, fw::Picture::First},
+    {ProductButton::Prior, "上筆", 85, 80, fw::Picture::Prior},
+    {ProductButton::Next, "下筆", 164, 80, fw::Picture::Next},
+    {ProductButton::Last, "末筆", 243, 80, fw::Picture::Last},
+    {ProductButton::Add, "新增", 322, 80, fw::Picture::Add},
+    {ProductButton::Copy, "複製", 401, 72, fw::Picture::Copy},
+    {ProductButton::Delete, "刪除", 472, 73, fw::Picture::Delete},
+    {ProductButton::DeleteAll, "刪除全部", 544, 81, fw::Picture::DeleteAll},
+    {ProductButton::Return, "回主畫面", 624, 80, fw::Picture::Return},
 };
 
 // The layout of an export declaration number, under the write-off grid.
@@ -67,7 +68,7 @@ ProductDialog::ProductDialog(MainScreen& screen, ProductWindowId id, QWidget* pa
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(productButtonName(spec.button)));
         b->setText(QString::fromUtf8(spec.caption));
-        b->setIcon(style()->standardIcon(spec.icon));
+        b->setIcon(fw::paintedIcon(spec.icon));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);  // a speed button: the grid keeps the focus

@@ -26,6 +26,7 @@ struct WindowRig {
         QApplication::setActiveWindow(window.get());
         window->activateWindow();
         (void)QTest::qWaitForWindowActive(window.get());
+        window->finishStartup();
     }
 
     template <typename T = QWidget>
