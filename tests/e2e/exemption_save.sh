@@ -24,6 +24,14 @@ shift
 kva=$1 expected=$2 artifacts=$3
 target="$KVA_DRIVE_C/e2e_case"
 
+# A returning applicant: keying the full ID fills in the Chinese name,
+# address, phone and contact person from the applicant memory, so no Chinese
+# text has to go through xdotool's keyboard remapping (which can drop
+# characters on a busy machine).
+printf '%s\r\n' '[BasicInfo]' 'Total=1' '[APPLY_DATA1]' 'NAME=測試股份有限公司' \
+    'ADDR=台北市重慶南路一段1號' 'TEL=02-23456789' 'ID=12345678' 'Connect=王小明' |
+    iconv -f utf-8 -t cp950 >"$KVA_WINDOWS_DIR/VEXAAPP.ini"
+
 "$kva" > "$artifacts/kva.log" 2>&1 &
 pid=$!
 cleanup() { kill "$pid" 2>/dev/null || true; }
@@ -34,25 +42,22 @@ xdotool windowfocus --sync "$wid"
 sleep 0.5
 
 tab() { xdotool key --clearmodifiers Tab; }
-type() { xdotool type --delay 20 "$1"; }
+typed() { xdotool type --delay 20 "$1"; }
 
 # The focus starts on RadioGroup1 ("統一編號" chosen).
-tab; type 12345678                     # Edit4
-tab; type '測試股份有限公司'             # Edit1
-tab; type '台北市重慶南路一段1號'        # Edit2
-tab; type 02-23456789                  # Edit3
-tab; type '王小明'                      # Kv1Connect
+tab; typed 12345678                     # Edit4: the applicant is remembered
+tab; tab; tab; tab                     # Edit1, Edit2, Edit3, Kv1Connect, filled in
 tab                                    # Kv1RadioGroup ("進口")
-tab; type ab12cd34ef56gh78             # MaskEdit1
+tab; typed ab12cd34ef56gh78             # MaskEdit1
 tab                                    # RadioButton1
 tab; xdotool key space                 # RadioButton2 chosen
 tab; tab; tab; tab                     # RadioButton3 .. RadioButton6 (Edit5 is off)
-tab; type '樣品清單'                    # Edit6
+tab; typed 'SAMPLE LIST'                # Edit6
 tab; xdotool key space                 # CheckBox1
 tab; xdotool key space                 # CheckBox2
 tab                                    # CheckBox3
 tab; xdotool key space                 # CheckBox4
-tab; type boi                          # Edit7
+tab; typed boi                          # Edit7
 sleep 0.5
 import -window root "$artifacts/exemption_tab.png"
 
@@ -61,7 +66,7 @@ dialog=$(xdotool search --sync --onlyvisible --name '另存新檔' | head -1)
 xdotool windowfocus --sync "$dialog"
 sleep 0.5
 xdotool key ctrl+a
-type "$target"
+typed "$target"
 xdotool key Return
 
 for _ in $(seq 100); do
