@@ -94,7 +94,9 @@ std::string startLogLine(const StartParameters&, const std::vector<std::string>&
     return line;
 }
 
-std::string endLogLine() { return "動作: 程式結束"; }
+std::string endLogLine() {
+    return "動作: 程式結束";
+}
 
 std::string errorReportText(std::string_view senderClass, std::optional<std::string_view> senderName,
                             std::string_view errorClass, std::string_view message) {
@@ -184,12 +186,12 @@ std::vector<Big5String> collectServers(const StartParameters& params, const IniL
 
 SetApAction setApAction(long value) {
     switch (value) {
-    case 0: return SetApAction::Quit;
-    case 1: return SetApAction::Minimize;
-    case 2:
-    case 3: return SetApAction::Restore;
-    case 4: return SetApAction::Relayout;
-    default: return SetApAction::None;
+        case 0: return SetApAction::Quit;
+        case 1: return SetApAction::Minimize;
+        case 2:
+        case 3: return SetApAction::Restore;
+        case 4: return SetApAction::Relayout;
+        default: return SetApAction::None;
     }
 }
 

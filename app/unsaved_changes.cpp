@@ -27,7 +27,9 @@ UnsavedChanges::UnsavedChanges(const MainScreen& screen) : screen_(screen) {
     }
 }
 
-void UnsavedChanges::markClean(CaseKind kind) { saved_[static_cast<std::size_t>(kind)] = snapshotTab(screen_, kind); }
+void UnsavedChanges::markClean(CaseKind kind) {
+    saved_[static_cast<std::size_t>(kind)] = snapshotTab(screen_, kind);
+}
 
 bool UnsavedChanges::isDirty(CaseKind kind) const {
     return !(saved_[static_cast<std::size_t>(kind)] == snapshotTab(screen_, kind));

@@ -15,7 +15,9 @@ std::filesystem::path machineSettingsDirectory() {
     return "/etc/kva";
 }
 
-std::filesystem::path machineSettingsFile() { return machineSettingsDirectory() / "framework.ini"; }
+std::filesystem::path machineSettingsFile() {
+    return machineSettingsDirectory() / "framework.ini";
+}
 
 std::optional<Big5String> machineSetting(std::string_view key, const std::filesystem::path& file) {
     std::optional<platform::IniFile> ini = platform::IniFile::read(file);

@@ -20,7 +20,8 @@ std::filesystem::path machineSettingsFile();
 inline constexpr const char* kFrameworkSection = "Framework";
 
 /// A value of the framework's section; nothing when it or the file is missing.
-std::optional<Big5String> machineSetting(std::string_view key, const std::filesystem::path& file = machineSettingsFile());
+std::optional<Big5String> machineSetting(std::string_view key,
+                                         const std::filesystem::path& file = machineSettingsFile());
 
 /// The start-up step of the framework: reads "IME_NAME" and, when it is
 /// missing, writes "注音". A file that cannot be written is left alone (a

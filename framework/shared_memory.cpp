@@ -19,7 +19,9 @@ void setError(std::string* error, const char* text) {
 
 }  // namespace
 
-SharedMemoryBlock::~SharedMemoryBlock() { release(); }
+SharedMemoryBlock::~SharedMemoryBlock() {
+    release();
+}
 
 bool SharedMemoryBlock::open(const std::string& name, std::size_t size, std::string* error) {
     release();

@@ -14,10 +14,10 @@ StyleSet::StyleSet()
 
 Rgb fieldColour(FieldColour colour) {
     switch (colour) {
-    case FieldColour::Window: return kWindow;
-    case FieldColour::MustKeyIn: return kAqua;
-    case FieldColour::Info: return kInfoBackground;
-    case FieldColour::Menu: return kMenu;
+        case FieldColour::Window: return kWindow;
+        case FieldColour::MustKeyIn: return kAqua;
+        case FieldColour::Info: return kInfoBackground;
+        case FieldColour::Menu: return kMenu;
     }
     return kWindow;
 }

@@ -8,14 +8,20 @@ using B = ProductButton;
 
 ProductWindow::ProductWindow(MainScreen& screen, ProductWindowId id) : screen_(screen), id_(id) {}
 
-ProductWindowState& ProductWindow::state() { return screen_.window(id_); }
-const ProductWindowState& ProductWindow::state() const { return screen_.window(id_); }
+ProductWindowState& ProductWindow::state() {
+    return screen_.window(id_);
+}
+const ProductWindowState& ProductWindow::state() const {
+    return screen_.window(id_);
+}
 
 GridKind ProductWindow::shownGrid() const {
     return id_ == ProductWindowId::FormDetail ? GridKind::ExemptionProducts : state().visibleGrid;
 }
 
-ProductGrid& ProductWindow::grid() { return screen_.grid(shownGrid()); }
+ProductGrid& ProductWindow::grid() {
+    return screen_.grid(shownGrid());
+}
 
 void ProductWindow::aboutToShow(CaseKind tab) {
     if (id_ != ProductWindowId::NewDetail) {
@@ -291,8 +297,12 @@ bool ProductWindow::close() {
     return true;
 }
 
-void ProductWindow::set(ProductButton b, bool on) { state().setEnabled(b, on); }
+void ProductWindow::set(ProductButton b, bool on) {
+    state().setEnabled(b, on);
+}
 
-void ProductWindow::changed() { screen_.windowChanged(id_); }
+void ProductWindow::changed() {
+    screen_.windowChanged(id_);
+}
 
 }  // namespace kva

@@ -21,7 +21,9 @@ namespace fw = framework::ui;
 
 namespace {
 
-QString utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString utf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 QFrame* panel(QWidget* parent, const char* name, QFrame::Shadow shadow) {
     auto* f = new QFrame(parent);
@@ -116,7 +118,8 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
     if (!params_.p(7).empty()) {
         QGuiApplication::setApplicationDisplayName(utf8(params_.p(7)));
     }
-    const std::optional<platform::IniFile> config = platform::IniFile::read(platform::windowsDirectory() / "VEXACFG.ini");
+    const std::optional<platform::IniFile> config =
+        platform::IniFile::read(platform::windowsDirectory() / "VEXACFG.ini");
     servers_ = collectServers(
         params_,
         [&config](std::string_view section, std::string_view key) -> std::optional<Big5String> {
@@ -139,7 +142,9 @@ BaseWindow::~BaseWindow() {
     sharedMemory_.release();
 }
 
-QString BaseWindow::setApSocket() const { return setAp_ ? setAp_->socketPath() : QString(); }
+QString BaseWindow::setApSocket() const {
+    return setAp_ ? setAp_->socketPath() : QString();
+}
 
 void BaseWindow::showMessage(const QString& text) {
     if (panMsg_->text() != text) {
@@ -148,7 +153,9 @@ void BaseWindow::showMessage(const QString& text) {
     }
 }
 
-QString BaseWindow::message() const { return panMsg_->text(); }
+QString BaseWindow::message() const {
+    return panMsg_->text();
+}
 
 void BaseWindow::reportError(const char* senderClass, const QString& senderName, const char* errorClass,
                              const std::string& message) {
@@ -164,22 +171,22 @@ void BaseWindow::reportError(const char* senderClass, const QString& senderName,
 
 void BaseWindow::handleSetAp(long value) {
     switch (setApAction(value)) {
-    case SetApAction::Quit: close(); break;
-    case SetApAction::Minimize: showMinimized(); break;
-    case SetApAction::Restore:
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        show();
-        raise();
-        break;
-    case SetApAction::Relayout:
-        nav_->relayout();
-        centralWidget()->layout()->invalidate();
-        centralWidget()->layout()->activate();
-        for (QWidget* w : findChildren<QWidget*>()) {
-            w->update();
-        }
-        break;
-    case SetApAction::None: break;
+        case SetApAction::Quit: close(); break;
+        case SetApAction::Minimize: showMinimized(); break;
+        case SetApAction::Restore:
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            break;
+        case SetApAction::Relayout:
+            nav_->relayout();
+            centralWidget()->layout()->invalidate();
+            centralWidget()->layout()->activate();
+            for (QWidget* w : findChildren<QWidget*>()) {
+                w->update();
+            }
+            break;
+        case SetApAction::None: break;
     }
 }
 

@@ -100,7 +100,7 @@ FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent), validator_(new Big5Va
         const Refusal why = validator_->lastRefusal();
         if (why != Refusal::None) {
             emit refused(why, QString::fromStdString(why == Refusal::NotBig5 ? validator_->lastOffending()
-                                                                              : std::to_string(validator_->maxBytes())));
+                                                                             : std::to_string(validator_->maxBytes())));
         }
     });
 }
@@ -173,8 +173,7 @@ void DeclarationEdit::showPositions(const std::array<std::string, 16>& positions
     QString text;
     for (const std::string& p : positions) {
         // Positions hold letters and digits; anything else shows as empty.
-        text += (p.size() == 1 && static_cast<unsigned char>(p[0]) < 0x7F) ? QChar::fromLatin1(p[0])
-                                                                          : QLatin1Char('_');
+        text += (p.size() == 1 && static_cast<unsigned char>(p[0]) < 0x7F) ? QChar::fromLatin1(p[0]) : QLatin1Char('_');
     }
     setText(text);
 }

@@ -1,7 +1,6 @@
 #include "app/ui/main_window.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <algorithm>
 #include <exception>
 #include <typeinfo>
 #if defined(__GNUG__)
@@ -42,9 +42,13 @@ using C = Control;
 
 namespace {
 
-QString fromBig5(const Big5String& text) { return QString::fromStdU16String(big5::toUtf16(text)); }
+QString fromBig5(const Big5String& text) {
+    return QString::fromStdU16String(big5::toUtf16(text));
+}
 
-QString utf8(const char* s) { return QString::fromUtf8(s); }
+QString utf8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 std::string errorClassName(const std::exception& e) {
     const char* raw = typeid(e).name();
@@ -162,18 +166,18 @@ struct NoticeTabPlaces {
         addressLabel, address, contactLabel, contact, phoneLabel, phone, declarationLabel, declaration;
 };
 
-constexpr NoticeTabPlaces kWriteOffPlaces = {
-    {90, 31}, {224, 28}, {248, 28}, {280, 28}, {293, 28}, {320, 28}, {336, 28}, {440, 31}, {519, 29}, {91, 55},
-    {301, 70}, {123, 114}, {224, 111}, {120, 145}, {224, 141}, {147, 171}, {223, 168}, {134, 199}, {224, 196},
-    {102, 231}, {224, 226}};
-constexpr NoticeTabPlaces kExtensionPlaces = {
-    {89, 28}, {225, 20}, {249, 20}, {281, 20}, {296, 20}, {321, 20}, {337, 20}, {424, 24}, {504, 21}, {91, 44},
-    {295, 59}, {124, 97}, {224, 93}, {120, 126}, {224, 122}, {148, 154}, {224, 151}, {135, 182}, {225, 179},
-    {103, 216}, {225, 211}};
-constexpr NoticeTabPlaces kUseChangePlaces = {
-    {87, 24}, {225, 21}, {249, 21}, {281, 21}, {294, 21}, {321, 21}, {337, 21}, {466, 66}, {540, 63}, {89, 51},
-    {296, 66}, {120, 118}, {224, 114}, {120, 150}, {224, 146}, {147, 177}, {223, 174}, {133, 206}, {223, 203},
-    {101, 238}, {223, 233}};
+constexpr NoticeTabPlaces kWriteOffPlaces = {{90, 31},   {224, 28},  {248, 28},  {280, 28},  {293, 28},  {320, 28},
+                                             {336, 28},  {440, 31},  {519, 29},  {91, 55},   {301, 70},  {123, 114},
+                                             {224, 111}, {120, 145}, {224, 141}, {147, 171}, {223, 168}, {134, 199},
+                                             {224, 196}, {102, 231}, {224, 226}};
+constexpr NoticeTabPlaces kExtensionPlaces = {{89, 28},   {225, 20},  {249, 20},  {281, 20},  {296, 20},  {321, 20},
+                                              {337, 20},  {424, 24},  {504, 21},  {91, 44},   {295, 59},  {124, 97},
+                                              {224, 93},  {120, 126}, {224, 122}, {148, 154}, {224, 151}, {135, 182},
+                                              {225, 179}, {103, 216}, {225, 211}};
+constexpr NoticeTabPlaces kUseChangePlaces = {{87, 24},   {225, 21},  {249, 21},  {281, 21},  {294, 21},  {321, 21},
+                                              {337, 21},  {466, 66},  {540, 63},  {89, 51},   {296, 66},  {120, 118},
+                                              {224, 114}, {120, 150}, {224, 146}, {147, 177}, {223, 174}, {133, 206},
+                                              {223, 203}, {101, 238}, {223, 233}};
 
 }  // namespace
 
@@ -282,7 +286,8 @@ void MainWindow::finishStartup() {
     newDetail_ = new ProductDialog(screen_, ProductWindowId::NewDetail, this);
     formDetail_ = new ProductDialog(screen_, ProductWindowId::FormDetail, this);
     for (ProductDialog* d : {formDetail_, newDetail_}) {
-        connect(d, &ProductDialog::refused, this, [this, d](const QString& detail) { refused(d, Refusal::NotBig5, detail); });
+        connect(d, &ProductDialog::refused, this,
+                [this, d](const QString& detail) { refused(d, Refusal::NotBig5, detail); });
     }
 }
 
@@ -317,42 +322,42 @@ QWidget* MainWindow::makeControl(Control c, QWidget* parent, QRect place) {
     const QString name = QString::fromLatin1(info.name);
     QWidget* w = nullptr;
     switch (info.type) {
-    case ControlType::Edit: {
-        auto* e = new FieldEdit(parent);
-        e->big5Validator()->setUpperCase(info.upperCase);
-        if (info.readOnly) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::NoFocus);
+        case ControlType::Edit: {
+            auto* e = new FieldEdit(parent);
+            e->big5Validator()->setUpperCase(info.upperCase);
+            if (info.readOnly) {
+                e->setReadOnly(true);
+                e->setFocusPolicy(Qt::NoFocus);
+            }
+            w = e;
+            break;
         }
-        w = e;
-        break;
-    }
-    case ControlType::MaskEdit: w = new DeclarationEdit(parent); break;
-    case ControlType::Memo: w = new ReasonMemo(parent); break;
-    case ControlType::CheckBox: w = new QCheckBox(parent); break;
-    case ControlType::RadioButton: {
-        auto* r = new QRadioButton(parent);
-        r->setAutoExclusive(false);  // the screen keeps the six usages exclusive
-        w = r;
-        break;
-    }
-    case ControlType::RadioGroup: {
-        auto* box = new QGroupBox(parent);
-        auto* group = new QButtonGroup(box);
-        for (int item = 0; item < 2; ++item) {
-            auto* r = new QRadioButton(box);
-            r->setObjectName(name + QStringLiteral("Item%1").arg(item));
-            group->addButton(r, item);
-            groupItems_[static_cast<std::size_t>(c)][static_cast<std::size_t>(item)] = r;
+        case ControlType::MaskEdit: w = new DeclarationEdit(parent); break;
+        case ControlType::Memo: w = new ReasonMemo(parent); break;
+        case ControlType::CheckBox: w = new QCheckBox(parent); break;
+        case ControlType::RadioButton: {
+            auto* r = new QRadioButton(parent);
+            r->setAutoExclusive(false);  // the screen keeps the six usages exclusive
+            w = r;
+            break;
         }
-        w = box;
-        break;
-    }
+        case ControlType::RadioGroup: {
+            auto* box = new QGroupBox(parent);
+            auto* group = new QButtonGroup(box);
+            for (int item = 0; item < 2; ++item) {
+                auto* r = new QRadioButton(box);
+                r->setObjectName(name + QStringLiteral("Item%1").arg(item));
+                group->addButton(r, item);
+                groupItems_[static_cast<std::size_t>(c)][static_cast<std::size_t>(item)] = r;
+            }
+            w = box;
+            break;
+        }
     }
     w->setObjectName(name);
     w->setGeometry(place);
-    const bool keyed = info.type == ControlType::Edit || info.type == ControlType::MaskEdit ||
-                       info.type == ControlType::Memo;
+    const bool keyed =
+        info.type == ControlType::Edit || info.type == ControlType::MaskEdit || info.type == ControlType::Memo;
     if (keyed && c != C::Edit7 && c != C::Edit9) {
         fw::setImeName(w, QString::fromUtf8("新注音"));
     }
@@ -418,7 +423,7 @@ void MainWindow::buildExemptionTab(QWidget* page) {
         QRect text;
         QPoint button;
     } usages[] = {
-        {{45, 10, 156, 26}, {24, 10}},  {{45, 40, 692, 38}, {24, 42}},  {{44, 84, 629, 20}, {24, 83}},
+        {{45, 10, 156, 26}, {24, 10}},   {{45, 40, 692, 38}, {24, 42}},   {{44, 84, 629, 20}, {24, 83}},
         {{44, 116, 693, 38}, {24, 118}}, {{44, 161, 693, 49}, {24, 162}},
     };
     for (int u = 1; u <= 5; ++u) {
@@ -447,11 +452,12 @@ void MainWindow::buildExemptionTab(QWidget* page) {
     // The order in which Tab visits the controls.
     auto items = [this](Control c) { return groupItems_[static_cast<std::size_t>(c)]; };
     const std::vector<QWidget*> order = {
-        items(C::RadioGroup1)[0], items(C::RadioGroup1)[1], widget(C::Edit4), widget(C::Edit1), widget(C::Edit2),
-        widget(C::Edit3), widget(C::Kv1Connect), items(C::Kv1RadioGroup)[0], items(C::Kv1RadioGroup)[1],
-        widget(C::MaskEdit1), widget(C::RadioButton1), widget(C::RadioButton2), widget(C::RadioButton3),
-        widget(C::RadioButton4), widget(C::RadioButton5), widget(C::Edit5), widget(C::RadioButton6), widget(C::Edit6),
-        widget(C::CheckBox1), widget(C::CheckBox2), widget(C::CheckBox3), widget(C::CheckBox4), widget(C::Edit7),
+        items(C::RadioGroup1)[0],   items(C::RadioGroup1)[1], widget(C::Edit4),        widget(C::Edit1),
+        widget(C::Edit2),           widget(C::Edit3),         widget(C::Kv1Connect),   items(C::Kv1RadioGroup)[0],
+        items(C::Kv1RadioGroup)[1], widget(C::MaskEdit1),     widget(C::RadioButton1), widget(C::RadioButton2),
+        widget(C::RadioButton3),    widget(C::RadioButton4),  widget(C::RadioButton5), widget(C::Edit5),
+        widget(C::RadioButton6),    widget(C::Edit6),         widget(C::CheckBox1),    widget(C::CheckBox2),
+        widget(C::CheckBox3),       widget(C::CheckBox4),     widget(C::Edit7),
     };
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
@@ -511,45 +517,46 @@ void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
         order.push_back(items(c)[1]);
     };
     switch (kind) {
-    case CaseKind::WriteOff: {
-        auto* docKind = static_cast<QGroupBox*>(box(C::Kv2RadioGroup2, {102, 259}, 328, 42));
-        placeItems(docKind, groupItems_[static_cast<std::size_t>(C::Kv2RadioGroup2)], "出口報單", "其他核銷文件號碼");
-        docKind->hide();
-        box(C::Kv2Edit3, {440, 270}, 169, 24)->hide();
-        productButton("Kv2SpeedButton", {440, 222, 137, 28});
-        addGroup(idKind);
-        for (Field f : {Field::ApplicantId, Field::ApplicantName, Field::ApplicantAddress, Field::ContactPerson,
-                        Field::ImportDeclarationNo, Field::ApplicantPhone, Field::AcceptingOffice}) {
-            add(field(f));
+        case CaseKind::WriteOff: {
+            auto* docKind = static_cast<QGroupBox*>(box(C::Kv2RadioGroup2, {102, 259}, 328, 42));
+            placeItems(docKind, groupItems_[static_cast<std::size_t>(C::Kv2RadioGroup2)], "出口報單",
+                       "其他核銷文件號碼");
+            docKind->hide();
+            box(C::Kv2Edit3, {440, 270}, 169, 24)->hide();
+            productButton("Kv2SpeedButton", {440, 222, 137, 28});
+            addGroup(idKind);
+            for (Field f : {Field::ApplicantId, Field::ApplicantName, Field::ApplicantAddress, Field::ContactPerson,
+                            Field::ImportDeclarationNo, Field::ApplicantPhone, Field::AcceptingOffice}) {
+                add(field(f));
+            }
+            break;
         }
-        break;
-    }
-    case CaseKind::Extension: {
-        label(page, "展延原因 ", 99, 248);
-        QWidget* memo = box(C::Kv3Memo1, {104, 273}, 472, 128);
-        memo->setFocusPolicy(Qt::ClickFocus);  // no tab stop: Tab types a tab character in it
-        productButton("Kv3SpeedButton", {433, 213, 137, 26})->hide();
-        for (Field f : {Field::ApplicantId, Field::ApplicantName, Field::ApplicantAddress, Field::ContactPerson,
-                        Field::ApplicantPhone, Field::ImportDeclarationNo}) {
-            add(field(f));
+        case CaseKind::Extension: {
+            label(page, "展延原因 ", 99, 248);
+            QWidget* memo = box(C::Kv3Memo1, {104, 273}, 472, 128);
+            memo->setFocusPolicy(Qt::ClickFocus);  // no tab stop: Tab types a tab character in it
+            productButton("Kv3SpeedButton", {433, 213, 137, 26})->hide();
+            for (Field f : {Field::ApplicantId, Field::ApplicantName, Field::ApplicantAddress, Field::ContactPerson,
+                            Field::ApplicantPhone, Field::ImportDeclarationNo}) {
+                add(field(f));
+            }
+            addGroup(idKind);
+            add(field(Field::AcceptingOffice));
+            break;
         }
-        addGroup(idKind);
-        add(field(Field::AcceptingOffice));
-        break;
-    }
-    case CaseKind::UseChange: {
-        static_cast<QCheckBox*>(box(C::CheckBox8, {464, 24}, 97, 17))->setText(QString::fromUtf8("補辦檢驗"));
-        productButton("Kv4SpeedButton", {402, 232, 137, 26});
-        addGroup(idKind);
-        add(field(Field::ApplicantId));
-        add(C::CheckBox8);
-        for (Field f : {Field::ApplicantName, Field::ApplicantAddress, Field::ContactPerson, Field::ApplicantPhone,
-                        Field::ImportDeclarationNo, Field::AcceptingOffice}) {
-            add(field(f));
+        case CaseKind::UseChange: {
+            static_cast<QCheckBox*>(box(C::CheckBox8, {464, 24}, 97, 17))->setText(QString::fromUtf8("補辦檢驗"));
+            productButton("Kv4SpeedButton", {402, 232, 137, 26});
+            addGroup(idKind);
+            add(field(Field::ApplicantId));
+            add(C::CheckBox8);
+            for (Field f : {Field::ApplicantName, Field::ApplicantAddress, Field::ContactPerson, Field::ApplicantPhone,
+                            Field::ImportDeclarationNo, Field::AcceptingOffice}) {
+                add(field(f));
+            }
+            break;
         }
-        break;
-    }
-    case CaseKind::Exemption: break;
+        case CaseKind::Exemption: break;
     }
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
@@ -570,66 +577,67 @@ void MainWindow::connectControl(Control c) {
         });
     };
     switch (controlInfo(c).type) {
-    case ControlType::Edit: {
-        auto* e = static_cast<FieldEdit*>(w);
-        connect(e, &QLineEdit::textEdited, this, [this, c](const QString& text) {
-            if (!syncing_) {
-                screen_.setText(c, encodeForModel(text));
-            }
-        });
-        connect(e, &FieldEdit::focusLeft, this, exit);
-        connect(e, &FieldEdit::refused, this, [this, e](Refusal why, const QString& d) { refused(e, why, d); });
-        break;
-    }
-    case ControlType::MaskEdit: {
-        auto* e = static_cast<DeclarationEdit*>(w);
-        connect(e, &QLineEdit::textEdited, this, [this, c, e] {
-            if (!syncing_) {
-                screen_.setText(c, declarationValue(e->positions()));
-            }
-        });
-        connect(e, &DeclarationEdit::focusLeft, this, exit);
-        connect(e, &DeclarationEdit::refused, this, [this, e](Refusal why, const QString& d) { refused(e, why, d); });
-        break;
-    }
-    case ControlType::Memo: {
-        auto* m = static_cast<ReasonMemo*>(w);
-        connect(m, &ReasonMemo::userEdited, this, [this, c, m] {
-            if (!syncing_) {
-                screen_.setText(c, encodeForModel(m->caseText()));
-            }
-        });
-        connect(m, &ReasonMemo::focusLeft, this, exit);
-        connect(m, &ReasonMemo::refused, this, [this, m](Refusal why, const QString& d) { refused(m, why, d); });
-        break;
-    }
-    case ControlType::CheckBox:
-        connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this, [this, c](bool checked) {
-            if (!syncing_) {
-                screen_.setChecked(c, checked);
-                refresh(c);
-            }
-        });
-        break;
-    case ControlType::RadioButton:
-        // A click chooses the usage; clicking the chosen one again changes nothing.
-        connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this, [this, c] {
-            if (!syncing_) {
-                screen_.setChecked(c, true);
-                refresh(c);
-            }
-        });
-        break;
-    case ControlType::RadioGroup:
-        for (int item = 0; item < 2; ++item) {
-            QAbstractButton* b = groupItems_[static_cast<std::size_t>(c)][static_cast<std::size_t>(item)];
-            connect(b, &QAbstractButton::toggled, this, [this, c, item](bool on) {
-                if (on && !syncing_) {
-                    screen_.setItemIndex(c, item);
+        case ControlType::Edit: {
+            auto* e = static_cast<FieldEdit*>(w);
+            connect(e, &QLineEdit::textEdited, this, [this, c](const QString& text) {
+                if (!syncing_) {
+                    screen_.setText(c, encodeForModel(text));
                 }
             });
+            connect(e, &FieldEdit::focusLeft, this, exit);
+            connect(e, &FieldEdit::refused, this, [this, e](Refusal why, const QString& d) { refused(e, why, d); });
+            break;
         }
-        break;
+        case ControlType::MaskEdit: {
+            auto* e = static_cast<DeclarationEdit*>(w);
+            connect(e, &QLineEdit::textEdited, this, [this, c, e] {
+                if (!syncing_) {
+                    screen_.setText(c, declarationValue(e->positions()));
+                }
+            });
+            connect(e, &DeclarationEdit::focusLeft, this, exit);
+            connect(e, &DeclarationEdit::refused, this,
+                    [this, e](Refusal why, const QString& d) { refused(e, why, d); });
+            break;
+        }
+        case ControlType::Memo: {
+            auto* m = static_cast<ReasonMemo*>(w);
+            connect(m, &ReasonMemo::userEdited, this, [this, c, m] {
+                if (!syncing_) {
+                    screen_.setText(c, encodeForModel(m->caseText()));
+                }
+            });
+            connect(m, &ReasonMemo::focusLeft, this, exit);
+            connect(m, &ReasonMemo::refused, this, [this, m](Refusal why, const QString& d) { refused(m, why, d); });
+            break;
+        }
+        case ControlType::CheckBox:
+            connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this, [this, c](bool checked) {
+                if (!syncing_) {
+                    screen_.setChecked(c, checked);
+                    refresh(c);
+                }
+            });
+            break;
+        case ControlType::RadioButton:
+            // A click chooses the usage; clicking the chosen one again changes nothing.
+            connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this, [this, c] {
+                if (!syncing_) {
+                    screen_.setChecked(c, true);
+                    refresh(c);
+                }
+            });
+            break;
+        case ControlType::RadioGroup:
+            for (int item = 0; item < 2; ++item) {
+                QAbstractButton* b = groupItems_[static_cast<std::size_t>(c)][static_cast<std::size_t>(item)];
+                connect(b, &QAbstractButton::toggled, this, [this, c, item](bool on) {
+                    if (on && !syncing_) {
+                        screen_.setItemIndex(c, item);
+                    }
+                });
+            }
+            break;
     }
 }
 
@@ -641,41 +649,41 @@ void MainWindow::refresh(Control c) {
     Flag syncing(syncing_);
     const ControlState& s = screen_.state(c);
     switch (controlInfo(c).type) {
-    case ControlType::Edit: {
-        auto* e = static_cast<FieldEdit*>(w);
-        e->big5Validator()->setMaxBytes(s.maxLength);
-        const QString text = fromBig5(s.text);
-        if (e->text() != text) {
-            e->showText(text);
+        case ControlType::Edit: {
+            auto* e = static_cast<FieldEdit*>(w);
+            e->big5Validator()->setMaxBytes(s.maxLength);
+            const QString text = fromBig5(s.text);
+            if (e->text() != text) {
+                e->showText(text);
+            }
+            break;
         }
-        break;
-    }
-    case ControlType::MaskEdit: {
-        auto* e = static_cast<DeclarationEdit*>(w);
-        const std::array<std::string, 16> positions = declarationPositions(s.text);
-        if (e->positions() != positions) {
-            e->showPositions(positions);
+        case ControlType::MaskEdit: {
+            auto* e = static_cast<DeclarationEdit*>(w);
+            const std::array<std::string, 16> positions = declarationPositions(s.text);
+            if (e->positions() != positions) {
+                e->showPositions(positions);
+            }
+            break;
         }
-        break;
-    }
-    case ControlType::Memo: {
-        auto* m = static_cast<ReasonMemo*>(w);
-        m->setMaxBytes(s.maxLength);
-        const QString text = fromBig5(s.text);
-        if (m->caseText() != text) {
-            m->showCaseText(text);
+        case ControlType::Memo: {
+            auto* m = static_cast<ReasonMemo*>(w);
+            m->setMaxBytes(s.maxLength);
+            const QString text = fromBig5(s.text);
+            if (m->caseText() != text) {
+                m->showCaseText(text);
+            }
+            break;
         }
-        break;
-    }
-    case ControlType::CheckBox:
-    case ControlType::RadioButton: static_cast<QAbstractButton*>(w)->setChecked(s.checked); break;
-    case ControlType::RadioGroup: {
-        const auto& items = groupItems_[static_cast<std::size_t>(c)];
-        if (s.itemIndex >= 0 && s.itemIndex < 2) {
-            items[static_cast<std::size_t>(s.itemIndex)]->setChecked(true);
+        case ControlType::CheckBox:
+        case ControlType::RadioButton: static_cast<QAbstractButton*>(w)->setChecked(s.checked); break;
+        case ControlType::RadioGroup: {
+            const auto& items = groupItems_[static_cast<std::size_t>(c)];
+            if (s.itemIndex >= 0 && s.itemIndex < 2) {
+                items[static_cast<std::size_t>(s.itemIndex)]->setChecked(true);
+            }
+            break;
         }
-        break;
-    }
     }
     w->setEnabled(s.enabled);
     const ControlType type = controlInfo(c).type;
@@ -703,24 +711,27 @@ void MainWindow::showShownTab() {
 
 void MainWindow::refused(QWidget* where, Refusal why, const QString& detail) {
     switch (why) {
-    case Refusal::NotBig5:
-        lastRefusal_ = QString::fromUtf8("輸入的字元 %1 不在 Big5 字集內，無法存入案件檔，已拒絕輸入。").arg(detail);
-        // Told once the key or the input method's commit is over.
-        QTimer::singleShot(0, this, [this, message = lastRefusal_.toStdString()] { screen_.prompts().error(message); });
-        return;
-    case Refusal::TooLong:
-        lastRefusal_ = QString::fromUtf8("此欄位最多 %1 個位元組（一個中文字佔 2 個位元組），超過的輸入已拒絕。").arg(detail);
-        break;
-    case Refusal::NotLetterOrDigit:
-        lastRefusal_ = QString::fromUtf8("進口報單號碼只能輸入英文字母或數字。");
-        break;
-    case Refusal::None: return;
+        case Refusal::NotBig5:
+            lastRefusal_ =
+                QString::fromUtf8("輸入的字元 %1 不在 Big5 字集內，無法存入案件檔，已拒絕輸入。").arg(detail);
+            // Told once the key or the input method's commit is over.
+            QTimer::singleShot(0, this,
+                               [this, message = lastRefusal_.toStdString()] { screen_.prompts().error(message); });
+            return;
+        case Refusal::TooLong:
+            lastRefusal_ =
+                QString::fromUtf8("此欄位最多 %1 個位元組（一個中文字佔 2 個位元組），超過的輸入已拒絕。").arg(detail);
+            break;
+        case Refusal::NotLetterOrDigit: lastRefusal_ = QString::fromUtf8("進口報單號碼只能輸入英文字母或數字。"); break;
+        case Refusal::None: return;
     }
     QApplication::beep();
     QToolTip::showText(where->mapToGlobal(QPoint(0, where->height())), lastRefusal_, where);
 }
 
-bool MainWindow::hotKeysActive() const { return QApplication::activeModalWidget() == nullptr && !closing_; }
+bool MainWindow::hotKeysActive() const {
+    return QApplication::activeModalWidget() == nullptr && !closing_;
+}
 
 template <typename F>
 void MainWindow::runCommand(const char* sender, F&& command) {
@@ -815,8 +826,8 @@ void MainWindow::exportCase() {
 }
 
 void MainWindow::openProducts(CaseKind tab) {
-    const char* sender = tab == CaseKind::Exemption  ? "SpeedButton7"
-                         : tab == CaseKind::WriteOff ? "Kv2SpeedButton"
+    const char* sender = tab == CaseKind::Exemption   ? "SpeedButton7"
+                         : tab == CaseKind::WriteOff  ? "Kv2SpeedButton"
                          : tab == CaseKind::Extension ? "Kv3SpeedButton"
                                                       : "Kv4SpeedButton";
     runCommand(sender, [this, tab] {
@@ -870,6 +881,8 @@ void MainWindow::showEvent(QShowEvent* event) {
     }
 }
 
-void MainWindow::showError(const std::string& message) { screen_.prompts().error(message); }
+void MainWindow::showError(const std::string& message) {
+    screen_.prompts().error(message);
+}
 
 }  // namespace kva::ui

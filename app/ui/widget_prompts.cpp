@@ -11,9 +11,13 @@ namespace kva::ui {
 
 namespace {
 
-QString utf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString utf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
-QString pathText(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+QString pathText(const std::filesystem::path& p) {
+    return QString::fromStdString(p.string());
+}
 
 // "*.KVA" as a pattern that matches any letter case: "*.[Kk][Vv][Aa]".
 QString anyCase(const QString& pattern) {
@@ -38,8 +42,10 @@ void nameButtons(QMessageBox& box) {
     const struct {
         QMessageBox::StandardButton button;
         const char* text;
-    } names[] = {
-        {QMessageBox::Ok, "確定"}, {QMessageBox::Yes, "是(&Y)"}, {QMessageBox::No, "否(&N)"}, {QMessageBox::Cancel, "取消"}};
+    } names[] = {{QMessageBox::Ok, "確定"},
+                 {QMessageBox::Yes, "是(&Y)"},
+                 {QMessageBox::No, "否(&N)"},
+                 {QMessageBox::Cancel, "取消"}};
     for (const auto& n : names) {
         if (QAbstractButton* b = box.button(n.button)) {
             b->setText(QString::fromUtf8(n.text));

@@ -35,8 +35,12 @@ void CommandBar::relayout() {
     }
 }
 
-QSize CommandBar::sizeHint() const { return QSize(789, height_); }
-QSize CommandBar::minimumSizeHint() const { return QSize(0, height_); }
+QSize CommandBar::sizeHint() const {
+    return QSize(789, height_);
+}
+QSize CommandBar::minimumSizeHint() const {
+    return QSize(0, height_);
+}
 
 void CommandBar::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);

@@ -19,8 +19,8 @@ QStringList substitutesOf(const QString& design) {
         return {QStringLiteral("PMingLiU"), ming};
     }
     if (design == QString::fromUtf8(kMsSansSerif)) {
-        return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
-                ming};
+        return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
+                QStringLiteral("DejaVu Sans"), ming};
     }
     if (design == QString::fromUtf8(kSystem)) {
         return {ming};
@@ -61,7 +61,9 @@ QFont designFont(const char* family, int pixelSize) {
     return font;
 }
 
-QColor toQColor(Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
+QColor toQColor(Rgb rgb) {
+    return QColor(rgb.r, rgb.g, rgb.b);
+}
 
 void setFieldColour(QWidget* widget, FieldColour colour) {
     QPalette p = widget->palette();

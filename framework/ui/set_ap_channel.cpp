@@ -103,7 +103,8 @@ bool SetApChannel::listen(const QString& folder, QString* error) {
         return false;
     }
     const std::string path =
-        QFile::encodeName(folder + QStringLiteral("/WM_SETAP.%1").arg(QCoreApplication::applicationPid())).toStdString();
+        QFile::encodeName(folder + QStringLiteral("/WM_SETAP.%1").arg(QCoreApplication::applicationPid()))
+            .toStdString();
     sockaddr_un address{};
     if (!socketAddress(path, address)) {
         return fail(QStringLiteral("socket path too long"));
@@ -127,7 +128,9 @@ bool SetApChannel::listen(const QString& folder, QString* error) {
     return true;
 }
 
-QString SetApChannel::socketPath() const { return QFile::decodeName(QByteArray::fromStdString(path_)); }
+QString SetApChannel::socketPath() const {
+    return QFile::decodeName(QByteArray::fromStdString(path_));
+}
 
 void SetApChannel::accept() {
     for (;;) {

@@ -14,7 +14,9 @@ namespace kva::ui {
 
 namespace {
 
-QString cellText(const Big5String& text) { return QString::fromStdU16String(big5::toUtf16(text)); }
+QString cellText(const Big5String& text) {
+    return QString::fromStdU16String(big5::toUtf16(text));
+}
 
 // Sets a flag for the length of a scope.
 class Flag {
@@ -38,13 +40,17 @@ ProductTableModel::ProductTableModel(ProductGrid& grid, QObject* parent) : QAbst
     grid_.setChangeListener([this] { gridChanged(); });
 }
 
-ProductTableModel::~ProductTableModel() { grid_.setChangeListener({}); }
+ProductTableModel::~ProductTableModel() {
+    grid_.setChangeListener({});
+}
 
 int ProductTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
 
-int ProductTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.columnCount(); }
+int ProductTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_.columnCount();
+}
 
 QVariant ProductTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
@@ -151,11 +157,14 @@ bool ProductCellDelegate::eventFilter(QObject* object, QEvent* event) {
             auto* editor = qobject_cast<QWidget*>(object);
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-            QMetaObject::invokeMethod(view_, [view = QPointer<ProductGridView>(view_)] {
-                if (view) {
-                    view->enterNext();
-                }
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                view_,
+                [view = QPointer<ProductGridView>(view_)] {
+                    if (view) {
+                        view->enterNext();
+                    }
+                },
+                Qt::QueuedConnection);
             return true;
         }
     }
@@ -165,7 +174,10 @@ bool ProductCellDelegate::eventFilter(QObject* object, QEvent* event) {
 // ---------------------------------------------------------------------------
 
 ProductGridView::ProductGridView(ProductWindow& logic, ProductGrid& grid, QWidget* parent)
-    : QTableView(parent), logic_(logic), model_(new ProductTableModel(grid, this)), delegate_(new ProductCellDelegate(this)) {
+    : QTableView(parent),
+      logic_(logic),
+      model_(new ProductTableModel(grid, this)),
+      delegate_(new ProductCellDelegate(this)) {
     setModel(model_);
     QItemSelectionModel* old = selectionModel();
     setSelectionModel(new VetoSelectionModel(
@@ -192,12 +204,13 @@ ProductGridView::ProductGridView(ProductWindow& logic, ProductGrid& grid, QWidge
     }
     viewport()->installEventFilter(this);
     installEventFilter(this);
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-        QTimer::singleShot(0, this, [this] { syncFromGrid(); });
-    });
+    connect(model_, &QAbstractItemModel::modelReset, this,
+            [this] { QTimer::singleShot(0, this, [this] { syncFromGrid(); }); });
 }
 
-bool ProductGridView::isEditing() const { return state() == QAbstractItemView::EditingState && delegate_->openEditor(); }
+bool ProductGridView::isEditing() const {
+    return state() == QAbstractItemView::EditingState && delegate_->openEditor();
+}
 
 void ProductGridView::commitEditor() {
     if (QWidget* editor = delegate_->openEditor()) {
@@ -260,9 +273,13 @@ QModelIndex ProductGridView::moveCursor(CursorAction action, Qt::KeyboardModifie
     const int c = cur.column();
     QModelIndex target;
     switch (action) {
-    case MoveNext: target = c + 1 < cols ? model_->index(r, c + 1) : (r + 1 < rows ? model_->index(r + 1, 0) : cur); break;
-    case MovePrevious: target = c > 0 ? model_->index(r, c - 1) : (r > 0 ? model_->index(r - 1, cols - 1) : cur); break;
-    default: target = QTableView::moveCursor(action, modifiers); break;
+        case MoveNext:
+            target = c + 1 < cols ? model_->index(r, c + 1) : (r + 1 < rows ? model_->index(r + 1, 0) : cur);
+            break;
+        case MovePrevious:
+            target = c > 0 ? model_->index(r, c - 1) : (r > 0 ? model_->index(r - 1, cols - 1) : cur);
+            break;
+        default: target = QTableView::moveCursor(action, modifiers); break;
     }
     if (target.isValid() && target != cur && !programmatic_ && !mayLeave(cur)) {
         return QModelIndex();
@@ -274,29 +291,30 @@ void ProductGridView::keyPressEvent(QKeyEvent* event) {
     const bool plain = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == 0;
     if (!isEditing()) {
         switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            enterNext();
-            event->accept();
-            return;
-        case Qt::Key_Insert:
-            if (plain) {
-                logic_.insertKey();
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                enterNext();
+                event->accept();
+                return;
+            case Qt::Key_Insert:
+                if (plain) {
+                    logic_.insertKey();
+                    syncFromGrid();
+                    event->accept();
+                    return;
+                }
+                break;
+            case Qt::Key_Delete:
+                logic_.deleteKey();
                 syncFromGrid();
                 event->accept();
                 return;
-            }
-            break;
-        case Qt::Key_Delete:
-            logic_.deleteKey();
-            syncFromGrid();
-            event->accept();
-            return;
-        default: break;
+            default: break;
         }
     }
     // The grid's clipboard shortcuts are off.
-    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Paste)) {
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
+        event->matches(QKeySequence::Paste)) {
         event->accept();
         return;
     }

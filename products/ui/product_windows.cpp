@@ -39,9 +39,10 @@ constexpr ButtonSpec kButtons[] = {
 QString exportDeclarationHint() {
     const QString blue = QStringLiteral("<span style=\"color:#0000ff\">%1</span>");
     const QString red = QStringLiteral("<span style=\"color:#ff0000\">/</span>");
-    return QString::fromUtf8("出口報單格式為:") + blue.arg(QStringLiteral("AA")) + red + blue.arg(QStringLiteral("99")) +
-           red + blue.arg(QStringLiteral("999")) + red + blue.arg(QStringLiteral("9999")) + red +
-           blue.arg(QStringLiteral("99999")) + QString::fromUtf8("(請依照此格式輸入，分隔符號及空白也必須輸入)");
+    return QString::fromUtf8("出口報單格式為:") + blue.arg(QStringLiteral("AA")) + red +
+           blue.arg(QStringLiteral("99")) + red + blue.arg(QStringLiteral("999")) + red +
+           blue.arg(QStringLiteral("9999")) + red + blue.arg(QStringLiteral("99999")) +
+           QString::fromUtf8("(請依照此格式輸入，分隔符號及空白也必須輸入)");
 }
 
 }  // namespace
@@ -108,7 +109,9 @@ ProductGridView* ProductDialog::view(GridKind kind) const {
     return nullptr;
 }
 
-ProductGridView* ProductDialog::shownView() const { return view(logic_.shownGrid()); }
+ProductGridView* ProductDialog::shownView() const {
+    return view(logic_.shownGrid());
+}
 
 void ProductDialog::refresh() {
     const ProductWindowState& state = logic_.state();
@@ -132,20 +135,20 @@ void ProductDialog::press(ProductButton b) {
     ProductGridView* v = shownView();
     v->commitEditor();
     switch (b) {
-    case ProductButton::First: logic_.first(); break;
-    case ProductButton::Prior: logic_.prior(); break;
-    case ProductButton::Next: logic_.next(); break;
-    case ProductButton::Last: logic_.last(); break;
-    case ProductButton::Add: logic_.add(); break;
-    case ProductButton::Copy: logic_.copy(); break;
-    case ProductButton::Delete: logic_.deleteRow(); break;
-    case ProductButton::DeleteAll: logic_.deleteAll(); break;
-    case ProductButton::Return:
-        if (logic_.returnToMain()) {
-            reject();  // the closing steps: the check once more, then the sweep
-            return;
-        }
-        break;
+        case ProductButton::First: logic_.first(); break;
+        case ProductButton::Prior: logic_.prior(); break;
+        case ProductButton::Next: logic_.next(); break;
+        case ProductButton::Last: logic_.last(); break;
+        case ProductButton::Add: logic_.add(); break;
+        case ProductButton::Copy: logic_.copy(); break;
+        case ProductButton::Delete: logic_.deleteRow(); break;
+        case ProductButton::DeleteAll: logic_.deleteAll(); break;
+        case ProductButton::Return:
+            if (logic_.returnToMain()) {
+                reject();  // the closing steps: the check once more, then the sweep
+                return;
+            }
+            break;
     }
     v->syncFromGrid();
     v->focusCursor();

@@ -31,7 +31,9 @@ std::string readAll(const fs::path& p) {
     return s.str();
 }
 
-std::vector<std::string> args(std::initializer_list<const char*> list) { return {list.begin(), list.end()}; }
+std::vector<std::string> args(std::initializer_list<const char*> list) {
+    return {list.begin(), list.end()};
+}
 
 TEST(BaseServices, RocDateText) {
     EXPECT_EQ(rocDateText(2005, 5, 12), "094/05/12");
@@ -128,9 +130,8 @@ TEST(ActionLogTest, WritesBig5LinesWithStamp) {
     const ActionLog log(dir / "Action.Log", "kva");
     log.write("動作: 程式執行", LocalDateTime{2026, 3, 4, 5, 6, 7});
     log.write("é", LocalDateTime{2026, 3, 4, 5, 6, 8});
-    EXPECT_EQ(readAll(dir / "Action.Log"),
-              "2026/03/04 05:06:07 kva - " + big5::literal("動作: 程式執行").bytes() + "\r\n" +
-                  "2026/03/04 05:06:08 kva - ?\r\n");
+    EXPECT_EQ(readAll(dir / "Action.Log"), "2026/03/04 05:06:07 kva - " + big5::literal("動作: 程式執行").bytes() +
+                                               "\r\n" + "2026/03/04 05:06:08 kva - ?\r\n");
     // A log that cannot be written (its folder is a file) is passed over without a word.
     std::ofstream(dir / "plain") << "x";
     ActionLog(dir / "plain" / "Action.Log", "kva").write("m", LocalDateTime{});
@@ -185,8 +186,8 @@ TEST(BaseServices, SetApRequests) {
 }
 
 TEST(BaseServices, LossyBig5KeepsWhatItCan) {
-    EXPECT_EQ(toBig5Lossy("a中é€b😀"), big5::literal("a中") + Big5String::ascii("?") + big5::literal("€b") +
-                                           Big5String::ascii("?"));
+    EXPECT_EQ(toBig5Lossy("a中é€b😀"),
+              big5::literal("a中") + Big5String::ascii("?") + big5::literal("€b") + Big5String::ascii("?"));
 }
 
 TEST(UnsavedChangesTest, ChangesSinceTheLastSaveLoadOrClear) {

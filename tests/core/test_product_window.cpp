@@ -201,9 +201,9 @@ TEST_F(ProductWindowTest, AFailingCellVetoesEveryMoveAndTheRestOfTheButton) {
         const char* name;
         void (ProductWindow::*press)();
     };
-    const Press presses[] = {{"first", &ProductWindow::first}, {"prior", &ProductWindow::prior},
-                             {"next", &ProductWindow::next},   {"last", &ProductWindow::last},
-                             {"add", &ProductWindow::add},     {"copy", &ProductWindow::copy},
+    const Press presses[] = {{"first", &ProductWindow::first},     {"prior", &ProductWindow::prior},
+                             {"next", &ProductWindow::next},       {"last", &ProductWindow::last},
+                             {"add", &ProductWindow::add},         {"copy", &ProductWindow::copy},
                              {"insert", &ProductWindow::insertKey}};
     for (const Press& p : presses) {
         prompts.shown.clear();

@@ -47,7 +47,9 @@ void typeText(QWidget* w, const QString& text) {
     }
 }
 
-QColor base(QWidget* w) { return w->palette().color(QPalette::Base); }
+QColor base(QWidget* w) {
+    return w->palette().color(QPalette::Base);
+}
 
 std::string readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -111,16 +113,35 @@ private slots:
             const char* name;
             QRect place;
         } rows[] = {
-            {"RadioGroup1", {1, -5, 193, 43}},   {"Edit4", {208, 10, 89, 24}},     {"Edit1", {392, 10, 337, 24}},
-            {"Edit2", {88, 41, 641, 24}},        {"Kv1Connect", {336, 67, 169, 24}}, {"Edit7", {590, 69, 79, 24}},
-            {"MaskEdit1", {424, 103, 168, 24}},  {"CheckBox2", {183, 140, 218, 17}}, {"Edit6", {152, 161, 579, 24}},
-            {"Panel1", {8, 208, 753, 225}},      {"RadioButton4", {24, 118, 17, 17}}, {"Edit5", {365, 108, 121, 24}},
-            {"RadioButton6", {560, 116, 17, 17}}, {"SpeedButton7", {600, 103, 137, 26}},
-            {"Kv2Edit7", {224, 28, 26, 27}},     {"Kv2Edit12", {336, 28, 57, 27}},  {"Edit8", {519, 29, 79, 24}},
-            {"Kv2Edit4", {301, 70, 89, 24}},     {"Kv2Addr", {224, 141, 537, 24}},  {"Kv2Mask", {224, 226, 168, 24}},
-            {"Kv2SpeedButton", {440, 222, 137, 28}}, {"Kv3Edit9", {249, 20, 33, 27}}, {"Edit9", {504, 21, 79, 24}},
-            {"Kv3Memo1", {104, 273, 472, 128}},  {"Kv3RadioGroup1", {91, 44, 193, 43}}, {"Kv4Edit8", {294, 21, 27, 27}},
-            {"Edit10", {540, 63, 79, 24}},       {"CheckBox8", {464, 24, 97, 17}},  {"Kv4tel", {223, 203, 169, 24}},
+            {"RadioGroup1", {1, -5, 193, 43}},
+            {"Edit4", {208, 10, 89, 24}},
+            {"Edit1", {392, 10, 337, 24}},
+            {"Edit2", {88, 41, 641, 24}},
+            {"Kv1Connect", {336, 67, 169, 24}},
+            {"Edit7", {590, 69, 79, 24}},
+            {"MaskEdit1", {424, 103, 168, 24}},
+            {"CheckBox2", {183, 140, 218, 17}},
+            {"Edit6", {152, 161, 579, 24}},
+            {"Panel1", {8, 208, 753, 225}},
+            {"RadioButton4", {24, 118, 17, 17}},
+            {"Edit5", {365, 108, 121, 24}},
+            {"RadioButton6", {560, 116, 17, 17}},
+            {"SpeedButton7", {600, 103, 137, 26}},
+            {"Kv2Edit7", {224, 28, 26, 27}},
+            {"Kv2Edit12", {336, 28, 57, 27}},
+            {"Edit8", {519, 29, 79, 24}},
+            {"Kv2Edit4", {301, 70, 89, 24}},
+            {"Kv2Addr", {224, 141, 537, 24}},
+            {"Kv2Mask", {224, 226, 168, 24}},
+            {"Kv2SpeedButton", {440, 222, 137, 28}},
+            {"Kv3Edit9", {249, 20, 33, 27}},
+            {"Edit9", {504, 21, 79, 24}},
+            {"Kv3Memo1", {104, 273, 472, 128}},
+            {"Kv3RadioGroup1", {91, 44, 193, 43}},
+            {"Kv4Edit8", {294, 21, 27, 27}},
+            {"Edit10", {540, 63, 79, 24}},
+            {"CheckBox8", {464, 24, 97, 17}},
+            {"Kv4tel", {223, 203, 169, 24}},
             {"Kv4SpeedButton", {402, 232, 137, 26}},
         };
         for (const auto& r : rows) {
@@ -161,9 +182,9 @@ private slots:
             const char* caption;
             int width;
         } buttons[] = {
-            {"SpeedButton1", "清畫面 F2", 112}, {"SpeedButton2", "讀取磁碟片 F5", 129},
+            {"SpeedButton1", "清畫面 F2", 112},     {"SpeedButton2", "讀取磁碟片 F5", 129},
             {"SpeedButton3", "存入磁碟片 F4", 130}, {"SpeedButton6", "列印 F3", 98},
-            {"SpeedButton4", "說明 F1", 95},      {"SpeedButton5", "結束 F12", 94},
+            {"SpeedButton4", "說明 F1", 95},        {"SpeedButton5", "結束 F12", 94},
             {"SpeedButton48", "轉成文字檔", 129},
         };
         int x = 0;
@@ -217,25 +238,47 @@ private slots:
     void tabOrder_data() {
         QTest::addColumn<int>("tab");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("TabSheet1") << 0
-                                   << QStringList{u("RadioGroup1Item0"), u("Edit4"), u("Edit1"), u("Edit2"), u("Edit3"),
-                                                  u("Kv1Connect"), u("Kv1RadioGroupItem0"), u("MaskEdit1"),
-                                                  u("RadioButton1"), u("RadioButton2"), u("RadioButton3"),
-                                                  u("RadioButton4"), u("RadioButton5"), u("RadioButton6"), u("Edit6"),
-                                                  u("CheckBox1"), u("CheckBox2"), u("CheckBox3"), u("CheckBox4"),
-                                                  u("Edit7")};
-        QTest::newRow("TabSheet2") << 1
-                                   << QStringList{u("Kv2Edit9"), u("Kv2Edit10"), u("Kv2Edit11"), u("Kv2Edit12"),
-                                                  u("Kv2RadioGroup1Item0"), u("Kv2Edit4"), u("Kv2Edit1"), u("Kv2Addr"),
-                                                  u("Kv2Connect"), u("Kv2Mask"), u("Kv2tel"), u("Edit8")};
-        QTest::newRow("TabSheet3") << 2
-                                   << QStringList{u("Kv3Edit9"), u("Kv3Edit10"), u("Kv3Edit11"), u("Kv3Edit12"),
-                                                  u("Kv3Edit4"), u("Kv3Edit1"), u("Kv3Addr"), u("Kv3Connect"),
-                                                  u("Kv3tel"), u("Kv3Mask"), u("Kv3RadioGroup1Item0"), u("Edit9")};
-        QTest::newRow("TabSheet4") << 3
-                                   << QStringList{u("Kv4Edit9"), u("Kv4Edit10"), u("Kv4Edit11"), u("Kv4Edit12"),
-                                                  u("Kv4RadioGroup1Item0"), u("Kv4Edit4"), u("CheckBox8"), u("Kv4Edit1"),
-                                                  u("Kv4Addr"), u("Kv4Connect"), u("Kv4tel"), u("Kv4Mask"), u("Edit10")};
+        QTest::newRow("TabSheet1") << 0 << QStringList{u("RadioGroup1Item0"),
+                                                       u("Edit4"),
+                                                       u("Edit1"),
+                                                       u("Edit2"),
+                                                       u("Edit3"),
+                                                       u("Kv1Connect"),
+                                                       u("Kv1RadioGroupItem0"),
+                                                       u("MaskEdit1"),
+                                                       u("RadioButton1"),
+                                                       u("RadioButton2"),
+                                                       u("RadioButton3"),
+                                                       u("RadioButton4"),
+                                                       u("RadioButton5"),
+                                                       u("RadioButton6"),
+                                                       u("Edit6"),
+                                                       u("CheckBox1"),
+                                                       u("CheckBox2"),
+                                                       u("CheckBox3"),
+                                                       u("CheckBox4"),
+                                                       u("Edit7")};
+        QTest::newRow("TabSheet2")
+            << 1
+            << QStringList{u("Kv2Edit9"), u("Kv2Edit10"), u("Kv2Edit11"), u("Kv2Edit12"),  u("Kv2RadioGroup1Item0"),
+                           u("Kv2Edit4"), u("Kv2Edit1"),  u("Kv2Addr"),   u("Kv2Connect"), u("Kv2Mask"),
+                           u("Kv2tel"),   u("Edit8")};
+        QTest::newRow("TabSheet3") << 2 << QStringList{u("Kv3Edit9"),
+                                                       u("Kv3Edit10"),
+                                                       u("Kv3Edit11"),
+                                                       u("Kv3Edit12"),
+                                                       u("Kv3Edit4"),
+                                                       u("Kv3Edit1"),
+                                                       u("Kv3Addr"),
+                                                       u("Kv3Connect"),
+                                                       u("Kv3tel"),
+                                                       u("Kv3Mask"),
+                                                       u("Kv3RadioGroup1Item0"),
+                                                       u("Edit9")};
+        QTest::newRow("TabSheet4")
+            << 3 << QStringList{u("Kv4Edit9"), u("Kv4Edit10"), u("Kv4Edit11"), u("Kv4Edit12"), u("Kv4RadioGroup1Item0"),
+                                u("Kv4Edit4"), u("CheckBox8"), u("Kv4Edit1"),  u("Kv4Addr"),   u("Kv4Connect"),
+                                u("Kv4tel"),   u("Kv4Mask"),   u("Edit10")};
     }
     void tabOrder() {
         QFETCH(int, tab);
@@ -256,11 +299,12 @@ private slots:
         QTest::addColumn<int>("idKind");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("business number short") << u("Edit4") << u("RadioGroup1") << 0 << u("1234567")
-                                               << u("統一編號輸入長度不足!!");
-        QTest::newRow("business number full") << u("Kv2Edit4") << u("Kv2RadioGroup1") << 0 << u("12345678") << QString();
-        QTest::newRow("personal ID short") << u("Kv3Edit4") << u("Kv3RadioGroup1") << 1 << u("A12345678")
-                                           << u("身份證號輸入長度不足!!");
+        QTest::newRow("business number short")
+            << u("Edit4") << u("RadioGroup1") << 0 << u("1234567") << u("統一編號輸入長度不足!!");
+        QTest::newRow("business number full")
+            << u("Kv2Edit4") << u("Kv2RadioGroup1") << 0 << u("12345678") << QString();
+        QTest::newRow("personal ID short")
+            << u("Kv3Edit4") << u("Kv3RadioGroup1") << 1 << u("A12345678") << u("身份證號輸入長度不足!!");
         QTest::newRow("personal ID full") << u("Kv4Edit4") << u("Kv4RadioGroup1") << 1 << u("A123456789") << QString();
         QTest::newRow("empty") << u("Edit4") << u("RadioGroup1") << 0 << QString() << QString();
     }
@@ -533,16 +577,18 @@ private slots:
         for (CaseKind k : kAllKinds) {
             const bool cleared = k == kind;
             QCOMPARE(text(rig->screen, *fieldControl(k, Field::ApplicantName)), cleared ? "" : "資料");
-            QCOMPARE(rig->window->findChild<QLineEdit*>(QString::fromLatin1(controlName(*fieldControl(k, Field::ApplicantAddress))))->text(),
-                     cleared ? QString() : u("資料"));
+            QCOMPARE(
+                rig->window
+                    ->findChild<QLineEdit*>(QString::fromLatin1(controlName(*fieldControl(k, Field::ApplicantAddress))))
+                    ->text(),
+                cleared ? QString() : u("資料"));
             QCOMPARE(text(rig->screen, *fieldControl(k, Field::AcceptingOffice)), "資料");  // the office stays
         }
         // The kind's grid is back to one empty line (Extension: the write-off grid).
         const ProductGrid& grid = rig->screen.gridFor(kind);
         QCOMPARE(grid.dataRowCount(), 1);
         QVERIFY(grid.isRowEmpty(1));
-        QVERIFY(!rig->window->formDetail()->button(ProductButton::Delete)->isEnabled() ||
-                kind != CaseKind::Exemption);
+        QVERIFY(!rig->window->formDetail()->button(ProductButton::Delete)->isEnabled() || kind != CaseKind::Exemption);
     }
 
     void switchingTabsKeepsBothTabs() {
@@ -583,12 +629,30 @@ private slots:
         QVERIFY(rig->takeMessages().empty());
         QCOMPARE(rig->prompts.dialogs.size(), size_t(1));
         QCOMPARE(rig->prompts.dialogs[0].fileName, std::string("TWKVA000"));
-        const std::string expected =
-            big5::literal(lines({"測試股份有限公司", "1", "12345678", "台北市重慶南路一段1號", "02-23456789",
-                                 "AB12CD34EF56GH78", "0", "1", "0", "0", "0", "0", "", "王小明", "1", "2", "1", "0",
-                                 "0", "1", "樣品清單", "#Detail_Record#",
-                                 "1#&8471300000#&筆記型電腦#&X1#&T480#&2#&PCS#&"}))
-                .bytes();
+        const std::string expected = big5::literal(lines({"測試股份有限公司",
+                                                          "1",
+                                                          "12345678",
+                                                          "台北市重慶南路一段1號",
+                                                          "02-23456789",
+                                                          "AB12CD34EF56GH78",
+                                                          "0",
+                                                          "1",
+                                                          "0",
+                                                          "0",
+                                                          "0",
+                                                          "0",
+                                                          "",
+                                                          "王小明",
+                                                          "1",
+                                                          "2",
+                                                          "1",
+                                                          "0",
+                                                          "0",
+                                                          "1",
+                                                          "樣品清單",
+                                                          "#Detail_Record#",
+                                                          "1#&8471300000#&筆記型電腦#&X1#&T480#&2#&PCS#&"}))
+                                         .bytes();
         QCOMPARE(readFile(rig->path("case.KVA")), expected);
         QVERIFY(!rig->window->unsavedChanges().anyDirty());
 
@@ -740,6 +804,36 @@ private slots:
         QTest::mouseClick(rig->find("Kv2SpeedButton"), Qt::LeftButton);
         QVERIFY(checked);
         QCOMPARE(rig->window->newDetail()->logic().shownGrid(), GridKind::WriteOffProducts);
+    }
+
+    void startParametersDriveCaptionLogAndReadOnlyMode() {
+        QTemporaryDir dir;
+        const std::filesystem::path program = std::filesystem::path(dir.path().toStdString()) / "kva";
+        ScriptedPrompts prompts;
+        MainScreen screen(prompts);
+        ui::BaseWindowOptions options;
+        options.arguments = {program.string(), "TESTLINK", "pa55word", "王小明", "4", "5", "KVA0416RP", "免驗", "xxR"};
+        options.programFile = program;
+        options.listenSetAp = false;
+        {
+            ui::MainWindow window(screen, options);
+            QCOMPARE(window.windowTitle(), u("KVA0416RP 免驗      作業人員：王小明 程式日期版本："));
+            QCOMPARE(QGuiApplication::applicationDisplayName(), u("免驗"));
+            QVERIFY(window.readOnly());
+            auto* query = window.findChild<QToolButton*>(u("tbbEnterQuery"));
+            QVERIFY(query);
+            QVERIFY(!query->isHidden());
+            QVERIFY(!query->isEnabled());  // no data core is bound: the built-in buttons do nothing
+            QVERIFY(!window.servers().empty());
+            QCOMPARE(window.servers().front(), Big5String::ascii("ap-test.example.org"));
+        }
+        QGuiApplication::setApplicationDisplayName(QString());
+        const std::string log = readFile(std::filesystem::path(dir.path().toStdString()) / "Action.Log");
+        QVERIFY2(log.find(b5("動作: 程式執行 (ParamStr: ").bytes()) != std::string::npos, log.c_str());
+        QVERIFY(log.find(" TESTLINK *** ") != std::string::npos);
+        QVERIFY(log.find("pa55word") == std::string::npos);
+        QVERIFY(log.find(b5("動作: 程式結束").bytes()) != std::string::npos);
+        QVERIFY(log.find("\r\n") != std::string::npos);
     }
 
     void qtFiltersIgnoreLetterCase() {

@@ -18,7 +18,9 @@ namespace {
 
 using B = ProductButton;
 
-QString cellText(const ProductGrid& g, int col, int row) { return QString::fromStdString(big5::toUtf8(g.cell(col, row))); }
+QString cellText(const ProductGrid& g, int col, int row) {
+    return QString::fromStdString(big5::toUtf8(g.cell(col, row)));
+}
 
 }  // namespace
 

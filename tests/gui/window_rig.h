@@ -53,9 +53,15 @@ struct WindowRig {
     std::unique_ptr<ui::MainWindow> window;
 };
 
-inline QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-inline Big5String b5(const char* utf8) { return big5::literal(utf8); }
-inline std::string text(const MainScreen& s, Control c) { return big5::toUtf8(s.text(c)); }
+inline QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+inline Big5String b5(const char* utf8) {
+    return big5::literal(utf8);
+}
+inline std::string text(const MainScreen& s, Control c) {
+    return big5::toUtf8(s.text(c));
+}
 
 /// Gives a control the focus the way the user does, and waits until it has it.
 inline bool focus(QWidget* w) {
