@@ -30,10 +30,10 @@ public:
             // The three bytes never occur inside a Big5 double-byte character,
             // so escaping byte by byte leaves every character whole.
             switch (c) {
-            case '&': raw("&amp;"); break;
-            case '<': raw("&lt;"); break;
-            case '>': raw("&gt;"); break;
-            default: out_ += c;
+                case '&': raw("&amp;"); break;
+                case '<': raw("&lt;"); break;
+                case '>': raw("&gt;"); break;
+                default: out_ += c;
             }
         }
         out_ += em103::tag(e).end;
@@ -115,14 +115,16 @@ const char* usageCode(const MainScreen& screen) {
     return "5";
 }
 
-const char* flag(bool set) { return set ? "Y" : "N"; }
+const char* flag(bool set) {
+    return set ? "Y" : "N";
+}
 
 const char* kindCode(CaseKind kind) {
     switch (kind) {
-    case CaseKind::Exemption: return "1";
-    case CaseKind::Extension: return "2";
-    case CaseKind::UseChange: return "3";
-    case CaseKind::WriteOff: break;
+        case CaseKind::Exemption: return "1";
+        case CaseKind::Extension: return "2";
+        case CaseKind::UseChange: return "3";
+        case CaseKind::WriteOff: break;
     }
     return "";
 }

@@ -14,7 +14,9 @@ namespace kva {
 
 namespace {
 
-bool isBlankOrControl(unsigned char c) { return c <= 0x20 || c == 0x7F; }
+bool isBlankOrControl(unsigned char c) {
+    return c <= 0x20 || c == 0x7F;
+}
 
 // The accepting office counts as empty also when nothing but blanks and
 // control characters remains after removing them from both ends.
@@ -48,8 +50,7 @@ const char* firstFailure(const MainScreen& screen) {
         return nullptr;
     }
     // The two fixed parts ("CI", "01") are not tested.
-    if (r.noticeParts[1].empty() || r.noticeParts[2].empty() || r.noticeParts[4].empty() ||
-        r.noticeParts[5].empty()) {
+    if (r.noticeParts[1].empty() || r.noticeParts[2].empty() || r.noticeParts[4].empty() || r.noticeParts[5].empty()) {
         return "免驗通知單為必須輸入欄位!!";
     }
     if (r.applicantId.empty()) return idMessage(r.idKind);

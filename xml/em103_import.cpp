@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <span>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "app/main_screen.h"
 #include "xml/em103.h"
@@ -106,7 +106,9 @@ private:
 
 // Blanks and control characters, as trimmed from both ends of a text. None of
 // them can be the second byte of a Big5 character, so trimming bytes is safe.
-bool isBlankOrControl(unsigned char c) { return c <= 0x20 || c == 0x7F; }
+bool isBlankOrControl(unsigned char c) {
+    return c <= 0x20 || c == 0x7F;
+}
 
 bool holdsVisibleCharacter(const Big5String& text) {
     for (char c : text.bytes()) {
@@ -156,9 +158,9 @@ struct ProductColumn {
     Element element;
     int column;
 };
-constexpr ProductColumn kExemptionColumns[] = {{Element::ItemNo, 0},        {Element::CccCode, 1}, {Element::ProductName, 2},
-                                               {Element::Specification, 3}, {Element::Model, 4},   {Element::Quantity, 5},
-                                               {Element::Unit, 6}};
+constexpr ProductColumn kExemptionColumns[] = {
+    {Element::ItemNo, 0}, {Element::CccCode, 1},  {Element::ProductName, 2}, {Element::Specification, 3},
+    {Element::Model, 4},  {Element::Quantity, 5}, {Element::Unit, 6}};
 constexpr ProductColumn kSixColumns[] = {{Element::ItemNo, 0},   {Element::CccCode, 1},    {Element::ProductName, 2},
                                          {Element::Quantity, 3}, {Element::ChangedUse, 4}, {Element::ChangeReason, 5}};
 

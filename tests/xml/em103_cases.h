@@ -18,7 +18,9 @@
 
 namespace kva::testing {
 
-inline Big5String b5(const std::string& utf8) { return big5::literal(utf8); }
+inline Big5String b5(const std::string& utf8) {
+    return big5::literal(utf8);
+}
 
 inline Big5String readFixture(const std::string& name) {
     std::ifstream in(std::filesystem::path(KVA_TEST_DATA_DIR) / "xml" / name, std::ios::binary);
@@ -38,7 +40,9 @@ inline void setRows(ProductGrid& grid, const std::vector<std::vector<std::string
     }
 }
 
-inline void setText(MainScreen& s, Control c, const std::string& utf8) { s.setText(c, b5(utf8)); }
+inline void setText(MainScreen& s, Control c, const std::string& utf8) {
+    s.setText(c, b5(utf8));
+}
 
 /// One fixture: the case keyed into a screen, the clock it was built with.
 struct FixtureCase {

@@ -79,10 +79,10 @@ TEST(Em103Build, UsageCodes) {
 }
 
 TEST(Em103Build, ProductGroupsPerKind) {
-    const Big5String emptyGroup = b5(
-        "     <報單項次></報單項次>     <CCC_Code></CCC_Code>     <品名></品名>     <規格></規格>"
-        "     <型號></型號>     <內裝數量>     <數量></數量>     <單位></單位>     </內裝數量>"
-        "     <變更用途></變更用途>     <變更原因></變更原因>");
+    const Big5String emptyGroup =
+        b5("     <報單項次></報單項次>     <CCC_Code></CCC_Code>     <品名></品名>     <規格></規格>"
+           "     <型號></型號>     <內裝數量>     <數量></數量>     <單位></單位>     </內裝數量>"
+           "     <變更用途></變更用途>     <變更原因></變更原因>");
     const Big5String open = b5("  <產品資料>"), close = b5("  </產品資料>");
     auto productsOf = [&](const Big5String& doc) {
         const std::size_t a = doc.find(open), b = doc.find(close);

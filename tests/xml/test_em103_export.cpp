@@ -48,10 +48,10 @@ struct CheckCase {
 
 void keyComplete(MainScreen& s, CaseKind kind) {
     switch (kind) {
-    case CaseKind::Exemption: keyExemption(s); break;
-    case CaseKind::Extension: keyExtension(s); break;
-    case CaseKind::UseChange: keyUseChange(s); break;
-    case CaseKind::WriteOff: break;
+        case CaseKind::Exemption: keyExemption(s); break;
+        case CaseKind::Extension: keyExtension(s); break;
+        case CaseKind::UseChange: keyUseChange(s); break;
+        case CaseKind::WriteOff: break;
     }
 }
 

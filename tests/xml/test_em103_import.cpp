@@ -110,7 +110,7 @@ Big5String withValue(const std::string& fixture, const std::string& name, const 
 }
 
 TEST(Em103Import, UsageCodes) {
-    const std::pair<const char*, int> cases[] = {{"1", 1}, {"2", 2}, {"3", 3}, {"4", 5}, {"5", 6},
+    const std::pair<const char*, int> cases[] = {{"1", 1}, {"2", 2}, {"3", 3}, {"4", 5},  {"5", 6},
                                                  {"6", 4}, {"7", 0}, {"", 0},  {" 1", 0}, {"1 ", 0}};
     for (auto [code, usage] : cases) {
         ScriptedPrompts prompts;
@@ -145,8 +145,10 @@ TEST(Em103Import, ValueRules) {
         // 6-7 are not read, characters beyond 13 are ignored, short numbers
         // leave the later parts empty.
         const std::tuple<const char*, const char*, const char*, const char*, const char*> cases[] = {
-            {"CIAB101234567", "AB", "1", "2", "34567"}, {"XXcd3YY4abcdeEXTRA", "cd", "3", "4", "abcde"},
-            {"CIAB1", "AB", "1", "", ""},               {"", "", "", "", ""},
+            {"CIAB101234567", "AB", "1", "2", "34567"},
+            {"XXcd3YY4abcdeEXTRA", "cd", "3", "4", "abcde"},
+            {"CIAB1", "AB", "1", "", ""},
+            {"", "", "", "", ""},
             {"CI品名1012345", "品名", "1", "2", "345"}};
         for (auto [number, p2, p1a, p1b, p5] : cases) {
             MainScreen s(prompts);
@@ -161,9 +163,11 @@ TEST(Em103Import, ValueRules) {
     {
         // The declaration number goes back into its positions (upper case, at
         // most 16); the attachment flag follows whether it holds a visible character.
-        const std::tuple<const char*, const char*, bool> cases[] = {
-            {"ab12", "AB12", true}, {"  ", "", false}, {"\t", nullptr, false}, {"A  B", "A  B", true},
-            {"ABCDEFGHIJKLMNOPQR", "ABCDEFGHIJKLMNOP", true}};
+        const std::tuple<const char*, const char*, bool> cases[] = {{"ab12", "AB12", true},
+                                                                    {"  ", "", false},
+                                                                    {"\t", nullptr, false},
+                                                                    {"A  B", "A  B", true},
+                                                                    {"ABCDEFGHIJKLMNOPQR", "ABCDEFGHIJKLMNOP", true}};
         for (auto [value, field, flag] : cases) {
             MainScreen s(prompts);
             import(s, withValue("exemption.xml", "進口報單", value));
@@ -175,8 +179,8 @@ TEST(Em103Import, ValueRules) {
     }
     {
         // Origin codes: "2" domestic, "1" import; anything else leaves the origin as it was.
-        const std::tuple<const char*, int, int> cases[] = {{"2", 0, 1}, {"1", 1, 0}, {"", 1, 1}, {"9", 0, 0},
-                                                           {"21", 0, 1}};
+        const std::tuple<const char*, int, int> cases[] = {
+            {"2", 0, 1}, {"1", 1, 0}, {"", 1, 1}, {"9", 0, 0}, {"21", 0, 1}};
         for (auto [code, before, after] : cases) {
             MainScreen s(prompts);
             s.setItemIndex(Control::Kv1RadioGroup, before);
@@ -239,8 +243,9 @@ TEST(Em103Import, DocumentWithoutGroupsEmptiesTheFirstLineOnly) {
         const Big5String open = b5("  <產品資料>"), close = b5("  </產品資料>");
         doc = doc.substr(0, doc.find(open) + open.size()) + doc.substr(doc.find(close));
         EXPECT_TRUE(import(s, doc).placed);
-        EXPECT_EQ(rows(s.grid(GridKind::WriteOffProducts)),
-                  (std::vector<std::vector<std::string>>{{"", "", "", "", "", "", "7"}, {"x", "", "", "", "", "", ""}}));
+        EXPECT_EQ(
+            rows(s.grid(GridKind::WriteOffProducts)),
+            (std::vector<std::vector<std::string>>{{"", "", "", "", "", "", "7"}, {"x", "", "", "", "", "", ""}}));
     }
     {
         // A grid with its header row only gets its first line.
@@ -257,13 +262,13 @@ TEST(Em103Import, TextsItCannotPlaceChangeNothing) {
     const Big5String broken[] = {
         Big5String(),
         Big5String::ascii("plain text"),
-        b5("<申請類別 >1</申請類別>"),                            // not the tag
-        b5("<申請類別>"),                                       // no character after it
-        b5("<申請類別>4</申請類別><中文名稱>x</中文名稱>"),       // no such kind
+        b5("<申請類別 >1</申請類別>"),                       // not the tag
+        b5("<申請類別>"),                                    // no character after it
+        b5("<申請類別>4</申請類別><中文名稱>x</中文名稱>"),  // no such kind
         b5("<申請類別>0</申請類別>"),
-        b5("<申請類別></申請類別><申請類別>1</申請類別>"),         // the first one decides
+        b5("<申請類別></申請類別><申請類別>1</申請類別>"),  // the first one decides
         b5("<申請類別>甲</申請類別>"),
-        b5("<申請類別>") + Big5String(std::string("\xA4", 1)),   // a lone lead byte
+        b5("<申請類別>") + Big5String(std::string("\xA4", 1)),  // a lone lead byte
         Big5String(good.bytes().substr(0, good.find(kindTag) + kindTag.size())),
         withValue("exemption.xml", "申請類別", " 1"),
     };
@@ -302,15 +307,15 @@ void expectPlacedOrRefused(const Big5String& text) {
 TEST(Em103Import, BrokenDocumentsArePlacedOrRefused) {
     // Hand-made breakage of the parts the import reads.
     const Big5String cases[] = {
-        b5("<申請類別>1"),                                                        // nothing else at all
-        b5("<申請類別>3<報單項次>"),                                              // a group start at the very end
-        b5("<申請類別>3<報單項次><報單項次><報單項次>"),                          // groups without elements
-        b5("<申請類別>1<報單項次>1</報單項次><CCC_Code>2"),                     // no end tags, no </產品資料>
-        b5("<申請類別>1</產品資料><報單項次>1</報單項次>"),                     // the end before the groups
+        b5("<申請類別>1"),                                   // nothing else at all
+        b5("<申請類別>3<報單項次>"),                         // a group start at the very end
+        b5("<申請類別>3<報單項次><報單項次><報單項次>"),     // groups without elements
+        b5("<申請類別>1<報單項次>1</報單項次><CCC_Code>2"),  // no end tags, no </產品資料>
+        b5("<申請類別>1</產品資料><報單項次>1</報單項次>"),  // the end before the groups
         b5("<申請類別>2<報單項次></報單項次>   </產品資料>"),
         b5("<申請類別>1<中文名稱></中文名稱><報單項次>x</報單項次>"),
-        b5("<申請類別>1</中文名稱>abc<中文名稱>"),                              // end tag before start tag
-        b5("<申請類別>3<品名>a</品名><報單項次>1<品名>b</報單項次></品名>"),    // tangled tags
+        b5("<申請類別>1</中文名稱>abc<中文名稱>"),                            // end tag before start tag
+        b5("<申請類別>3<品名>a</品名><報單項次>1<品名>b</報單項次></品名>"),  // tangled tags
         b5("<申請類別>3<報單項次>1</報單項次><變更原因>r<報單項次>2<CCC_Code>c</CCC_Code></變更原因>"),
         b5("<申請類別>1<數量><內裝數量></數量></內裝數量><報單項次>&amp</報單項次>"),
         b5("<申請類別>2<申請書號碼或流水號>CI甲乙丙丁戊己庚辛壬</申請書號碼或流水號>"),
@@ -341,15 +346,15 @@ TEST(Em103Import, GeneratedSweepOfDamagedDocuments) {
         for (int e = 0; e < edits && !text.empty(); ++e) {
             const std::size_t at = rng() % text.size();
             switch (rng() % 5) {
-            case 0: text[at] = static_cast<char>(rng() % 256); break;
-            case 1: text.erase(at, 1 + rng() % 40); break;
-            case 2: text.insert(at, text.substr(at, 1 + rng() % 80)); break;
-            case 3: text.insert(at, pieces[rng() % std::size(pieces)]); break;
-            case 4: {
-                const std::size_t from = rng() % text.size();
-                text.insert(at, text.substr(from, 1 + rng() % 30));
-                break;
-            }
+                case 0: text[at] = static_cast<char>(rng() % 256); break;
+                case 1: text.erase(at, 1 + rng() % 40); break;
+                case 2: text.insert(at, text.substr(at, 1 + rng() % 80)); break;
+                case 3: text.insert(at, pieces[rng() % std::size(pieces)]); break;
+                case 4: {
+                    const std::size_t from = rng() % text.size();
+                    text.insert(at, text.substr(from, 1 + rng() % 30));
+                    break;
+                }
             }
         }
         expectPlacedOrRefused(Big5String(text));
