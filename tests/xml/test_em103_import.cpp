@@ -3,10 +3,15 @@
 // cannot place (nothing changed, never a crash or hang).
 #include <random>
 
+#include "app/applicant_memory.h"
+#include "casefile/case_commands.h"
+
 #include "tests/xml/em103_cases.h"
 
 namespace kva::testing {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Imported {
     bool placed;
@@ -195,6 +200,72 @@ TEST(Em103Import, ValueRules) {
         import(s, withValue("usechange.xml", "補辦檢驗", "y"));
         EXPECT_FALSE(s.checked(Control::CheckBox8));
     }
+}
+
+TEST(Em103Import, FieldsAreSetAsTheUserSetsThemAndLaterOnesKeepTheDocumentsValues) {
+    ScriptedPrompts prompts;
+    {
+        // A usage other than 4 empties and disables the assembled product; the
+        // document's value is set after it all the same.
+        MainScreen s(prompts);
+        import(s, withValue("exemption.xml", "加工後組裝成品", "半成品"));
+        EXPECT_EQ(s.usage(), 5);
+        EXPECT_EQ(s.text(Control::Edit5), b5("半成品"));
+        EXPECT_FALSE(s.state(Control::Edit5).enabled);
+        MainScreen four(prompts);
+        import(four, readFixture("exemption_personal.xml"));
+        EXPECT_EQ(four.usage(), 4);
+        EXPECT_TRUE(four.state(Control::Edit5).enabled);
+        EXPECT_EQ(four.text(Control::Edit5), b5("電腦主機"));
+        // A personal ID widens the ID box.
+        EXPECT_EQ(four.state(Control::Edit4).maxLength, 10);
+    }
+    {
+        // Clearing "other" empties its text; the text is set after it.
+        MainScreen s(prompts);
+        import(s, withValue("exemption_personal.xml", "其他說明", "附件"));
+        EXPECT_FALSE(s.checked(Control::CheckBox4));
+        EXPECT_EQ(s.text(Control::Edit6), b5("附件"));
+    }
+    {
+        // The ID is set first: a remembered applicant is looked up, and the
+        // fields set after it keep the document's values.
+        const fs::path ini = fs::temp_directory_path() / "kva_em103_import_VEXAAPP.ini";
+        fs::remove(ini);
+        ApplicantMemory memory(ini);
+        MainScreen keyed(prompts, &memory);
+        setText(keyed, Control::Edit4, "12345678");
+        for (Control c : {Control::Edit1, Control::Edit2, Control::Edit3, Control::Kv1Connect}) {
+            setText(keyed, c, "記憶");
+        }
+        ASSERT_TRUE(memory.save(keyed, CaseKind::Exemption));
+        MainScreen s(prompts, &memory);
+        import(s, readFixture("exemption.xml"));
+        EXPECT_EQ(s.text(Control::Edit1), b5("測試公司"));
+        EXPECT_EQ(s.text(Control::Edit2), b5("台北市信義路1號"));
+        EXPECT_EQ(s.text(Control::Edit3), b5("02-12345678"));
+        EXPECT_EQ(s.text(Control::Kv1Connect), b5("王小明"));
+        fs::remove(ini);
+    }
+}
+
+TEST(Em103Import, TheLoadCommandHandsXmlFilesToTheImport) {
+    // Any letter case of ".xml" names a document; a document of another kind
+    // shows its own tab, the tab the load started on stays cleared.
+    const fs::path file = fs::temp_directory_path() / "kva_em103_import_Case.Xml";
+    { std::ofstream(file, std::ios::binary) << readFixture("usechange.xml").bytes(); }
+    ScriptedPrompts prompts;
+    MainScreen s(prompts);
+    keyExemption(s);
+    prompts.openFiles.push_back(file);
+    RunLoadCommand(s);
+    fs::remove(file);
+    EXPECT_TRUE(prompts.messages().empty());
+    EXPECT_EQ(s.currentKind(), CaseKind::UseChange);
+    EXPECT_EQ(s.text(Control::Kv4Edit1), b5("甲&乙<丙>"));
+    EXPECT_EQ(s.grid(GridKind::UseChangeProducts).dataRowCount(), 2);
+    EXPECT_TRUE(s.text(Control::Edit1).empty());
+    EXPECT_EQ(s.grid(GridKind::ExemptionProducts).dataRowCount(), 1);
 }
 
 TEST(Em103Import, AnotherKindFillsItsTabWithoutClearingIt) {
