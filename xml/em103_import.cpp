@@ -174,6 +174,7 @@ constexpr ProductColumn kSixColumns[] = {{Element::ItemNo, 0},   {Element::CccCo
 // previous one began: whatever a group holds, the document is read in time
 // linear in its size.
 void readProducts(ProductGrid& grid, const TextView& doc, std::span<const ProductColumn> columns) {
+    const ProductGrid::Batch batch(grid);
     if (grid.dataRowCount() == 0) {
         // A grid left with its header row only gets its first line back.
         grid.setRowCount(2);
