@@ -125,6 +125,7 @@ TEST(LoadFaults, AFileWithoutReadPermissionEndsWithAnErrorAndStaysAsItWas) {
                          file);
         EXPECT_EQ(report.value("cleared"), "yes");
         ::chmod(folder.c_str(), 0755);
+        ::chmod(file.c_str(), 0644);
         EXPECT_EQ(readBytes(file), kExemptionCase);
     }
 }
