@@ -76,6 +76,11 @@ public:
     /// Form_detail for Exemption, New_detail for the others.
     static ProductWindowId windowOf(CaseKind kind);
 
+    /// The file the open dialog chose last: the dialog offers it again (empty
+    /// before the first choice).
+    const std::filesystem::path& lastOpenedFile() const { return lastOpenedFile_; }
+    void setLastOpenedFile(std::filesystem::path file) { lastOpenedFile_ = std::move(file); }
+
     /// A snapshot of the header fields of a kind's tab.
     CaseRecord record(CaseKind kind) const;
 
@@ -99,6 +104,7 @@ private:
     std::array<ProductWindowState, 2> windows_;
     std::function<void(Control)> listener_;
     std::function<void(ProductWindowId)> windowListener_;
+    std::filesystem::path lastOpenedFile_;
 };
 
 }  // namespace kva

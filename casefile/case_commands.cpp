@@ -1,10 +1,193 @@
 #include "casefile/case_commands.h"
 
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "app/applicant_memory.h"
+#include "app/entry_rules.h"
 #include "app/main_screen.h"
+#include "casefile/case_checks.h"
+#include "casefile/case_file.h"
+#include "platform/atomic_file.h"
+#include "platform/paths.h"
+#include "xml/em103.h"
 
 namespace kva {
 
-void RunSaveCommand(MainScreen&) {}
-void RunLoadCommand(MainScreen&) {}
+namespace {
+
+constexpr const char* kProposedName = "TWKVA000";
+// A reason longer than this (in bytes, line breaks counted) is wrapped before saving.
+constexpr std::size_t kReasonUnwrappedMax = 21;
+constexpr int kReasonWrapWidth = 22;
+
+std::string extensionName(CaseKind kind) { return std::string(fileExtension(kind)).substr(1); }
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+}  // namespace
+
+FileDialogRequest saveDialogRequest(CaseKind kind) {
+    const std::string ext = extensionName(kind);
+    return FileDialogRequest{platform::driveC(), kProposedName, ext, ext + " Files [*." + ext + "]|*." + ext};
+}
+
+FileDialogRequest openDialogRequest(const MainScreen& screen, CaseKind kind) {
+    const std::string ext = extensionName(kind);
+    FileDialogRequest r{platform::driveC() / "VEXA" / "VEXAOffline" / "Medium", kProposedName, "",
+                        ext + " Files [*." + ext + "]|*." + ext + "|XML Files [*.XML]|*.XML"};
+    if (!screen.lastOpenedFile().empty()) {
+        r.initialDirectory = screen.lastOpenedFile().parent_path();
+        r.fileName = screen.lastOpenedFile().filename().string();
+    }
+    return r;
+}
+
+std::filesystem::path withCaseExtension(const std::filesystem::path& chosen, CaseKind kind) {
+    const std::string ext = fileExtension(kind);
+    if (upper(chosen.string()).find(ext) != std::string::npos) {
+        return chosen;
+    }
+    std::filesystem::path out = chosen;
+    out += ext;
+    return out;
+}
+
+void RunSaveCommand(MainScreen& screen) {
+    const CaseKind kind = screen.currentKind();
+    UserPrompts& prompts = screen.prompts();
+    const ProductGrid& grid = screen.gridFor(kind);
+    {
+        const CaseRecord record = screen.record(kind);
+        if (const auto failures = RequiredFieldFailures(record); !failures.empty()) {
+            prompts.error(failures.front());
+            return;
+        }
+        // Values the file cannot hold are refused before anything changes.
+        if (const auto failures = HeaderFormatFailures(record); !failures.empty()) {
+            prompts.error(failures.front());
+            return;
+        }
+        if (const auto failures = CellFormatFailures(kind, grid); !failures.empty()) {
+            prompts.error(failures.front().message);
+            return;
+        }
+    }
+    if (kind == CaseKind::Extension) {
+        const Big5String& reason = screen.text(Control::Kv3Memo1);
+        if (reason.size() > kReasonUnwrappedMax) {
+            // The box shows the wrapped text from now on, whatever happens next.
+            screen.setText(Control::Kv3Memo1, WrapLines(reason, kReasonWrapWidth));
+        }
+    }
+    const CaseFile file = BuildCaseFile(screen.record(kind), grid);
+
+    const std::optional<std::filesystem::path> chosen = prompts.chooseSaveFile(saveDialogRequest(kind));
+    if (!chosen) {
+        // Cancelling the dialog still remembers the applicant.
+        SaveApplicant(screen, kind);
+        return;
+    }
+    const std::filesystem::path target = withCaseExtension(*chosen, kind);
+    std::error_code ec;
+    if (std::filesystem::exists(target, ec)) {
+        if (prompts.askYesNoCancel("是否要取代原有檔案" + target.string()) != Answer::Yes) {
+            return;
+        }
+    }
+    std::string error;
+    if (!platform::writeFileAtomically(target, file.bytes().bytes(), &error)) {
+        prompts.error(error);
+        return;
+    }
+    SaveApplicant(screen, kind);
+}
+
+LoadOutcome LoadCase(MainScreen& screen) {
+    const CaseKind kind = screen.currentKind();
+    UserPrompts& prompts = screen.prompts();
+    ClearScreen(screen, kind);
+    const ProductWindowId windowId = MainScreen::windowOf(kind);
+    screen.window(windowId).setEnabled(ProductButton::Delete, true);
+    screen.window(windowId).setEnabled(ProductButton::DeleteAll, true);
+    screen.windowChanged(windowId);
+
+    const std::optional<std::filesystem::path> chosen = prompts.chooseOpenFile(openDialogRequest(screen, kind));
+    if (!chosen) {
+        return LoadOutcome::Cancelled;
+    }
+    screen.setLastOpenedFile(*chosen);
+    std::string bytes;
+    std::string error;
+    if (!platform::readWholeFile(*chosen, bytes, &error)) {
+        prompts.error(error);
+        return LoadOutcome::Failed;
+    }
+    const Big5String text(std::move(bytes));
+    if (isEm103FileName(chosen->string())) {
+        return ImportEm103(screen, NormalizeLineBreaks(text)) ? LoadOutcome::Loaded : LoadOutcome::Failed;
+    }
+    CaseFileError failure;
+    const std::optional<CaseFile> file = ParseCaseFile(kind, text, &failure);
+    if (!file) {
+        prompts.error(failure.message);
+        return LoadOutcome::Failed;
+    }
+    ApplyCaseFile(screen, *file);
+
+    // The cursor goes to column 0 of the last line, a move like any other: the
+    // cell being left is checked first, and a failing cell ends the command there.
+    ProductGrid& grid = screen.gridFor(kind);
+    if (grid.dataRowCount() > 0) {
+        if (auto message = CheckCell(grid.kind(), grid.col(), grid.cell(grid.col(), grid.row()))) {
+            prompts.notice(*message);
+            return LoadOutcome::Loaded;
+        }
+        grid.setCursor(0, grid.dataRowCount());
+    }
+    screen.window(windowId).setEnabled(ProductButton::Next, false);
+    screen.window(windowId).setEnabled(ProductButton::Last, false);
+    screen.windowChanged(windowId);
+    return LoadOutcome::Loaded;
+}
+
+void RunLoadCommand(MainScreen& screen) { LoadCase(screen); }
+
+LoadedCase LoadCaseForTool(const std::filesystem::path& file, std::optional<CaseKind> kind) {
+    LoadedCase out;
+    out.prompts = std::make_unique<ScriptedPrompts>();
+    out.screen = std::make_unique<MainScreen>(*out.prompts);
+    const bool em103 = isEm103FileName(file.string());
+    if (!kind && !em103) {
+        kind = kindFromFileName(file.filename().string());
+        if (!kind) {
+            out.error = file.string() + ": 無法由副檔名判斷案件種類 (.KVA .KVW .KVE .KVU), 請以 --kind 指定";
+            return out;
+        }
+    }
+    out.screen->showTab(kind.value_or(CaseKind::Exemption));
+    out.prompts->openFiles.push_back(file);
+    const LoadOutcome outcome = LoadCase(*out.screen);
+    out.loaded = outcome == LoadOutcome::Loaded;
+    if (!out.loaded) {
+        for (const ScriptedPrompts::Shown& s : out.prompts->shown) {
+            if (s.kind == ScriptedPrompts::Shown::Error) {
+                out.error = s.message;
+                break;
+            }
+        }
+        if (out.error.empty()) {
+            out.error = kFormatErrorMessage;
+        }
+        if (out.error.find(file.string()) == std::string::npos) {
+            out.error = file.string() + ": " + out.error;
+        }
+    }
+    return out;
+}
 
 }  // namespace kva

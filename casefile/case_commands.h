@@ -2,6 +2,14 @@
 // The save (F4) and load (F5) commands. Both act on the kind of the tab shown
 // and ask the user through the screen's prompts.
 
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/case_kind.h"
+#include "app/user_prompts.h"
+
 namespace kva {
 
 class MainScreen;
@@ -13,5 +21,38 @@ void RunSaveCommand(MainScreen& screen);
 /// F5: clears the shown tab, asks for a file and reads it (a name containing
 /// ".XML" goes to the EM103 import).
 void RunLoadCommand(MainScreen& screen);
+
+enum class LoadOutcome {
+    Loaded,     ///< the case is on the screen
+    Cancelled,  ///< the user cancelled the open dialog; the tab is cleared
+    Failed,     ///< the file could not be used; the message was shown, the tab is cleared
+};
+
+/// The load command's steps with their outcome (RunLoadCommand runs this).
+LoadOutcome LoadCase(MainScreen& screen);
+
+/// The save dialog as the save command presets it for a kind.
+FileDialogRequest saveDialogRequest(CaseKind kind);
+/// The open dialog for a kind: the import folder and "TWKVA000" at first,
+/// afterwards the file chosen last.
+FileDialogRequest openDialogRequest(const MainScreen& screen, CaseKind kind);
+
+/// The chosen save name with the kind's extension appended when the name,
+/// turned to upper case, does not contain it anywhere.
+std::filesystem::path withCaseExtension(const std::filesystem::path& chosen, CaseKind kind);
+
+/// A file loaded the way the load command would load it, for kvatool: no
+/// applicant memory, the open dialog answered with the file.
+struct LoadedCase {
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<MainScreen> screen;
+    bool loaded = false;
+    std::string error;  ///< UTF-8, when not loaded
+};
+
+/// Loads `file` on the tab of `kind`, or of the kind its extension names. An
+/// EM103 document (a name containing ".XML") goes to the import, which picks
+/// its own tab.
+LoadedCase LoadCaseForTool(const std::filesystem::path& file, std::optional<CaseKind> kind);
 
 }  // namespace kva

@@ -1,0 +1,41 @@
+#pragma once
+// What the save command checks before it writes a case file, as data: the save
+// stops at the first finding, kvatool check reports them all.
+
+#include <string>
+#include <vector>
+
+#include "app/case_kind.h"
+#include "app/case_record.h"
+#include "products/product_grid.h"
+
+namespace kva {
+
+/// The required fields of the record's kind, in the save's order; every
+/// failing one, each with its message (UTF-8). The four notice parts share
+/// one message, given once.
+std::vector<std::string> RequiredFieldFailures(const CaseRecord& record);
+
+/// Header values a case file cannot hold: a line break would shift every later
+/// line. Only the Extension reason may hold line breaks. One message per field,
+/// naming it.
+std::vector<std::string> HeaderFormatFailures(const CaseRecord& record);
+
+/// A product cell that fails a check, by its data row (1..) and column (0..).
+struct CellFinding {
+    int row = 0;
+    int col = 0;
+    std::string message;  ///< UTF-8
+};
+
+/// Cells a case file cannot hold: containing "#&", exactly "***" or a line
+/// break. Only the columns the kind's file stores are looked at.
+std::vector<CellFinding> CellFormatFailures(CaseKind kind, const ProductGrid& grid);
+
+/// The product windows' cell rules (CheckCell) over every stored cell.
+std::vector<CellFinding> CellRuleFailures(CaseKind kind, const ProductGrid& grid);
+
+/// "第3筆第2欄(CCC.CODE)": where a cell is, as messages name it.
+std::string CellPlace(const ProductGrid& grid, int row, int col);
+
+}  // namespace kva
