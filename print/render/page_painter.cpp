@@ -241,18 +241,28 @@ QStringList wrapParagraph(const QString& text, const QFontMetricsF& fm, qreal wi
         const qsizetype fit = fittingLength(text, start, fm, width);
         // The last break at or before the end of the fitting part: before a
         // blank, or between two Chinese characters.
-        qsizetype breakAt = -1;
-        for (qsizetype i = start + fit; i > start; --i) {
-            if (i < n && (text[i] == QLatin1Char(' ') || (isWide(text[i - 1]) && isWide(text[i])))) {
-                breakAt = i;
-                break;
+        // The blanks at a break end no line; a line of blanks alone is no break.
+        qsizetype lineEnd = -1;
+        qsizetype next = -1;
+        for (qsizetype i = start + fit; i > start && lineEnd < 0; --i) {
+            if (i < n && text[i] == QLatin1Char(' ')) {
+                qsizetype end = i;
+                while (end > start && text[end - 1] == QLatin1Char(' ')) {
+                    --end;
+                }
+                if (end > start) {
+                    lineEnd = end;
+                    next = i;
+                }
+            } else if (i < n && isWide(text[i - 1]) && isWide(text[i])) {
+                lineEnd = next = i;
             }
         }
-        if (breakAt < 0) {
-            breakAt = start + fit;  // a word wider than the box: split between characters
+        if (lineEnd < 0) {
+            lineEnd = next = start + fit;  // a word wider than the box: split between characters
         }
-        out << text.mid(start, breakAt - start);
-        start = breakAt;
+        out << text.mid(start, lineEnd - start);
+        start = next;
         while (start < n && text[start] == QLatin1Char(' ')) {
             ++start;
         }
