@@ -2,6 +2,7 @@
 // document, exactly the sheets the print command shows in its preview.
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 
@@ -28,10 +29,29 @@ public:
             argv_[argc_++] = platformOption_;
             argv_[argc_++] = offscreen_;
         }
+        // Qt's own notes (a missing runtime folder, ...) would clutter the
+        // one-line reasons kvatool gives on the error stream.
+        previousHandler_ = qInstallMessageHandler(quietHandler);
         app_ = std::make_unique<QGuiApplication>(argc_, argv_);
     }
+    ~GuiSession() {
+        if (app_) {
+            app_.reset();
+            qInstallMessageHandler(previousHandler_);
+        }
+    }
+    GuiSession(const GuiSession&) = delete;
+    GuiSession& operator=(const GuiSession&) = delete;
 
 private:
+    static void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) {
+            std::fputs(message.toLocal8Bit().constData(), stderr);
+            std::fputc('\n', stderr);
+        }
+    }
+
+    QtMessageHandler previousHandler_ = nullptr;
     // The application keeps (and edits) its arguments: they live as long as it.
     char program_[8] = "kvatool";
     char platformOption_[10] = "-platform";
