@@ -10,14 +10,20 @@ namespace kva::print {
 
 namespace {
 
-Big5String pad(const Big5String& text, int width) { return PadRightSpaces(text, width); }
-Big5String blanks(int width) { return PadRightSpaces(Big5String(), width); }
+Big5String pad(const Big5String& text, int width) {
+    return PadRightSpaces(text, width);
+}
+Big5String blanks(int width) {
+    return PadRightSpaces(Big5String(), width);
+}
 
 Big5String cellOf(const ProductGrid::Row& cells, std::size_t col) {
     return col < cells.size() ? cells[col] : Big5String();
 }
 
-Big5String nameLine(const ProductGrid::Row& cells) { return big5::literal("品名: ") + cellOf(cells, 2); }
+Big5String nameLine(const ProductGrid::Row& cells) {
+    return big5::literal("品名: ") + cellOf(cells, 2);
+}
 
 Big5String separator(CaseKind kind, int pageIndex) {
     const bool firstDa = attachmentFamily(kind) == AttachmentFamily::DA && pageIndex == 0;
@@ -159,7 +165,9 @@ AttachmentFamily attachmentFamily(CaseKind kind) {
     return kind == CaseKind::Exemption || kind == CaseKind::Extension ? AttachmentFamily::DA : AttachmentFamily::DB;
 }
 
-int entriesPerPage(CaseKind kind) { return kind == CaseKind::UseChange ? 9 : 10; }
+int entriesPerPage(CaseKind kind) {
+    return kind == CaseKind::UseChange ? 9 : 10;
+}
 
 int attachmentPagesUsed(CaseKind kind, int n) {
     if (kind == CaseKind::Extension || n < 2) {
@@ -171,10 +179,10 @@ int attachmentPagesUsed(CaseKind kind, int n) {
 
 std::vector<Big5String> attachmentEntry(CaseKind kind, const ProductGrid::Row& cells, int pageIndex) {
     switch (kind) {
-    case CaseKind::Exemption: return exemptionEntry(cells, pageIndex);
-    case CaseKind::WriteOff: return writeOffEntry(cells, pageIndex);
-    case CaseKind::UseChange: return useChangeEntry(cells, pageIndex);
-    case CaseKind::Extension: break;
+        case CaseKind::Exemption: return exemptionEntry(cells, pageIndex);
+        case CaseKind::WriteOff: return writeOffEntry(cells, pageIndex);
+        case CaseKind::UseChange: return useChangeEntry(cells, pageIndex);
+        case CaseKind::Extension: break;
     }
     return {};
 }
@@ -241,8 +249,7 @@ bool SortWriteOffLines(MainScreen& screen) {
         row[0] = *number;
         ordered.push_back(Ordered{foldedKey(key), std::move(row)});
     }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const Ordered& a, const Ordered& b) { return a.key < b.key; });
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Ordered& a, const Ordered& b) { return a.key < b.key; });
     int r = 1;
     for (Ordered& o : ordered) {
         grid.setDataRow(r++, std::move(o.row));

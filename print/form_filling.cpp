@@ -7,7 +7,9 @@ namespace kva::print {
 
 namespace {
 
-Big5String orBlank(const Big5String& value) { return value.empty() ? blankPlaceholder() : value; }
+Big5String orBlank(const Big5String& value) {
+    return value.empty() ? blankPlaceholder() : value;
+}
 
 // The applicant name over two fields: a name of up to 30 bytes goes on the line
 // beside the caption; a longer one puts its first 30 bytes on the line above
@@ -54,7 +56,9 @@ void fillProducts(Page& page, const ProductGrid& grid, std::initializer_list<Pro
     }
 }
 
-Big5String markIf(bool set) { return set ? checkMark() : Big5String(); }
+Big5String markIf(bool set) {
+    return set ? checkMark() : Big5String();
+}
 
 void fillExemption(Page& page, const CaseRecord& r, const ProductGrid& grid) {
     fillApplicant(page, r);
@@ -139,7 +143,8 @@ void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid) {
     page.setField("QRLabel10", big5::literal(supplementary ? "免驗商品補辦檢驗申請書" : "免驗商品變更免驗原因申請書"));
     page.setField("QRLabel26", big5::literal(supplementary ? "補辦檢驗數量：" : "變更數量："));
     page.setField("QRLabel25", big5::literal(supplementary ? "補辦檢驗用途：" : "變更後用途："));
-    page.setField("QRLabel45", big5::literal(supplementary ? "補辦檢驗原因說明(檢附文件)：" : "變更原因說明(檢附文件)："));
+    page.setField("QRLabel45",
+                  big5::literal(supplementary ? "補辦檢驗原因說明(檢附文件)：" : "變更原因說明(檢附文件)："));
     page.placeField("QRLabel82", supplementary ? 139.1 : 130.9, 0);
     page.placeField("QRLabel27", supplementary ? 43.1 : 39.9, 0);
     page.placeField("QRLabel20", supplementary ? 78.8 : 68.2, supplementary ? 123.0 : 128.3);
@@ -147,7 +152,8 @@ void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid) {
 
     fillApplicant(page, r);
     page.setField("QRLabel19", printedNoticeNo(r));
-    fillProducts(page, grid, {{"QRLabel64", 0}, {"QRLabel44", 1}, {"QRLabel79", 2}, {"QRLabel82", 3}, {"QRLabel27", 4}});
+    fillProducts(page, grid,
+                 {{"QRLabel64", 0}, {"QRLabel44", 1}, {"QRLabel79", 2}, {"QRLabel82", 3}, {"QRLabel27", 4}});
 
     const int n = grid.dataRowCount();
     if (n == 0) {
@@ -171,9 +177,15 @@ void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid) {
 
 }  // namespace
 
-Big5String blankPlaceholder() { return big5::literal("空白"); }
-Big5String seeAttachment() { return big5::literal("如附表"); }
-Big5String checkMark() { return big5::literal("ˇ"); }
+Big5String blankPlaceholder() {
+    return big5::literal("空白");
+}
+Big5String seeAttachment() {
+    return big5::literal("如附表");
+}
+Big5String checkMark() {
+    return big5::literal("ˇ");
+}
 
 Big5String printedDeclarationNo(const Big5String& value) {
     if (value.empty()) {
@@ -201,10 +213,10 @@ void FillFormPage(PageSet& pages, const MainScreen& screen, CaseKind kind) {
     Page& page = pages.formPage(kind);
     const CaseRecord r = screen.record(kind);
     switch (kind) {
-    case CaseKind::Exemption: fillExemption(page, r, screen.gridFor(kind)); break;
-    case CaseKind::WriteOff: fillWriteOff(page, r, screen.gridFor(kind)); break;
-    case CaseKind::Extension: fillExtension(page, r); break;
-    case CaseKind::UseChange: fillUseChange(page, r, screen.gridFor(kind)); break;
+        case CaseKind::Exemption: fillExemption(page, r, screen.gridFor(kind)); break;
+        case CaseKind::WriteOff: fillWriteOff(page, r, screen.gridFor(kind)); break;
+        case CaseKind::Extension: fillExtension(page, r); break;
+        case CaseKind::UseChange: fillUseChange(page, r, screen.gridFor(kind)); break;
     }
 }
 

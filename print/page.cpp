@@ -11,7 +11,9 @@ void Page::addText(double x, double y, Font font, std::string_view utf8, Anchor 
     texts_.push_back(FixedText{x, y, anchor, font, big5::literal(utf8)});
 }
 
-void Page::addRule(double y, double x1, double x2) { rules_.push_back(RuleItem{y, x1, x2}); }
+void Page::addRule(double y, double x1, double x2) {
+    rules_.push_back(RuleItem{y, x1, x2});
+}
 
 void Page::addField(FieldDef def) {
     if (hasField(def.name)) {
@@ -42,11 +44,17 @@ const Page::FieldState& Page::state(std::string_view name) const {
     throw std::out_of_range("no field " + std::string(name) + " on " + name_);
 }
 
-const FieldDef& Page::field(std::string_view name) const { return state(name).def; }
+const FieldDef& Page::field(std::string_view name) const {
+    return state(name).def;
+}
 
-void Page::setField(std::string_view name, Big5String text) { state(name).text = std::move(text); }
+void Page::setField(std::string_view name, Big5String text) {
+    state(name).text = std::move(text);
+}
 
-const Big5String& Page::fieldText(std::string_view name) const { return state(name).text; }
+const Big5String& Page::fieldText(std::string_view name) const {
+    return state(name).text;
+}
 
 void Page::placeField(std::string_view name, double x, double width) {
     FieldDef& def = state(name).def;
@@ -54,13 +62,17 @@ void Page::placeField(std::string_view name, double x, double width) {
     def.width = width;
 }
 
-void Page::clearList(std::string_view name) { state(name).lines.clear(); }
+void Page::clearList(std::string_view name) {
+    state(name).lines.clear();
+}
 
 void Page::appendLine(std::string_view name, Big5String text, bool wrap) {
     state(name).lines.push_back(BoxLine{std::move(text), wrap});
 }
 
-const std::vector<BoxLine>& Page::listLines(std::string_view name) const { return state(name).lines; }
+const std::vector<BoxLine>& Page::listLines(std::string_view name) const {
+    return state(name).lines;
+}
 
 ComposedPage Page::compose() const {
     ComposedPage page;
@@ -75,22 +87,22 @@ ComposedPage Page::compose() const {
     for (const FieldState& f : fields_) {
         const FieldDef& d = f.def;
         switch (d.kind) {
-        case FieldKind::Line:
-        case FieldKind::Check:
-            if (!f.text.empty()) {
-                page.items.emplace_back(TextItem{d.x, d.y, d.anchor, d.font, f.text});
-            }
-            break;
-        case FieldKind::Box:
-            if (!f.text.empty()) {
-                page.items.emplace_back(BoxItem{d.x, d.y, d.width, d.height, d.font, {BoxLine{f.text, true}}});
-            }
-            break;
-        case FieldKind::ListArea:
-            if (!f.lines.empty()) {
-                page.items.emplace_back(BoxItem{d.x, d.y, d.width, d.height, d.font, f.lines});
-            }
-            break;
+            case FieldKind::Line:
+            case FieldKind::Check:
+                if (!f.text.empty()) {
+                    page.items.emplace_back(TextItem{d.x, d.y, d.anchor, d.font, f.text});
+                }
+                break;
+            case FieldKind::Box:
+                if (!f.text.empty()) {
+                    page.items.emplace_back(BoxItem{d.x, d.y, d.width, d.height, d.font, {BoxLine{f.text, true}}});
+                }
+                break;
+            case FieldKind::ListArea:
+                if (!f.lines.empty()) {
+                    page.items.emplace_back(BoxItem{d.x, d.y, d.width, d.height, d.font, f.lines});
+                }
+                break;
         }
     }
     return page;

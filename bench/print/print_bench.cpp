@@ -18,7 +18,9 @@ namespace {
 
 using namespace kva;
 
-std::unique_ptr<testing::PrintCase> largestCase() { return testing::makeCase(CaseKind::Exemption, 120); }
+std::unique_ptr<testing::PrintCase> largestCase() {
+    return testing::makeCase(CaseKind::Exemption, 120);
+}
 
 void BM_ComposeAndWritePdf(benchmark::State& state) {
     auto c = largestCase();
@@ -60,11 +62,13 @@ void BM_RawTextItemsOnPdfWriter(benchmark::State& state) {
         std::vector<RawItem> raw;
         for (const print::Item& item : page.items) {
             if (const auto* t = std::get_if<print::TextItem>(&item)) {
-                raw.push_back({fontIndex(t->font), QPointF(t->x, t->y + 4), QString::fromStdU16String(big5::toUtf16(t->text))});
+                raw.push_back(
+                    {fontIndex(t->font), QPointF(t->x, t->y + 4), QString::fromStdU16String(big5::toUtf16(t->text))});
             } else if (const auto* b = std::get_if<print::BoxItem>(&item)) {
                 double y = b->y + 4;
                 for (const print::BoxLine& l : b->lines) {
-                    raw.push_back({fontIndex(b->font), QPointF(b->x, y), QString::fromStdU16String(big5::toUtf16(l.text))});
+                    raw.push_back(
+                        {fontIndex(b->font), QPointF(b->x, y), QString::fromStdU16String(big5::toUtf16(l.text))});
                     y += b->font.pointSize * 25.4 / 72;
                 }
             }

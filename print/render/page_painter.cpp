@@ -36,10 +36,14 @@ QString firstInstalled(std::initializer_list<const char*> names) {
     return last;  // none installed: let the font matching choose for the stand-in
 }
 
-QString toQString(const Big5String& text) { return QString::fromStdU16String(big5::toUtf16(text)); }
+QString toQString(const Big5String& text) {
+    return QString::fromStdU16String(big5::toUtf16(text));
+}
 
 // A double-byte character of the Big5 text: every character outside ASCII.
-bool isWide(QChar c) { return c.unicode() >= 0x80; }
+bool isWide(QChar c) {
+    return c.unicode() >= 0x80;
+}
 
 // Tabs and other control characters print as blanks (the extension reason may
 // hold tabs); line breaks are handled by the caller.
@@ -102,9 +106,7 @@ struct FontUse {
 class Painter {
 public:
     Painter(QPainter& painter)
-        : p_(painter),
-          sx_(painter.device()->logicalDpiX() / 25.4),
-          sy_(painter.device()->logicalDpiY() / 25.4) {}
+        : p_(painter), sx_(painter.device()->logicalDpiX() / 25.4), sy_(painter.device()->logicalDpiY() / 25.4) {}
 
     void draw(const print::ComposedPage& page) {
         p_.save();
@@ -207,9 +209,9 @@ QString familyFor(Typeface face) {
     static const QString ming = firstInstalled({"新細明體", "PMingLiU", "細明體", "MingLiU", "AR PL UMing TW"});
     static const QString arial = firstInstalled({"Arial", "Liberation Sans"});
     switch (face) {
-    case Typeface::Kai: return kai;
-    case Typeface::Ming: return ming;
-    case Typeface::Arial: return arial;
+        case Typeface::Kai: return kai;
+        case Typeface::Ming: return ming;
+        case Typeface::Arial: return arial;
     }
     return kai;
 }
@@ -274,14 +276,15 @@ QStringList wrapParagraph(const QString& text, const QFontMetricsF& fm, qreal wi
 }
 
 void prepareDevice(QPagedPaintDevice& device) {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                     QPageLayout::Millimeter));
+    device.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
-void drawPage(QPainter& painter, const print::ComposedPage& page) { Painter(painter).draw(page); }
+void drawPage(QPainter& painter, const print::ComposedPage& page) {
+    Painter(painter).draw(page);
+}
 
-void drawDocument(QPainter& painter, QPagedPaintDevice& device, const print::Document& doc,
-                  const QPageRanges& ranges) {
+void drawDocument(QPainter& painter, QPagedPaintDevice& device, const print::Document& doc, const QPageRanges& ranges) {
     bool first = true;
     for (std::size_t i = 0; i < doc.pages.size(); ++i) {
         if (!ranges.isEmpty() && !ranges.contains(static_cast<int>(i) + 1)) {
@@ -312,8 +315,8 @@ QByteArray pdfBytes(const print::Document& doc) {
 
 bool writePdf(const print::Document& doc, const std::filesystem::path& path, std::string* error) {
     const QByteArray bytes = pdfBytes(doc);
-    return platform::writeFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                         error);
+    return platform::writeFileAtomically(
+        path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
 }
 
 }  // namespace kva::render

@@ -41,8 +41,7 @@ void drawPage(QPainter& painter, const print::ComposedPage& page);
 
 /// Draws the pages one per sheet (newPage() between them): all of them, or
 /// those whose number (from 1) lies in `ranges` when it is not empty.
-void drawDocument(QPainter& painter, QPagedPaintDevice& device, const print::Document& doc,
-                  const QPageRanges& ranges);
+void drawDocument(QPainter& painter, QPagedPaintDevice& device, const print::Document& doc, const QPageRanges& ranges);
 
 /// The document as the bytes of a PDF file.
 QByteArray pdfBytes(const print::Document& doc);

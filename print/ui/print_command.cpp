@@ -24,7 +24,9 @@ namespace kva::ui {
 
 namespace {
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // The printer lives exactly as long as the preview that draws on it: a base
 // class is made before and destroyed after the dialog.
@@ -54,9 +56,7 @@ private:
         return &printer;
     }
 
-    static QString dialogText(const char* source) {
-        return QCoreApplication::translate("QPrintPreviewDialog", source);
-    }
+    static QString dialogText(const char* source) { return QCoreApplication::translate("QPrintPreviewDialog", source); }
 
     // The sheets are A4 portrait by their layout: the orientation and page
     // set-up actions go. Printing goes through our own print dialog, which
@@ -170,7 +170,8 @@ void printDocument(QPrinter& printer, const print::Document& document) {
 
 std::filesystem::path withPdfExtension(const std::filesystem::path& chosen) {
     std::string ext = chosen.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == ".pdf") {
         return chosen;
     }

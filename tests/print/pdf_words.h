@@ -41,7 +41,8 @@ inline std::string unescapeXml(std::string s) {
     const std::pair<const char*, const char*> entities[] = {
         {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
     for (const auto& [from, to] : entities) {
-        for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += std::char_traits<char>::length(to)) {
+        for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos;
+             pos += std::char_traits<char>::length(to)) {
             s.replace(pos, std::char_traits<char>::length(from), to);
         }
     }

@@ -11,7 +11,9 @@
 
 namespace kva::testing {
 
-inline Big5String b5(const char* utf8) { return big5::literal(utf8); }
+inline Big5String b5(const char* utf8) {
+    return big5::literal(utf8);
+}
 
 struct PrintCase {
     ScriptedPrompts prompts;
@@ -54,18 +56,18 @@ inline void fillProducts(MainScreen& s, CaseKind kind, int n) {
     for (int i = 1; i <= n; ++i) {
         const std::string no = std::to_string(i);
         switch (g.kind()) {
-        case GridKind::ExemptionProducts:
-            g.setDataRow(i, {Big5String::ascii(no), b5("8471300000"), b5("筆記型電腦") + Big5String::ascii(no),
-                             b5("15吋"), b5("NB-") + Big5String::ascii(no), b5("10"), b5("PCE")});
-            break;
-        case GridKind::WriteOffProducts:
-            g.setDataRow(i, {Big5String::ascii(no), b5("A1"), b5("筆記型電腦") + Big5String::ascii(no),
-                             b5("AB/12/345/6789/12345"), b5("DOC") + Big5String::ascii(no), b5("5"), b5("1")});
-            break;
-        case GridKind::UseChangeProducts:
-            g.setDataRow(i, {Big5String::ascii(no), b5("A1"), b5("筆記型電腦") + Big5String::ascii(no), b5("3"),
-                             b5("展覽用"), b5("參展後留用")});
-            break;
+            case GridKind::ExemptionProducts:
+                g.setDataRow(i, {Big5String::ascii(no), b5("8471300000"), b5("筆記型電腦") + Big5String::ascii(no),
+                                 b5("15吋"), b5("NB-") + Big5String::ascii(no), b5("10"), b5("PCE")});
+                break;
+            case GridKind::WriteOffProducts:
+                g.setDataRow(i, {Big5String::ascii(no), b5("A1"), b5("筆記型電腦") + Big5String::ascii(no),
+                                 b5("AB/12/345/6789/12345"), b5("DOC") + Big5String::ascii(no), b5("5"), b5("1")});
+                break;
+            case GridKind::UseChangeProducts:
+                g.setDataRow(i, {Big5String::ascii(no), b5("A1"), b5("筆記型電腦") + Big5String::ascii(no), b5("3"),
+                                 b5("展覽用"), b5("參展後留用")});
+                break;
         }
     }
 }

@@ -114,7 +114,7 @@ TEST(KvatoolPdf, UnusableInputsAreReportedWithExitStatus2) {
     EXPECT_NE(failed.err.find("「x1」"), std::string::npos) << failed.err;
     EXPECT_FALSE(std::filesystem::exists(output));
 
-    EXPECT_EQ(kvatool({"pdf", unordered.string()}).status, cli::kUnusable);  // no -o
+    EXPECT_EQ(kvatool({"pdf", unordered.string()}).status, cli::kUnusable);     // no -o
     EXPECT_EQ(kvatool({"pdf", "-o", output.string()}).status, cli::kUnusable);  // no file
     const ToolRun missing = kvatool({"pdf", (output.parent_path() / "nothing.KVA").string(), "-o", output.string()});
     EXPECT_EQ(missing.status, cli::kUnusable);

@@ -19,14 +19,20 @@ using print::AttachmentFamily;
 using print::FieldKind;
 using print::PageSet;
 
-Big5String bytes(const std::string& raw) { return Big5String(raw); }
-Big5String ascii(const std::string& s) { return Big5String::ascii(s); }
+Big5String bytes(const std::string& raw) {
+    return Big5String(raw);
+}
+Big5String ascii(const std::string& s) {
+    return Big5String::ascii(s);
+}
 Big5String chinese(int characters) {
     Big5String s;
     for (int i = 0; i < characters; ++i) s += b5("中");
     return s;
 }
-Big5String letters(int n) { return ascii(std::string(static_cast<std::size_t>(n), 'x')); }
+Big5String letters(int n) {
+    return ascii(std::string(static_cast<std::size_t>(n), 'x'));
+}
 
 // ---------------------------------------------------------------- layouts
 
@@ -281,12 +287,23 @@ TEST(FormFilling, ProductFieldsByNumberOfLines) {
     };
     const Kind kinds[] = {
         {CaseKind::Exemption,
-         {{"QRLabel50", 0}, {"QRLabel45", 1}, {"QRLabel44", 2}, {"QRLabel46", 3}, {"QRLabel72", 4}, {"QRLabel47", 5},
+         {{"QRLabel50", 0},
+          {"QRLabel45", 1},
+          {"QRLabel44", 2},
+          {"QRLabel46", 3},
+          {"QRLabel72", 4},
+          {"QRLabel47", 5},
           {"QRLabel48", 6}}},
         {CaseKind::WriteOff,
-         {{"QRLabel64", 0}, {"QRLabel44", 1}, {"QRLabel79", 2}, {"QRLabel84", 3}, {"QRLabel25", 4}, {"QRLabel82", 5},
+         {{"QRLabel64", 0},
+          {"QRLabel44", 1},
+          {"QRLabel79", 2},
+          {"QRLabel84", 3},
+          {"QRLabel25", 4},
+          {"QRLabel82", 5},
           {"QRLabel85", 6}}},
-        {CaseKind::UseChange, {{"QRLabel64", 0}, {"QRLabel44", 1}, {"QRLabel79", 2}, {"QRLabel82", 3}, {"QRLabel27", 4}}},
+        {CaseKind::UseChange,
+         {{"QRLabel64", 0}, {"QRLabel44", 1}, {"QRLabel79", 2}, {"QRLabel82", 3}, {"QRLabel27", 4}}},
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(kindName(k.kind));
@@ -379,12 +396,12 @@ TEST(FormFilling, UseChangeReasonAndWording) {
         double quantityX, usageX, reasonX, reasonWidth;
     };
     const Wording wordings[] = {
-        {false, "免驗商品變更免驗原因申請書", "變更數量：", "變更後用途：", "變更原因說明(檢附文件)：", 130.9, 39.9, 68.2,
-         128.3},
-        {true, "免驗商品補辦檢驗申請書", "補辦檢驗數量：", "補辦檢驗用途：", "補辦檢驗原因說明(檢附文件)：", 139.1, 43.1,
-         78.8, 123.0},
-        {false, "免驗商品變更免驗原因申請書", "變更數量：", "變更後用途：", "變更原因說明(檢附文件)：", 130.9, 39.9, 68.2,
-         128.3},
+        {false, "免驗商品變更免驗原因申請書", "變更數量：", "變更後用途：", "變更原因說明(檢附文件)：", 130.9, 39.9,
+         68.2, 128.3},
+        {true, "免驗商品補辦檢驗申請書", "補辦檢驗數量：", "補辦檢驗用途：", "補辦檢驗原因說明(檢附文件)：", 139.1,
+         43.1, 78.8, 123.0},
+        {false, "免驗商品變更免驗原因申請書", "變更數量：", "變更後用途：", "變更原因說明(檢附文件)：", 130.9, 39.9,
+         68.2, 128.3},
     };
     for (const Wording& w : wordings) {
         SCOPED_TRACE(w.supplementary);
@@ -428,7 +445,9 @@ TEST(FormFilling, ASecondPrintLeavesNothingOfTheFirst) {
 
 // ---------------------------------------------------------------- attachment lines
 
-ProductGrid::Row row(std::initializer_list<Big5String> cells) { return ProductGrid::Row(cells); }
+ProductGrid::Row row(std::initializer_list<Big5String> cells) {
+    return ProductGrid::Row(cells);
+}
 
 TEST(AttachmentLines, ExemptionColumnsAndContinuation) {
     const Big5String spec24 = letters(22) + ascii("YZ");
@@ -440,17 +459,18 @@ TEST(AttachmentLines, ExemptionColumnsAndContinuation) {
     };
     const Big5String pcs = ascii("PCE");
     const Row rows[] = {
-        {"short", ascii("S"), ascii("M"), ascii("S") + Big5String(std::string(22, ' ')) + ascii("M") +
-                                             Big5String(std::string(26, ' ')) + ascii("  10      PCE"),
+        {"short", ascii("S"), ascii("M"),
+         ascii("S") + Big5String(std::string(22, ' ')) + ascii("M") + Big5String(std::string(26, ' ')) +
+             ascii("  10      PCE"),
          Big5String(std::string(21, ' '))},
-        {"spec 23 stays", letters(23), ascii("M"), letters(23) + ascii("M") + Big5String(std::string(26, ' ')) +
-                                                     ascii("  10      PCE"),
+        {"spec 23 stays", letters(23), ascii("M"),
+         letters(23) + ascii("M") + Big5String(std::string(26, ' ')) + ascii("  10      PCE"),
          Big5String(std::string(21, ' '))},
-        {"spec 24 goes on at 21", spec24, ascii("M"), letters(22) + ascii(" M") + Big5String(std::string(26, ' ')) +
-                                                        ascii("  10      PCE"),
+        {"spec 24 goes on at 21", spec24, ascii("M"),
+         letters(22) + ascii(" M") + Big5String(std::string(26, ' ')) + ascii("  10      PCE"),
          Big5String(std::string(21, ' ')) + ascii("YZ") + Big5String(std::string(21, ' '))},
-        {"model 27 stays", ascii("S"), letters(27), ascii("S") + Big5String(std::string(22, ' ')) + letters(27) +
-                                                      ascii("  10      PCE"),
+        {"model 27 stays", ascii("S"), letters(27),
+         ascii("S") + Big5String(std::string(22, ' ')) + letters(27) + ascii("  10      PCE"),
          Big5String(std::string(44, ' '))},
         {"model 30 goes on at 44", ascii("S"), letters(27) + ascii("ABC"),
          ascii("S") + Big5String(std::string(22, ' ')) + letters(27) + ascii("  10      PCE"),
@@ -461,7 +481,8 @@ TEST(AttachmentLines, ExemptionColumnsAndContinuation) {
              ascii("  10      PCE"),
          Big5String(std::string(21, ' ')) + chinese(2) + Big5String(std::string(19, ' '))},
         {"model straddling", ascii("S"), ascii("AB") + chinese(14),
-         ascii("S") + Big5String(std::string(22, ' ')) + ascii("AB") + chinese(12) + ascii(" ") + ascii("  10      PCE"),
+         ascii("S") + Big5String(std::string(22, ' ')) + ascii("AB") + chinese(12) + ascii(" ") +
+             ascii("  10      PCE"),
          Big5String(std::string(44, ' ')) + chinese(2)},
     };
     for (const Row& r : rows) {
@@ -508,12 +529,13 @@ TEST(AttachmentLines, UseChangeUsageAndReasonContinueUnderTheirColumns) {
         Big5String l1Tail, l2, l3;  // l1 from byte 42
     };
     const Row rows[] = {
-        {"short", b5("展覽"), b5("留用"), b5("展覽") + Big5String(std::string(18, ' ')) + ascii(" ") + b5("留用") +
-                                              Big5String(std::string(16, ' ')),
+        {"short", b5("展覽"), b5("留用"),
+         b5("展覽") + Big5String(std::string(18, ' ')) + ascii(" ") + b5("留用") + Big5String(std::string(16, ' ')),
          Big5String(std::string(21, ' ')), Big5String(std::string(21, ' '))},
         {"reason 45", ascii("U"), letters(20) + ascii("abcdefghijklmnopqrstABCDE"),
          ascii("U") + Big5String(std::string(21, ' ')) + ascii(" ") + letters(20),
-         Big5String(std::string(65, ' ')) + ascii("abcdefghijklmnopqrst"), Big5String(std::string(65, ' ')) + ascii("ABCDE")},
+         Big5String(std::string(65, ' ')) + ascii("abcdefghijklmnopqrst"),
+         Big5String(std::string(65, ' ')) + ascii("ABCDE")},
         {"usage 50", letters(22) + ascii("abcdefghijklmnopqrstuv") + ascii("ABCDEF"), ascii("R"),
          letters(22) + ascii(" R") + Big5String(std::string(19, ' ')),
          Big5String(std::string(42, ' ')) + ascii("abcdefghijklmnopqrstuv "),
@@ -543,14 +565,10 @@ struct Capacity {
 
 TEST(AttachmentPages, EntriesGoToPagesByCapacity) {
     const Capacity rows[] = {
-        {CaseKind::Exemption, 1, {}},
-        {CaseKind::Exemption, 2, {2}},
-        {CaseKind::Exemption, 10, {10}},
-        {CaseKind::Exemption, 11, {10, 1}},
-        {CaseKind::WriteOff, 20, {10, 10}},
-        {CaseKind::UseChange, 9, {9}},
-        {CaseKind::UseChange, 10, {9, 1}},
-        {CaseKind::UseChange, 99, std::vector<int>(11, 9)},
+        {CaseKind::Exemption, 1, {}},       {CaseKind::Exemption, 2, {2}},
+        {CaseKind::Exemption, 10, {10}},    {CaseKind::Exemption, 11, {10, 1}},
+        {CaseKind::WriteOff, 20, {10, 10}}, {CaseKind::UseChange, 9, {9}},
+        {CaseKind::UseChange, 10, {9, 1}},  {CaseKind::UseChange, 99, std::vector<int>(11, 9)},
     };
     for (const Capacity& r : rows) {
         SCOPED_TRACE(std::string(kindName(r.kind)) + " " + std::to_string(r.n));
@@ -659,20 +677,31 @@ TEST(SortWriteOffLines, OrdersByItemAsANumberOfUpToThreeDigitsThenByTheOtherColu
         {"3 12 1", {{ascii("3")}, {ascii("12")}, {ascii("1")}}, {ascii("1"), ascii("3"), ascii("12")}, {{}, {}, {}}},
         // filled to three bytes only: longer items compare as text
         {"1000 200", {{ascii("200")}, {ascii("1000")}}, {ascii("1000"), ascii("200")}, {{}, {}}},
-        {"leading zeros dropped", {{ascii("012")}, {ascii("002")}, {ascii("7")}}, {ascii("2"), ascii("7"), ascii("12")}, {{}, {}, {}}},
+        {"leading zeros dropped",
+         {{ascii("012")}, {ascii("002")}, {ascii("7")}},
+         {ascii("2"), ascii("7"), ascii("12")},
+         {{}, {}, {}}},
         {"equal items by 商品列號, letters without case",
          {{ascii("5"), ascii("b2")}, {ascii("5"), ascii("B1")}, {ascii("5"), ascii("a9")}},
          {ascii("5"), ascii("5"), ascii("5")},
          {ascii("a9"), ascii("B1"), ascii("b2")}},
         // an empty cell stands as "***", which comes before digits and letters
-        {"empty cell first", {{ascii("5"), ascii("1")}, {ascii("5"), Big5String()}}, {ascii("5"), ascii("5")}, {Big5String(), ascii("1")}},
+        {"empty cell first",
+         {{ascii("5"), ascii("1")}, {ascii("5"), Big5String()}},
+         {ascii("5"), ascii("5")},
+         {Big5String(), ascii("1")}},
         // the second byte of a Chinese character is not a letter to fold:
         // A4 61 comes after A4 41 although 0x61 is "a" and 0x41 is "A"
-        {"Chinese not folded", {{ascii("5"), bytes("\xA4\x61")}, {ascii("5"), bytes("\xA4\x41")}},
-         {ascii("5"), ascii("5")}, {bytes("\xA4\x41"), bytes("\xA4\x61")}},
+        {"Chinese not folded",
+         {{ascii("5"), bytes("\xA4\x61")}, {ascii("5"), bytes("\xA4\x41")}},
+         {ascii("5"), ascii("5")},
+         {bytes("\xA4\x41"), bytes("\xA4\x61")}},
         // rows without an item keep their order after the ordered rows
         {"empty items kept",
-         {{Big5String(), ascii("x1")}, {ascii("9"), ascii("n9")}, {Big5String(), ascii("x2")}, {ascii("4"), ascii("n4")}},
+         {{Big5String(), ascii("x1")},
+          {ascii("9"), ascii("n9")},
+          {Big5String(), ascii("x2")},
+          {ascii("4"), ascii("n4")}},
          {ascii("4"), ascii("9"), Big5String(), Big5String()},
          {ascii("n4"), ascii("n9"), ascii("x1"), ascii("x2")}},
     };
@@ -693,7 +722,8 @@ TEST(SortWriteOffLines, OrdersByEveryKeyColumnInTurn) {
     // 核銷項次 and last 核銷數量: each row differs from the next in one column.
     PrintCase c;
     ProductGrid& g = c.screen.grid(GridKind::WriteOffProducts);
-    const std::vector<Big5String> base = {ascii("1"), ascii("a"), ascii("a"), ascii("a"), ascii("a"), ascii("a"), ascii("a")};
+    const std::vector<Big5String> base = {ascii("1"), ascii("a"), ascii("a"), ascii("a"),
+                                          ascii("a"), ascii("a"), ascii("a")};
     std::vector<std::vector<Big5String>> rows;
     for (int col : {5, 6, 4, 3, 2, 1}) {  // from the least to the most significant
         std::vector<Big5String> r = base;
@@ -737,7 +767,8 @@ TEST(SortWriteOffLines, AnItemThatIsNoWholeNumberStopsWithTheGridUnchanged) {
     PrintCase c;
     setRows(c.screen.grid(GridKind::WriteOffProducts), {{ascii("  9")}, {ascii("-12")}, {ascii("+07")}});
     EXPECT_TRUE(print::SortWriteOffLines(c.screen));
-    EXPECT_EQ(column(c.screen.grid(GridKind::WriteOffProducts), 0), (std::vector<Big5String>{ascii("9"), ascii("7"), ascii("-12")}));
+    EXPECT_EQ(column(c.screen.grid(GridKind::WriteOffProducts), 0),
+              (std::vector<Big5String>{ascii("9"), ascii("7"), ascii("-12")}));
 }
 
 // ---------------------------------------------------------------- the print run
@@ -749,10 +780,10 @@ TEST(PrintRun, SheetsPerKindAndNumberOfLines) {
         int sheets;
     };
     const Row rows[] = {
-        {CaseKind::Exemption, 0, 1},    {CaseKind::Exemption, 1, 1},   {CaseKind::Exemption, 2, 2},
-        {CaseKind::Exemption, 11, 3},   {CaseKind::Exemption, 120, 13}, {CaseKind::Exemption, 121, 14},
-        {CaseKind::WriteOff, 2, 2},     {CaseKind::WriteOff, 120, 13}, {CaseKind::UseChange, 9, 2},
-        {CaseKind::UseChange, 10, 3},   {CaseKind::UseChange, 99, 12}, {CaseKind::UseChange, 100, 13},
+        {CaseKind::Exemption, 0, 1},  {CaseKind::Exemption, 1, 1},    {CaseKind::Exemption, 2, 2},
+        {CaseKind::Exemption, 11, 3}, {CaseKind::Exemption, 120, 13}, {CaseKind::Exemption, 121, 14},
+        {CaseKind::WriteOff, 2, 2},   {CaseKind::WriteOff, 120, 13},  {CaseKind::UseChange, 9, 2},
+        {CaseKind::UseChange, 10, 3}, {CaseKind::UseChange, 99, 12},  {CaseKind::UseChange, 100, 13},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(kindName(r.kind)) + " " + std::to_string(r.n));
@@ -764,7 +795,8 @@ TEST(PrintRun, SheetsPerKindAndNumberOfLines) {
                                       : r.kind == CaseKind::WriteOff ? "KVA0416_RPT_2"
                                                                      : "KVA0416_RPT_4");
         for (std::size_t k = 1; k < doc->pages.size(); ++k) {
-            EXPECT_EQ(doc->pages[k].name, print::attachmentPageName(print::attachmentFamily(r.kind), static_cast<int>(k - 1)));
+            EXPECT_EQ(doc->pages[k].name,
+                      print::attachmentPageName(print::attachmentFamily(r.kind), static_cast<int>(k - 1)));
         }
     }
     // Extension prints its form alone, whatever the write-off grid holds.

@@ -168,8 +168,8 @@ TEST(PrintPdf, SheetsOfAPrint) {
         int lines, sheets;
     };
     const Row rows[] = {
-        {CaseKind::Exemption, 0, 1}, {CaseKind::Exemption, 1, 1},  {CaseKind::Exemption, 2, 2},
-        {CaseKind::Exemption, 11, 3}, {CaseKind::Exemption, 120, 13}, {CaseKind::UseChange, 10, 3},
+        {CaseKind::Exemption, 0, 1},   {CaseKind::Exemption, 1, 1},    {CaseKind::Exemption, 2, 2},
+        {CaseKind::Exemption, 11, 3},  {CaseKind::Exemption, 120, 13}, {CaseKind::UseChange, 10, 3},
         {CaseKind::UseChange, 99, 12}, {CaseKind::Extension, 0, 1},
     };
     for (const Row& r : rows) {
@@ -180,7 +180,8 @@ TEST(PrintPdf, SheetsOfAPrint) {
         });
         EXPECT_EQ(pdf.pages, r.sheets);
         for (int sheet = 2; sheet <= pdf.pages; ++sheet) {
-            expectWordsAt(pdf, sheet, {{"附表清單", 105, 14, true}, {("頁次:" + std::to_string(sheet - 1)).c_str(), 180, 16}});
+            expectWordsAt(pdf, sheet,
+                          {{"附表清單", 105, 14, true}, {("頁次:" + std::to_string(sheet - 1)).c_str(), 180, 16}});
         }
     }
 }
@@ -191,9 +192,18 @@ TEST(PrintPdf, PlaceholdersWhereTheyBelong) {
     fillProducts(empty.screen, CaseKind::Exemption, 0);
     const PdfText blank = printAndRead(empty.screen, "exemption-empty");
     expectWordsAt(blank, 1,
-                  {{"空白", 161, 74}, {"空白", 52, 81}, {"空白", 37, 92}, {"空白", 126, 92}, {"空白", 44, 132},
-                   {"空白", 159, 132}, {"空白", 43, 102}, {"空白", 125, 99}, {"空白", 29, 114}, {"空白", 125, 110},
-                   {"空白", 29, 124}, {"空白", 125, 124}});
+                  {{"空白", 161, 74},
+                   {"空白", 52, 81},
+                   {"空白", 37, 92},
+                   {"空白", 126, 92},
+                   {"空白", 44, 132},
+                   {"空白", 159, 132},
+                   {"空白", 43, 102},
+                   {"空白", 125, 99},
+                   {"空白", 29, 114},
+                   {"空白", 125, 110},
+                   {"空白", 29, 124},
+                   {"空白", 125, 124}});
     EXPECT_EQ(countOnPage(blank, "空白", 1), 12);
     // The origin group starts at "imported": that box alone is ticked.
     EXPECT_EQ(countOnPage(blank, "ˇ", 1), 1);
@@ -203,8 +213,13 @@ TEST(PrintPdf, PlaceholdersWhereTheyBelong) {
     const PdfText listed = printCase(CaseKind::Exemption, 2, "exemption-2");
     ASSERT_EQ(listed.pages, 2);
     expectWordsAt(listed, 1,
-                  {{"如附表", 159, 132}, {"如附表", 43, 102}, {"如附表", 125, 99}, {"如附表", 29, 114},
-                   {"如附表", 125, 110}, {"如附表", 29, 124}, {"如附表", 125, 124}});
+                  {{"如附表", 159, 132},
+                   {"如附表", 43, 102},
+                   {"如附表", 125, 99},
+                   {"如附表", 29, 114},
+                   {"如附表", 125, 110},
+                   {"如附表", 29, 124},
+                   {"如附表", 125, 124}});
     EXPECT_EQ(countOnPage(listed, "如附表", 1), 7);
     EXPECT_TRUE(listed.find("空白").empty());
 
@@ -255,7 +270,9 @@ TEST(PrintPdf, AttachmentListAtItsColumns) {
     // second line of DB_2.
     const PdfText useChange = printCase(CaseKind::UseChange, 20, "usechange-20");
     ASSERT_EQ(useChange.pages, 4);
-    expectWordsAt(useChange, 2, {{"變更原因", 156, 30}, {"展覽用", 14.2 + 42 * kByte, 44.7}, {"參展後留用", 14.2 + 65 * kByte, 44.7}});
+    expectWordsAt(
+        useChange, 2,
+        {{"變更原因", 156, 30}, {"展覽用", 14.2 + 42 * kByte, 44.7}, {"參展後留用", 14.2 + 65 * kByte, 44.7}});
     expectWordsAt(useChange, 4, {{"變更原因", 160, 35}, {"19", 14.2, 46.8}});
     for (int page = 2; page <= 4; ++page) {
         EXPECT_TRUE(useChange.find("出口報單號碼", page).empty());
@@ -275,7 +292,9 @@ TEST(PrintPdf, BoxFieldsWrapAndDropWhatDoesNotFit) {
     const std::string word = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ";
     c->screen.gridFor(CaseKind::Exemption).setCell(4, 1, Big5String::ascii(word));
     const PdfText pdf = printAndRead(c->screen, "exemption-wrap");
-    expectWordsAt(pdf, 1, {{"甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲", 125, 99}, {"乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙", 125, 99 + 25.4 / 6}});
+    expectWordsAt(
+        pdf, 1,
+        {{"甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲", 125, 99}, {"乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙", 125, 99 + 25.4 / 6}});
     for (const PdfWord& w : pdf.onPage(1)) {
         EXPECT_EQ(w.text.find("丙"), std::string::npos) << "a third line does not fit the box";
     }
