@@ -13,6 +13,11 @@
 #include "app/main_screen.h"
 #include "common/big5.h"
 
+namespace kva {
+/// Big5 texts in test failures: their bytes, escaped where not printable ASCII.
+inline void PrintTo(const Big5String& s, std::ostream* os) { *os << ::testing::PrintToString(s.bytes()); }
+}  // namespace kva
+
 namespace kva::test {
 
 inline std::filesystem::path fixturePath(const std::string& name) {
