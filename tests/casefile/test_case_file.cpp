@@ -184,7 +184,8 @@ TEST(CaseFileLayouts, ExtensionReasonBlock) {
         {ascii(" \tfirst\r\nsecond\nthird\r\n\r\n"), {"4", "first", "second", "third"}},
         {ascii("a\r\n\r\nb"), {"4", "a", "", "b"}},
         // The wrapped reason of 30 characters: two lines, count 3.
-        {WrapLines(ten + ten + ten, 22), {"3", big5::cutLeft(ten + ten + ten, 44).bytes(), (ten + ten).substr(24).bytes()}},
+        {WrapLines(ten + ten + ten, 22),
+         {"3", big5::cutLeft(ten + ten + ten, 44).bytes(), (ten + ten).substr(24).bytes()}},
     };
     for (const Case& c : cases) {
         CaseRecord r;

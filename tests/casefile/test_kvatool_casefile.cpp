@@ -33,16 +33,21 @@ TEST(KvatoolShow, JsonOfEachKind) {
         std::string json;
     } cases[] = {
         {"exemption.KVA",
-         R"({"kind": "Exemption", "fields": {"IdKind": 0, "ApplicantId": "12345678", "ApplicantName": "測試貿易股份有限公司", )"
-         R"("ApplicantAddress": "台北市中正區重慶南路一段122號", "ApplicantPhone": "02-23456789", "ContactPerson": "王小明", )"
-         R"("AcceptingOffice": "", "Origin": 0, "ImportDeclarationNo": "AB12345CD6789012", "AttachImportDeclaration": true, )"
-         R"("AttachIdentityProof": true, "AttachProductionPlan": false, "AttachOther": true, "AttachOtherText": "型錄", )"
+         R"({"kind": "Exemption", "fields": {"IdKind": 0, "ApplicantId": "12345678", )"
+         R"("ApplicantName": "測試貿易股份有限公司", )"
+         R"("ApplicantAddress": "台北市中正區重慶南路一段122號", "ApplicantPhone": "02-23456789", )"
+         R"("ContactPerson": "王小明", )"
+         R"("AcceptingOffice": "", "Origin": 0, "ImportDeclarationNo": "AB12345CD6789012", )"
+         R"("AttachImportDeclaration": true, )"
+         R"("AttachIdentityProof": true, "AttachProductionPlan": false, "AttachOther": true, )"
+         R"("AttachOtherText": "型錄", )"
          R"("Usage": 4, "AssembledProduct": "筆記型電腦"}, )"
          R"("products": [["1", "8471300000", "筆記型電腦", "15吋", "NB-100", "10", "台"]]})"
          "\n"},
         {"writeoff.KVW",
          R"({"kind": "WriteOff", "fields": {"NoticeNo": "CIAB101234567", "IdKind": 1, "ApplicantId": "A123456789", )"
-         R"("ApplicantName": "成功李大同", "ApplicantAddress": "新北市板橋區文化路一段1號", "ApplicantPhone": "0912345678", )"
+         R"("ApplicantName": "成功李大同", "ApplicantAddress": "新北市板橋區文化路一段1號", )"
+         R"("ApplicantPhone": "0912345678", )"
          R"("ContactPerson": "李大同", "ImportDeclarationNo": "", "AcceptingOffice": "", "WriteOffDocKind": 0, )"
          R"("WriteOffDocNo": ""}, "products": [["1", "001", "螺絲", "AB/12/345/6789/12345", "", "100", "1"], )"
          R"(["2", "002", "螺帽", "", "DOC-0001", "50.5", "2"]]})"
