@@ -87,7 +87,12 @@ void toUnicodeReplacement(const void*, UConverterToUnicodeArgs* args, const char
 }
 
 bool isDefaultIgnorable(UChar32 c) {
-    return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0;
+    // Every default-ignorable code point lies in one of these blocks; testing them
+    // first keeps the property look-up off the path of ordinary Chinese text.
+    const bool candidate = c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) ||
+                           (c >= 0x17B4 && c <= 0x180F) || (c >= 0x200B && c <= 0x206F) || c == 0x3164 ||
+                           (c >= 0xFE00 && c <= 0xFEFF) || (c >= 0xFFA0 && c <= 0xFFF8) || c > 0xFFFF;
+    return candidate && u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0;
 }
 
 }  // namespace
@@ -198,7 +203,11 @@ std::optional<Big5String> fromUtf16(std::u16string_view text, EncodeError* error
     // callback, and a lone surrogate cannot be encoded: find both first.
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
-        UChar32 c;
+        UChar32 c = text[i];
+        if (c < 0x00AD || (c >= 0x3400 && c < 0xD800)) {  // ASCII, Latin-1, CJK: never ignorable
+            ++i;
+            continue;
+        }
         U16_NEXT(text.data(), i, text.size(), c);
         if (U_IS_SURROGATE(c) || isDefaultIgnorable(c)) {
             if (error) {

@@ -1,2 +1,165 @@
+// The code page 950 codec, byte counting and cuts.
 #include <gtest/gtest.h>
-TEST(Placeholder, Builds) {}
+
+#include <fstream>
+#include <set>
+
+#include "common/big5.h"
+#include "common/text_helpers.h"
+#include "tests/support/big5_print.h"
+
+namespace kva {
+namespace {
+
+Big5String bytes(std::initializer_list<unsigned> list) {
+    std::string s;
+    for (unsigned b : list) {
+        s += static_cast<char>(b);
+    }
+    return Big5String(s);
+}
+
+struct DecodeCase {
+    const char* name;
+    Big5String input;
+    std::u16string expected;
+};
+
+TEST(Big5Decode, NotableCodesAndBrokenSequences) {
+    const DecodeCase cases[] = {
+        {"ascii", Big5String::ascii("AB 12"), u"AB 12"},
+        {"chinese", bytes({0xA4, 0xA4, 0xA4, 0xE5}), u"中文"},
+        {"interpunct A145", bytes({0xA1, 0x45}), u"\u2027"},
+        {"A14E", bytes({0xA1, 0x4E}), u"\uFE51"},
+        {"macron A1C2", bytes({0xA1, 0xC2}), u"\u00AF"},
+        {"wave dash A1E3", bytes({0xA1, 0xE3}), u"\uFF5E"},
+        {"euro A3E1", bytes({0xA3, 0xE1}), u"\u20AC"},
+        {"check mark A3BE", bytes({0xA3, 0xBE}), u"\u02C7"},
+        {"ETEN box F9F9", bytes({0xF9, 0xF9}), u"\u2550"},
+        {"single 0x80", bytes({0x80}), u"\uFFFD"},
+        {"single 0xFF", bytes({0xFF, 0x41}), u"\uFFFDA"},
+        {"lead without trail resyncs", bytes({0xA4, 0x20, 0x41}), u"\uFFFD A"},
+        {"unassigned pair keeps next char", bytes({0xA3, 0xC0, 0x42}), u"\uFFFDB"},
+        {"truncated final lead byte", bytes({0x41, 0xA4}), u"A\uFFFD"},
+        {"empty", Big5String(), u""},
+    };
+    for (const DecodeCase& c : cases) {
+        EXPECT_EQ(big5::toUtf16(c.input), c.expected) << c.name;
+    }
+}
+
+TEST(Big5Encode, CharactersBig5CannotHoldAreErrorsNamingThem) {
+    struct Case {
+        std::u16string text;
+        char32_t offending;
+        std::size_t index;
+    };
+    const Case cases[] = {
+        {u"caf\u00E9", U'\u00E9', 3},
+        {u"\u5803", U'\u5803', 0},                // 堃
+        {u"A\U00020000", U'\U00020000', 1},      // outside the BMP
+        {u"AB\u00AD", U'\u00AD', 2},              // soft hyphen: ICU would drop it silently
+        {u"\u200BX", U'\u200B', 0},               // zero-width space
+        {u"X\uFEFF", U'\uFEFF', 1},               // byte order mark
+        {std::u16string{u'X', static_cast<char16_t>(0xD800)}, 0xD800, 1},  // lone surrogate
+    };
+    for (const Case& c : cases) {
+        EncodeError error;
+        EXPECT_FALSE(big5::fromUtf16(c.text, &error).has_value());
+        EXPECT_EQ(error.codePoint, c.offending);
+        EXPECT_EQ(error.index, c.index);
+        EXPECT_NE(error.describe().find("U+"), std::string::npos);
+    }
+}
+
+TEST(Big5Encode, MicrosoftTableChoices) {
+    EXPECT_EQ(big5::fromUtf16(u"\u2550"), bytes({0xF9, 0xF9}));  // as Windows, not A2A4
+    EXPECT_EQ(big5::fromUtf16(u"\u20AC"), bytes({0xA3, 0xE1}));
+    EXPECT_EQ(big5::fromUtf8("報驗義務人 A1"), bytes({0xB3, 0xF8, 0xC5, 0xE7, 0xB8, 0x71, 0xB0, 0xC8, 0xA4, 0x48, ' ', 'A', '1'}));
+    // No "?" substitution ever.
+    EXPECT_FALSE(big5::fromUtf8("\xC3\xA9").has_value());
+}
+
+TEST(Big5Codec, EveryDoubleByteCodeRoundTripsExceptTheKnownDuplicates) {
+    // Codes whose character the table maps back to another code.
+    const std::set<unsigned> duplicates = {0xA2A4, 0xA2A5, 0xA2A6, 0xA2A7, 0xA2CC,
+                                           0xA2CE, 0xF9FA, 0xF9FB, 0xF9FC, 0xF9FD};
+    int decodable = 0;
+    std::set<unsigned> failedRoundTrip;
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            if (!big5::isTrailByte(static_cast<unsigned char>(trail))) {
+                continue;
+            }
+            const Big5String code = bytes({lead, trail});
+            const std::u16string text = big5::toUtf16(code);
+            ASSERT_EQ(text.size(), 1u) << std::hex << lead << trail;
+            if (text[0] == u'\uFFFD') {
+                continue;
+            }
+            ++decodable;
+            const auto back = big5::fromUtf16(text);
+            ASSERT_TRUE(back.has_value()) << std::hex << lead << trail;
+            if (*back != code) {
+                failedRoundTrip.insert(lead << 8 | trail);
+            }
+        }
+    }
+    EXPECT_EQ(decodable, 19720);  // 13,911 standard codes and 5,809 user-defined ones
+    EXPECT_EQ(failedRoundTrip, duplicates);
+}
+
+TEST(Big5Text, CutsNeverBreakACharacter) {
+    // "中A文" = A4A4 41 A4E5
+    const Big5String text = bytes({0xA4, 0xA4, 'A', 0xA4, 0xE5});
+    const std::pair<std::size_t, std::size_t> cuts[] = {{0, 0}, {1, 0}, {2, 2}, {3, 3}, {4, 3}, {5, 5}, {99, 5}};
+    for (auto [limit, expected] : cuts) {
+        EXPECT_EQ(big5::cutPosition(text, limit), expected) << limit;
+        EXPECT_LE(big5::cutLeft(text, limit).size(), limit);
+    }
+    // A trail byte that looks like ASCII ("@" = 0x40) is still part of its character.
+    const Big5String tricky = bytes({0xA4, 0x40, 0xA4, 0x40});  // 一一
+    EXPECT_EQ(big5::cutPosition(tricky, 3), 2u);
+    EXPECT_EQ(big5::charCount(tricky), 2u);
+}
+
+TEST(Big5Text, SplitAtKeepsEveryByteAndEveryLimit) {
+    const Big5String text = big5::literal("品名ABC規格型號");  // 4 + 3 + 8 bytes
+    for (std::size_t width = 1; width <= 16; ++width) {
+        const auto pieces = big5::splitAt(text, {width, width});
+        ASSERT_EQ(pieces.size(), 3u);
+        EXPECT_LE(pieces[0].size(), width);
+        EXPECT_LE(pieces[1].size(), width);
+        EXPECT_EQ(pieces[0] + pieces[1] + pieces[2], text);
+        for (const Big5String& p : pieces) {
+            EXPECT_EQ(big5::toUtf16(p).find(u'\uFFFD'), std::u16string::npos) << width;
+        }
+    }
+}
+
+TEST(TextHelpers, PadToByteWidths) {
+    EXPECT_EQ(PadRightSpaces(Big5String(), 21), Big5String(std::string(21, ' ')));
+    const Big5String eight = big5::literal("品名規12");
+    EXPECT_EQ(PadRightSpaces(eight, 13), eight + Big5String(std::string(5, ' ')));
+    const Big5String twenty = big5::literal("一二三四五六七八九十");
+    EXPECT_EQ(PadRightSpaces(twenty, 18), twenty);
+    EXPECT_EQ(PadRightSpaces(Big5String::ascii("x"), 0), Big5String::ascii("x"));
+    EXPECT_EQ(PadLeftZeros(Big5String::ascii("12"), 3), Big5String::ascii("012"));
+    EXPECT_EQ(PadLeftZeros(Big5String(), 3), Big5String::ascii("000"));
+    EXPECT_EQ(PadLeftZeros(Big5String::ascii("ab"), 3), Big5String::ascii("0ab"));
+    EXPECT_EQ(PadLeftZeros(Big5String::ascii("1234"), 3), Big5String::ascii("1234"));
+}
+
+TEST(TextHelpers, IsExistingDirectory) {
+    const auto dir = std::filesystem::temp_directory_path() / "kva_test_isdir";
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "plain.txt";
+    { std::ofstream(file) << "x"; }
+    EXPECT_TRUE(IsExistingDirectory(dir));
+    EXPECT_FALSE(IsExistingDirectory(file));
+    EXPECT_FALSE(IsExistingDirectory(dir / "missing"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kva
