@@ -12,11 +12,7 @@
 
 #include "app/main_screen.h"
 #include "common/big5.h"
-
-namespace kva {
-/// Big5 texts in test failures: their bytes, escaped where not printable ASCII.
-inline void PrintTo(const Big5String& s, std::ostream* os) { *os << ::testing::PrintToString(s.bytes()); }
-}  // namespace kva
+#include "tests/support/big5_print.h"
 
 namespace kva::test {
 
