@@ -45,6 +45,8 @@ namespace fs = std::filesystem;
 
 inline constexpr uid_t kNobody = 65534;
 inline constexpr gid_t kNogroup = 65534;
+/// How long a child may run before it counts as hung.
+inline constexpr unsigned kChildSeconds = 120;
 
 inline std::optional<std::string> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -195,7 +197,8 @@ private:
 };
 
 /// Runs `body` in a forked child and collects its report. The child ends with
-/// _exit, so nothing of the test program's own state is torn down twice.
+/// _exit, so nothing of the test program's own state is torn down twice; a
+/// child still running after kChildSeconds is killed and reported as failed.
 inline ChildReport runInChild(const std::function<void(ChildOut&)>& body) {
     ChildReport report;
     int fds[2];
@@ -213,6 +216,8 @@ inline ChildReport runInChild(const std::function<void(ChildOut&)>& body) {
     }
     if (pid == 0) {
         ::close(fds[0]);
+        // A scenario that hangs ends as a failure instead of holding up the run.
+        ::alarm(kChildSeconds);
         ChildOut out(fds[1]);
         try {
             body(out);
@@ -274,11 +279,11 @@ inline ChildReport runInChild(const std::function<void(ChildOut&)>& body) {
 }
 
 /// Ends the test as skipped (with the child's reason) or failed unless the child ran.
-#define KVA_REQUIRE_CHILD_RAN(report)                                                   \
-    do {                                                                                \
-        if ((report).status == ::kva::faults::ChildReport::Skipped) {                   \
-            GTEST_SKIP() << (report).problem;                                           \
-        }                                                                               \
+#define KVA_REQUIRE_CHILD_RAN(report)                                                    \
+    do {                                                                                 \
+        if ((report).status == ::kva::faults::ChildReport::Skipped) {                    \
+            GTEST_SKIP() << (report).problem;                                            \
+        }                                                                                \
         ASSERT_EQ((report).status, ::kva::faults::ChildReport::Ran) << (report).problem; \
     } while (0)
 
@@ -310,14 +315,14 @@ inline void becomeOrdinaryUser(ChildOut& out, const fs::path& workDir) {
 }
 
 /// In a child: mounts a tmpfs of `bytes` at `dir`, in a mount namespace of
-/// its own (a user namespace too when not root). Skips when the system allows
-/// neither.
+/// its own (inside a user namespace of its own when that is what the system
+/// allows). Skips when it allows neither.
 inline void mountTinyFileSystem(ChildOut& out, const fs::path& dir, std::size_t bytes) {
     const uid_t uid = ::geteuid();
     const gid_t gid = ::getegid();
-    if (uid != 0) {
+    if (uid != 0 || ::unshare(CLONE_NEWNS) != 0) {
         if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-            out.skip(std::string("no user and mount namespace for a tiny file system: ") + std::strerror(errno));
+            out.skip(std::string("no mount namespace for a tiny file system: ") + std::strerror(errno));
         }
         auto writeProc = [&](const char* file, const std::string& text) {
             const int fd = ::open(file, O_WRONLY);
@@ -328,8 +333,6 @@ inline void mountTinyFileSystem(ChildOut& out, const fs::path& dir, std::size_t 
         writeProc("/proc/self/setgroups", "deny");
         writeProc("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
         writeProc("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-    } else if (::unshare(CLONE_NEWNS) != 0) {
-        out.skip(std::string("no mount namespace for a tiny file system: ") + std::strerror(errno));
     }
     if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         out.skip(std::string("cannot make the mounts private: ") + std::strerror(errno));
@@ -358,8 +361,12 @@ inline void fillFileSystem(ChildOut& out, const fs::path& file, std::size_t leav
     ::close(fd);
 }
 
-inline Big5String b5(std::string_view utf8) { return big5::literal(utf8); }
-inline Big5String ascii(std::string_view text) { return Big5String::ascii(text); }
+inline Big5String b5(std::string_view utf8) {
+    return big5::literal(utf8);
+}
+inline Big5String ascii(std::string_view text) {
+    return Big5String::ascii(text);
+}
 
 /// A complete Exemption case, ready to be saved, with `rows` product lines.
 inline void keyExemption(MainScreen& s, int rows = 2) {

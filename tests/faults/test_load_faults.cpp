@@ -19,9 +19,29 @@ std::string crlfLines(std::initializer_list<std::string> lines) {
 }
 
 // A case file the Exemption tab reads without a word.
-const std::string kExemptionCase =
-    crlfLines({"Name", "1", "12345678", "Addr", "02-1", "", "0", "0", "0", "0", "1", "0", "", "Contact", "2", "5",
-               "0", "0", "0", "0", "", "#Detail_Record#", "1#&8471300000#&A#&B#&C#&1#&D#&"});
+const std::string kExemptionCase = crlfLines({"Name",
+                                              "1",
+                                              "12345678",
+                                              "Addr",
+                                              "02-1",
+                                              "",
+                                              "0",
+                                              "0",
+                                              "0",
+                                              "0",
+                                              "1",
+                                              "0",
+                                              "",
+                                              "Contact",
+                                              "2",
+                                              "5",
+                                              "0",
+                                              "0",
+                                              "0",
+                                              "0",
+                                              "",
+                                              "#Detail_Record#",
+                                              "1#&8471300000#&A#&B#&C#&1#&D#&"});
 
 // An open dialog that chooses a file which is gone before the command reads it.
 class VanishingFilePrompts : public ScriptedPrompts {
@@ -145,12 +165,28 @@ const InvalidBytesCase kInvalidBytesCases[] = {
      crlfLines({"AB\x80"
                 "C\xFF"
                 "D\xA4",
-                "1", "1122334\xFF",
+                "1",
+                "1122334\xFF",
                 "\xA5\x78\xA5\x5F\xA3\xC0"
                 "\xA4 X",
-                "02-\x81\x40\xFE\xFE", "", "0", "0", "0", "1", "0", "0",
-                "\xA4\x7F\xA4\x40", "\xFF\xFF", "2", "4", "0", "1", "0", "1",
-                "\xC6\xA1\x80\xA4", "#Detail_Record#",
+                "02-\x81\x40\xFE\xFE",
+                "",
+                "0",
+                "0",
+                "0",
+                "1",
+                "0",
+                "0",
+                "\xA4\x7F\xA4\x40",
+                "\xFF\xFF",
+                "2",
+                "4",
+                "0",
+                "1",
+                "0",
+                "1",
+                "\xC6\xA1\x80\xA4",
+                "#Detail_Record#",
                 "1#&8471300000#&\xA4#&\x80\x80#&\xA3\xC0#&10#&\xFF#&",
                 "2#&***#&N\xA4#&***#&***#&***#&\xA4\xA4#&"})},
     {CaseKind::WriteOff, "invalid.KVW",
@@ -159,8 +195,8 @@ const InvalidBytesCase kInvalidBytesCases[] = {
                 "1#&001#&\xC1\xB3\xA4#&AB/12/345/6789/12345#&***#&100#&1#&",
                 "2#&002#&\xFF\x80#&***#&DOC-\xA3\xC0#&50.5#&2#&"})},
     {CaseKind::Extension, "invalid.KVE",
-     crlfLines({"\xB4\xFA\x80", "CICD201578901", "1", "8765432\xFF", "\xA5\x78\xA4 1", "02\xA3\xC0", "", "\xFF",
-                "4", "\xA6\x5D\xB2\xEE\x80", "\xA4", "\xFE\xFE\xA3\xC0\xFF and some more", "#Detail_Record#",
+     crlfLines({"\xB4\xFA\x80", "CICD201578901", "1", "8765432\xFF", "\xA5\x78\xA4 1", "02\xA3\xC0", "", "\xFF", "4",
+                "\xA6\x5D\xB2\xEE\x80", "\xA4", "\xFE\xFE\xA3\xC0\xFF and some more", "#Detail_Record#",
                 "1#&001#&\xC1\xB3\xA4#&AB/12/345/6789/12345#&***#&100#&"})},
     {CaseKind::UseChange, "invalid.KVU",
      crlfLines({"\xB3\xAF\x80\xA4", "CIEF301357913", "1", "2468135\x80", "2", "\xB0\xAA\xA3\xC0", "07\xFF", "",

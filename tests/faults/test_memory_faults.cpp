@@ -217,6 +217,7 @@ TEST(MemoryFaults, ProcessesStoringAtTheSameMomentLoseNoEntry) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0) << std::strerror(errno);
         if (pid == 0) {
+            ::alarm(kChildSeconds);
             ::close(start[1]);
             char c;
             while (::read(start[0], &c, 1) < 0 && errno == EINTR) {
