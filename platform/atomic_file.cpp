@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -15,6 +16,23 @@ namespace {
 
 std::string describe(const std::filesystem::path& path, const char* what, int err) {
     return std::string(what) + " " + path.string() + ": " + std::strerror(err);
+}
+
+// The temporary file is named after the target so that a leftover one can be
+// recognised: "." + name + ".tmp" + up to six digits. A name close to the
+// longest a folder takes is shortened (at a UTF-8 character boundary) so the
+// temporary name still fits.
+std::string temporaryStem(const std::filesystem::path& path) {
+    constexpr std::size_t kDecoration = 1 + 4 + 6;
+    std::string name = path.filename().string();
+    if (name.size() + kDecoration > NAME_MAX) {
+        std::size_t cut = NAME_MAX - kDecoration;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        name.resize(cut);
+    }
+    return "." + name + ".tmp";
 }
 
 }  // namespace
@@ -40,10 +58,11 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     }
 
     std::random_device rd;
+    const std::string stem = temporaryStem(path);
     std::string tempName;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tempName = (dir / ("." + path.filename().string() + ".tmp" + std::to_string(rd() % 1000000))).string();
+        tempName = (dir / (stem + std::to_string(rd() % 1000000))).string();
         fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : mode);
         if (fd < 0 && errno != EEXIST) {
             break;

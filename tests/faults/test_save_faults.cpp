@@ -165,6 +165,30 @@ TEST(SaveFaults, AFullFileSystemKeepsTheOldCaseAndTheApplicantMemory) {
     EXPECT_NE(report.value("ini before").value_or("").find("ID=12345678"), std::string::npos);
 }
 
+TEST(SaveFaults, ANameNearTheLongestAFolderTakesIsSaved) {
+    // Names within the 255 bytes a folder takes: the temporary file beside
+    // the target must fit too.
+    std::string chinese;
+    for (int i = 0; i < 81; ++i) chinese += "測";
+    for (const std::string& name : {chinese + ".KVA", std::string(251, 'a') + ".KVA"}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_LE(name.size(), 255u);
+        ScratchDir dir;
+        const fs::path target = dir / name;
+        ScriptedPrompts prompts;
+        MainScreen screen(prompts);
+        keyExemption(screen);
+        prompts.shown.clear();
+        prompts.saveFiles.push_back(target);
+        RunSaveCommand(screen);
+        EXPECT_EQ(prompts.messages(), std::vector<std::string>{});
+        const CaseFile expected =
+            BuildCaseFile(screen.record(CaseKind::Exemption), screen.grid(GridKind::ExemptionProducts));
+        EXPECT_EQ(readBytes(target), expected.bytes().bytes());
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{name});
+    }
+}
+
 // The export folder under a drive C: of the test's own.
 const LocalDateTime kTime{2024, 6, 7, 8, 9, 10};
 
