@@ -37,7 +37,16 @@ std::string temporaryStem(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+bool writeFileAtomically(const std::filesystem::path& requested, std::string_view bytes, std::string* error) {
+    // Saving through a symbolic link writes the file it points to, and the link stays.
+    std::filesystem::path path = requested;
+    std::error_code linkError;
+    if (std::filesystem::is_symlink(requested, linkError)) {
+        const std::filesystem::path target = std::filesystem::weakly_canonical(requested, linkError);
+        if (!linkError) {
+            path = target;
+        }
+    }
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     // Keep the mode of the file being replaced; a new file gets the usual 0666 & ~umask.
     mode_t mode = 0666;

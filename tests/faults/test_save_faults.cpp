@@ -5,6 +5,7 @@
 #include "casefile/case_commands.h"
 #include "casefile/case_file.h"
 #include "common/clock.h"
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "tests/faults/fault_support.h"
 #include "xml/em103.h"
@@ -296,3 +297,25 @@ TEST(ExportFaults, FoldersThatRefuseWritingEndWithAnErrorAndNoFile) {
 
 }  // namespace
 }  // namespace kva::faults
+
+namespace {
+
+TEST(SaveThroughLink, WritesTheLinkedFileAndKeepsTheLink) {
+    const auto dir = std::filesystem::temp_directory_path() / ("kva_link_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "real");
+    const auto target = dir / "real" / "case.KVA";
+    { std::ofstream(target, std::ios::binary) << "old"; }
+    const auto link = dir / "case.KVA";
+    std::filesystem::create_symlink(target, link);
+
+    std::string error;
+    ASSERT_TRUE(kva::platform::writeFileAtomically(link, "new", &error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    std::string bytes;
+    ASSERT_TRUE(kva::platform::readWholeFile(target, bytes));
+    EXPECT_EQ(bytes, "new");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
