@@ -382,6 +382,7 @@ void ApplyCaseFile(MainScreen& screen, const CaseFile& file) {
         applyOther(screen, file.kind, file.headerLines);
     }
     ProductGrid& grid = screen.gridFor(file.kind);
+    const ProductGrid::Batch batch(grid);
     grid.setRowCount(static_cast<int>(file.productLines.size()) + 1);
     for (std::size_t i = 0; i < file.productLines.size(); ++i) {
         grid.setDataRow(static_cast<int>(i) + 1, DecodeProductLine(file.kind, file.productLines[i]));

@@ -1,12 +1,104 @@
+// kvatool pdf FILE -o OUT.pdf: the printed application of a case file or EM103
+// document, exactly the sheets the print command shows in its preview.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstdio>
+#include <memory>
 #include <ostream>
 
+#include "app/main_screen.h"
+#include "casefile/case_commands.h"
 #include "cli/command.h"
+#include "print/print_run.h"
+#include "print/render/page_painter.h"
 
 namespace kva::cli {
 
-int runPdf(const std::vector<std::string>&, Streams& io) {
-    io.err << "kvatool: pdf is not available yet\n";
-    return kUnusable;
+namespace {
+
+// Fonts and painting need a QGuiApplication. kvatool runs without a display:
+// unless QT_QPA_PLATFORM chooses a platform, the offscreen one is used.
+class GuiSession {
+public:
+    GuiSession() {
+        if (QCoreApplication::instance()) {
+            return;  // a host (a test, a window) already made one
+        }
+        argv_[0] = program_;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            argv_[argc_++] = platformOption_;
+            argv_[argc_++] = offscreen_;
+        }
+        // Qt's own notes (a missing runtime folder, ...) would clutter the
+        // one-line reasons kvatool gives on the error stream.
+        previousHandler_ = qInstallMessageHandler(quietHandler);
+        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+    ~GuiSession() {
+        if (app_) {
+            app_.reset();
+            qInstallMessageHandler(previousHandler_);
+        }
+    }
+    GuiSession(const GuiSession&) = delete;
+    GuiSession& operator=(const GuiSession&) = delete;
+
+private:
+    static void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) {
+            std::fputs(message.toLocal8Bit().constData(), stderr);
+            std::fputc('\n', stderr);
+        }
+    }
+
+    QtMessageHandler previousHandler_ = nullptr;
+    // The application keeps (and edits) its arguments: they live as long as it.
+    char program_[8] = "kvatool";
+    char platformOption_[10] = "-platform";
+    char offscreen_[10] = "offscreen";
+    char* argv_[4] = {};
+    int argc_ = 1;
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+}  // namespace
+
+int runPdf(const std::vector<std::string>& arguments, Streams& io) {
+    std::vector<std::string> args = arguments;
+    std::optional<CaseKind> kind;
+    std::optional<std::string> out;
+    if (!takeKindOption(args, kind, io) || !takeValueOption(args, "-o", out, io)) {
+        return kUnusable;
+    }
+    if (!out || out->empty() || args.size() != 1) {
+        io.err << "kvatool: usage: kvatool pdf FILE -o OUT.pdf [--kind KIND]\n";
+        return kUnusable;
+    }
+
+    LoadedCase loaded = LoadCaseForTool(args[0], kind);
+    if (!loaded.loaded) {
+        io.err << "kvatool: " << loaded.error << '\n';
+        return kUnusable;
+    }
+
+    GuiSession gui;
+    const std::size_t shownBefore = loaded.prompts->shown.size();
+    const std::optional<print::Document> document = print::ComposePrintRun(*loaded.screen);
+    if (!document) {
+        // The WriteOff lines could not be ordered; the reason was shown as an error.
+        std::string reason = "the case cannot be printed";
+        for (std::size_t i = shownBefore; i < loaded.prompts->shown.size(); ++i) {
+            reason = loaded.prompts->shown[i].message;
+        }
+        io.err << "kvatool: " << args[0] << ": " << reason << '\n';
+        return kUnusable;
+    }
+    std::string error;
+    if (!render::writePdf(*document, *out, &error)) {
+        io.err << "kvatool: " << error << '\n';
+        return kUnusable;
+    }
+    return kSuccess;
 }
 
 }  // namespace kva::cli

@@ -1,12 +1,224 @@
+// kvatool show: the case as the load command would put it on the screen.
 #include <ostream>
 
+#include "app/main_screen.h"
+#include "casefile/case_commands.h"
+#include "casefile/case_file.h"
 #include "cli/command.h"
 
 namespace kva::cli {
 
-int runShow(const std::vector<std::string>&, Streams& io) {
-    io.err << "kvatool: show is not available yet\n";
-    return kUnusable;
+namespace {
+
+// A header field's value: a number (item index, usage), a flag or a text (UTF-8).
+struct Value {
+    enum Type { Number, Flag, Text } type;
+    int number = 0;
+    std::string text;
+    Value(int n) : type(Number), number(n) {}
+    Value(bool b) : type(Flag), number(b ? 1 : 0) {}
+    Value(std::string s) : type(Text), text(std::move(s)) {}
+};
+
+struct NamedValue {
+    const char* name;
+    Value value;
+};
+
+std::string utf8(const Big5String& text) { return big5::toUtf8(text); }
+
+// The header fields of the kind under their record names, in the order of the tab.
+std::vector<NamedValue> headerFields(const CaseRecord& r) {
+    std::vector<NamedValue> f;
+    auto common = [&] {
+        f.push_back({"IdKind", r.idKind});
+        f.push_back({"ApplicantId", utf8(r.applicantId)});
+        f.push_back({"ApplicantName", utf8(r.applicantName)});
+        f.push_back({"ApplicantAddress", utf8(r.applicantAddress)});
+        f.push_back({"ApplicantPhone", utf8(r.applicantPhone)});
+        f.push_back({"ContactPerson", utf8(r.contactPerson)});
+    };
+    if (r.kind == CaseKind::Exemption) {
+        common();
+        f.push_back({"AcceptingOffice", utf8(r.acceptingOffice)});
+        f.push_back({"Origin", r.origin});
+        f.push_back({"ImportDeclarationNo", utf8(r.importDeclarationNo)});
+        f.push_back({"AttachImportDeclaration", r.attachImportDeclaration});
+        f.push_back({"AttachIdentityProof", r.attachIdentityProof});
+        f.push_back({"AttachProductionPlan", r.attachProductionPlan});
+        f.push_back({"AttachOther", r.attachOther});
+        f.push_back({"AttachOtherText", utf8(r.attachOtherText)});
+        f.push_back({"Usage", r.usage});
+        f.push_back({"AssembledProduct", utf8(r.assembledProduct)});
+        return f;
+    }
+    f.push_back({"NoticeNo", utf8(r.noticeNo())});
+    common();
+    f.push_back({"ImportDeclarationNo", utf8(r.importDeclarationNo)});
+    f.push_back({"AcceptingOffice", utf8(r.acceptingOffice)});
+    switch (r.kind) {
+    case CaseKind::WriteOff:
+        f.push_back({"WriteOffDocKind", r.writeOffDocKind});
+        f.push_back({"WriteOffDocNo", utf8(r.writeOffDocNo)});
+        break;
+    case CaseKind::Extension: {
+        std::string reason;
+        const std::vector<Big5String> lines = SplitLines(r.extensionReason);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) reason += "\r\n";
+            reason += utf8(lines[i]);
+        }
+        f.push_back({"ExtensionReason", reason});
+        break;
+    }
+    case CaseKind::UseChange: f.push_back({"SupplementaryInspection", r.supplementaryInspection}); break;
+    case CaseKind::Exemption: break;
+    }
+    return f;
+}
+
+std::vector<std::vector<std::string>> productRows(const MainScreen& screen, CaseKind kind) {
+    const ProductGrid& grid = screen.gridFor(kind);
+    const std::size_t columns = static_cast<std::size_t>(storedColumnCount(kind));
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 1; row <= grid.dataRowCount(); ++row) {
+        std::vector<std::string> cells;
+        for (std::size_t col = 0; col < columns; ++col) {
+            cells.push_back(utf8(grid.dataRow(row)[col]));
+        }
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+void writeJsonString(std::ostream& out, const std::string& s) {
+    static const char* hex = "0123456789abcdef";
+    out << '"';
+    for (char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out << "\\\""; break;
+        case '\\': out << "\\\\"; break;
+        case '\r': out << "\\r"; break;
+        case '\n': out << "\\n"; break;
+        case '\t': out << "\\t"; break;
+        case '\b': out << "\\b"; break;
+        case '\f': out << "\\f"; break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                out << "\\u00" << hex[c >> 4] << hex[c & 0xF];
+            } else {
+                out << ch;
+            }
+        }
+    }
+    out << '"';
+}
+
+void writeJson(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& fields,
+               const std::vector<std::vector<std::string>>& rows) {
+    out << "{\"kind\": ";
+    writeJsonString(out, kindName(kind));
+    out << ", \"fields\": {";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) out << ", ";
+        writeJsonString(out, fields[i].name);
+        out << ": ";
+        const Value& v = fields[i].value;
+        switch (v.type) {
+        case Value::Flag: out << (v.number ? "true" : "false"); break;
+        case Value::Number: out << v.number; break;
+        case Value::Text: writeJsonString(out, v.text); break;
+        }
+    }
+    out << "}, \"products\": [";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (r > 0) out << ", ";
+        out << '[';
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            if (c > 0) out << ", ";
+            writeJsonString(out, rows[r][c]);
+        }
+        out << ']';
+    }
+    out << "]}\n";
+}
+
+void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& fields,
+               const std::vector<std::vector<std::string>>& rows) {
+    out << "kind: " << kindName(kind) << " (" << tabCaption(kind) << ")\n";
+    for (const NamedValue& f : fields) {
+        out << f.name << ": ";
+        const Value& v = f.value;
+        switch (v.type) {
+        case Value::Flag: out << (v.number ? "true" : "false"); break;
+        case Value::Number: out << v.number; break;
+        case Value::Text:
+            // A reason of several lines: its further lines indented.
+            for (char c : v.text) {
+                if (c == '\r') continue;
+                out << c;
+                if (c == '\n') out << "    ";
+            }
+            break;
+        }
+        out << '\n';
+    }
+    const std::vector<GridColumn>& columns = gridColumns(MainScreen::gridOf(kind));
+    out << "products: " << rows.size() << " (";
+    const std::size_t shown = static_cast<std::size_t>(storedColumnCount(kind));
+    for (std::size_t c = 0; c < shown; ++c) {
+        out << (c > 0 ? " | " : "") << columns[c].headerUtf8;
+    }
+    out << ")\n";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        out << "  " << (r + 1) << ": ";
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            out << (c > 0 ? " | " : "") << rows[r][c];
+        }
+        out << '\n';
+    }
+}
+
+}  // namespace
+
+int runShow(const std::vector<std::string>& argsIn, Streams& io) {
+    std::vector<std::string> args = argsIn;
+    std::optional<CaseKind> kind;
+    if (!takeKindOption(args, kind, io)) {
+        return kUnusable;
+    }
+    bool json = false;
+    std::vector<std::string> files;
+    for (const std::string& a : args) {
+        if (a == "--json") {
+            json = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            io.err << "kvatool show: unknown option " << a << '\n';
+            return kUnusable;
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.size() != 1) {
+        io.err << "kvatool show: give exactly one FILE (kvatool show [--json] FILE)\n";
+        return kUnusable;
+    }
+    const LoadedCase loaded = LoadCaseForTool(files.front(), kind);
+    if (!loaded.loaded) {
+        io.err << "kvatool show: " << loaded.error << '\n';
+        return kUnusable;
+    }
+    const MainScreen& screen = *loaded.screen;
+    const CaseKind shown = screen.currentKind();
+    const std::vector<NamedValue> fields = headerFields(screen.record(shown));
+    const auto rows = productRows(screen, shown);
+    if (json) {
+        writeJson(io.out, shown, fields, rows);
+    } else {
+        writeText(io.out, shown, fields, rows);
+    }
+    return kSuccess;
 }
 
 }  // namespace kva::cli

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -17,9 +18,35 @@ std::string describe(const std::filesystem::path& path, const char* what, int er
     return std::string(what) + " " + path.string() + ": " + std::strerror(err);
 }
 
+// The temporary file is named after the target so that a leftover one can be
+// recognised: "." + name + ".tmp" + up to six digits. A name close to the
+// longest a folder takes is shortened (at a UTF-8 character boundary) so the
+// temporary name still fits.
+std::string temporaryStem(const std::filesystem::path& path) {
+    constexpr std::size_t kDecoration = 1 + 4 + 6;
+    std::string name = path.filename().string();
+    if (name.size() + kDecoration > NAME_MAX) {
+        std::size_t cut = NAME_MAX - kDecoration;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        name.resize(cut);
+    }
+    return "." + name + ".tmp";
+}
+
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+bool writeFileAtomically(const std::filesystem::path& requested, std::string_view bytes, std::string* error) {
+    // Saving through a symbolic link writes the file it points to, and the link stays.
+    std::filesystem::path path = requested;
+    std::error_code linkError;
+    if (std::filesystem::is_symlink(requested, linkError)) {
+        const std::filesystem::path target = std::filesystem::weakly_canonical(requested, linkError);
+        if (!linkError) {
+            path = target;
+        }
+    }
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     // Keep the mode of the file being replaced; a new file gets the usual 0666 & ~umask.
     mode_t mode = 0666;
@@ -40,10 +67,11 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     }
 
     std::random_device rd;
+    const std::string stem = temporaryStem(path);
     std::string tempName;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tempName = (dir / ("." + path.filename().string() + ".tmp" + std::to_string(rd() % 1000000))).string();
+        tempName = (dir / (stem + std::to_string(rd() % 1000000))).string();
         fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : mode);
         if (fd < 0 && errno != EEXIST) {
             break;

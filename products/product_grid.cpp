@@ -144,6 +144,10 @@ void ProductGrid::clampCursor() {
 }
 
 void ProductGrid::changed() {
+    if (batchDepth_ > 0) {
+        batchChanged_ = true;
+        return;
+    }
     if (listener_) {
         listener_();
     }

@@ -70,6 +70,25 @@ public:
     /// Called after every change of cells, rows or cursor, so a view can follow.
     void setChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
+    /// Holds the change notifications back while it lives and sends one at its
+    /// end when anything changed, so a command filling many rows does not make
+    /// a view rebuild itself for each cell.
+    class Batch {
+    public:
+        explicit Batch(ProductGrid& grid) : grid_(grid) { ++grid_.batchDepth_; }
+        ~Batch() {
+            if (--grid_.batchDepth_ == 0 && grid_.batchChanged_) {
+                grid_.batchChanged_ = false;
+                grid_.changed();
+            }
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        ProductGrid& grid_;
+    };
+
 private:
     void changed();
     void clampCursor();
@@ -80,6 +99,8 @@ private:
     int col_ = 0;
     int row_ = 1;
     std::function<void()> listener_;
+    int batchDepth_ = 0;
+    bool batchChanged_ = false;
 };
 
 /// The rule of a column: nothing when the text passes, else the message (UTF-8)

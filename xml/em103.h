@@ -1,6 +1,13 @@
 #pragma once
 // The EM103 message: the agency's XML rendering of one case.
+//
+// The document is one line of Big5 text assembled from fixed pieces and field
+// values in a fixed order; its layout (blanks, no line breaks) is part of the
+// format. The import reads it back by plain text search for the tags, so it
+// understands what the builder writes and any text with the same tags, however
+// the elements are spread over lines.
 
+#include <filesystem>
 #include <string>
 
 #include "common/big5.h"
@@ -15,13 +22,33 @@ struct Em103Document {
     std::string serial;  ///< MessageSerial: 14 digits YYYYMMDDHHMMSS
 };
 
+/// The import's answer to a text it cannot place.
+inline constexpr const char* kEm103FormatError = "檔案格式錯誤,無法讀取!!";
+/// Write-off cases have no EM103 rendering; the export and kvatool say so.
+inline constexpr const char* kWriteOffHasNoEm103 = "核銷申請案沒有 EM103 電文格式，無法轉檔!!";
+
 /// The document of the case on the shown tab, stamped with the clock's time.
+/// Changes nothing. For a WriteOff case the text is empty (the serial is set).
 Em103Document BuildEm103Document(const MainScreen& screen, const Clock& clock);
+
+/// The MessageSerial of a moment: YYYYMMDDHHMMSS.
+std::string MessageSerialOf(const LocalDateTime& t);
 
 /// Reads a document into the screen (the tab of its kind). On a document it
 /// cannot place it shows "檔案格式錯誤,無法讀取!!" and changes nothing; returns
-/// whether the document was placed.
+/// whether the document was placed. Line breaks in `text` are CR LF, as the
+/// load command reads files.
 bool ImportEm103(MainScreen& screen, const Big5String& text);
+
+/// The export folder ("C:\VEXA\VEXAOffline\Medium" on Windows): under what
+/// stands for drive C: here (platform::driveC()). The load command's open
+/// dialog starts there too.
+std::filesystem::path ExportDirectory();
+
+/// The required-field checks of the export, for the shown tab, in their fixed
+/// order. At the first failure it shows its message (an error box) and returns
+/// false; true when every test passes, without a word.
+bool CheckBeforeExport(MainScreen& screen);
 
 /// The export command: checks the shown case and writes its document into the
 /// export folder under its serial.

@@ -138,3 +138,27 @@ TEST(ProductGridRows, InsertRemoveAndHeader) {
 
 }  // namespace
 }  // namespace kva
+
+namespace kva {
+namespace {
+
+TEST(ProductGridBatch, OneNotificationForManyChanges) {
+    ProductGrid g(GridKind::ExemptionProducts);
+    int notified = 0;
+    g.setChangeListener([&] { ++notified; });
+    {
+        const ProductGrid::Batch outer(g);
+        g.setRowCount(100);
+        {
+            const ProductGrid::Batch inner(g);
+            for (int r = 1; r < 100; ++r) g.setCell(2, r, Big5String::ascii("x"));
+        }
+        EXPECT_EQ(notified, 0);
+    }
+    EXPECT_EQ(notified, 1);
+    { const ProductGrid::Batch nothing(g); }
+    EXPECT_EQ(notified, 1);
+}
+
+}  // namespace
+}  // namespace kva

@@ -1,0 +1,263 @@
+#include "print/attachment_lists.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app/main_screen.h"
+#include "common/text_helpers.h"
+
+namespace kva::print {
+
+namespace {
+
+Big5String pad(const Big5String& text, int width) {
+    return PadRightSpaces(text, width);
+}
+Big5String blanks(int width) {
+    return PadRightSpaces(Big5String(), width);
+}
+
+Big5String cellOf(const ProductGrid::Row& cells, std::size_t col) {
+    return col < cells.size() ? cells[col] : Big5String();
+}
+
+Big5String nameLine(const ProductGrid::Row& cells) {
+    return big5::literal("品名: ") + cellOf(cells, 2);
+}
+
+Big5String separator(CaseKind kind, int pageIndex) {
+    const bool firstDa = attachmentFamily(kind) == AttachmentFamily::DA && pageIndex == 0;
+    return Big5String(std::string(firstDa ? 112 : 106, '_'));
+}
+
+// 報單項次 7, CCC.CODE 14, 規格 23, 型號 27, 數量 10, 單位; a long specification or
+// model goes on under its column on the continuation line.
+std::vector<Big5String> exemptionEntry(const ProductGrid::Row& cells, int pageIndex) {
+    const Big5String spec = cellOf(cells, 3);
+    const Big5String model = cellOf(cells, 4);
+    Big5String line = pad(cellOf(cells, 0), 7) + pad(cellOf(cells, 1), 14);
+    Big5String continuation;
+    if (spec.size() > 23) {
+        const std::vector<Big5String> p = big5::splitAt(spec, {22});
+        line += pad(p[0], 22) + Big5String::ascii(" ");
+        continuation = pad(p[1], 23);
+    } else {
+        line += pad(spec, 23);
+    }
+    if (model.size() > 26) {
+        const std::vector<Big5String> p = big5::splitAt(model, {27});
+        line += pad(p[0], 27);
+        if (continuation.empty()) {
+            continuation = blanks(23);
+        }
+        continuation += p[1];
+    } else {
+        line += pad(model, 27);
+    }
+    line += pad(Big5String::ascii("  ") + cellOf(cells, 5), 10) + cellOf(cells, 6);
+    return {line, blanks(21) + continuation, nameLine(cells), separator(CaseKind::Exemption, pageIndex)};
+}
+
+// 同意免驗項次 18, 商品列號 13, 出口報單 23, 其他核銷文件號碼 17, 核銷項次 7, 核銷數量.
+std::vector<Big5String> writeOffEntry(const ProductGrid::Row& cells, int pageIndex) {
+    const Big5String line = pad(cellOf(cells, 0), 18) + pad(cellOf(cells, 1), 13) + pad(cellOf(cells, 3), 23) +
+                            pad(cellOf(cells, 4), 17) + pad(cellOf(cells, 6), 7) + cellOf(cells, 5);
+    return {line, nameLine(cells), separator(CaseKind::WriteOff, pageIndex)};
+}
+
+// 同意免驗項次 19, 商品列號 13, 變更數量 10, 變更後用途 22, a blank, 變更原因 20; a
+// long usage or reason goes on under its column on the two continuation lines.
+std::vector<Big5String> useChangeEntry(const ProductGrid::Row& cells, int pageIndex) {
+    const Big5String usage = cellOf(cells, 4);
+    const Big5String reason = cellOf(cells, 5);
+    Big5String line = pad(cellOf(cells, 0), 19) + pad(cellOf(cells, 1), 13) + pad(cellOf(cells, 3), 10);
+    Big5String l2, l3;
+    if (usage.size() > 22) {
+        const std::vector<Big5String> p = big5::splitAt(usage, {22, 22});
+        line += pad(p[0], 22);
+        l2 = blanks(21) + pad(p[1], 23);
+        l3 = blanks(21) + pad(p[2], 23);
+    } else {
+        line += pad(usage, 22);
+    }
+    if (reason.size() > 20) {
+        const std::vector<Big5String> p = big5::splitAt(reason, {20, 20});
+        line += Big5String::ascii(" ") + p[0];
+        if (l2.empty()) {
+            l2 = blanks(44);
+        }
+        if (l3.empty()) {
+            l3 = blanks(44);
+        }
+        l2 += p[1];
+        l3 += p[2];
+    } else {
+        line += Big5String::ascii(" ") + pad(reason, 20);
+    }
+    return {line, blanks(21) + l2, blanks(21) + l3, nameLine(cells), separator(CaseKind::UseChange, pageIndex)};
+}
+
+void setHeading(Page& page, const char* field, const char* utf8) {
+    page.setField(field, utf8[0] ? big5::literal(utf8) : Big5String());
+}
+
+// The headings of a DB page for the kind printed. On the third page the two
+// lines of the "出口報單" column are held by swapped fields.
+void setDbHeadings(Page& page, int k, CaseKind kind, bool supplementary) {
+    const bool swapped = k == 2;
+    const char* upper = swapped ? "QRLabel4" : "QRLabel5";
+    const char* lower = swapped ? "QRLabel5" : "QRLabel4";
+    setHeading(page, "QRLabel1", "進口報單項次");
+    setHeading(page, "QRLabel3", "CCC.CODE");
+    if (kind == CaseKind::UseChange) {
+        setHeading(page, "QRLabel6", supplementary ? "數量    補辦檢驗用途" : "數量    變更用途");
+        setHeading(page, "QRLabel2", "");
+        // "變更原因" is the text of QRLabel5 whichever line that field holds.
+        setHeading(page, "QRLabel5", "變更原因");
+        setHeading(page, "QRLabel4", "");
+        setHeading(page, "QRLabel7", "");
+    } else {
+        setHeading(page, "QRLabel6", "出口報單號碼");
+        setHeading(page, "QRLabel2", "核銷文件號碼");
+        setHeading(page, upper, "出口報單");
+        setHeading(page, lower, "項次");
+        setHeading(page, "QRLabel7", "數量");
+    }
+}
+
+// The item as a whole number, written in decimal without leading zeros or
+// blanks; nothing when the text is not a whole number.
+std::optional<Big5String> wholeNumberText(const Big5String& text) {
+    if (!isWholeNumber(text)) {
+        return std::nullopt;
+    }
+    const std::string& s = text.bytes();
+    std::size_t i = s.find_first_not_of(' ');
+    bool negative = false;
+    if (s[i] == '+' || s[i] == '-') {
+        negative = s[i] == '-';
+        ++i;
+    }
+    const std::size_t firstNonZero = s.find_first_not_of('0', i);
+    if (firstNonZero == std::string::npos) {
+        return Big5String::ascii("0");
+    }
+    return Big5String((negative ? "-" : "") + s.substr(firstNonZero));
+}
+
+// Letters compare without regard to case. Only single-byte characters are
+// folded: the second byte of a Chinese character may look like a letter.
+std::string foldedKey(const Big5String& key) {
+    std::string out = key.bytes();
+    for (std::size_t i = 0; i < key.size();) {
+        const std::size_t len = big5::charLengthAt(key, i);
+        if (len == 1 && out[i] >= 'A' && out[i] <= 'Z') {
+            out[i] = static_cast<char>(out[i] - 'A' + 'a');
+        }
+        i += len;
+    }
+    return out;
+}
+
+}  // namespace
+
+AttachmentFamily attachmentFamily(CaseKind kind) {
+    return kind == CaseKind::Exemption || kind == CaseKind::Extension ? AttachmentFamily::DA : AttachmentFamily::DB;
+}
+
+int entriesPerPage(CaseKind kind) {
+    return kind == CaseKind::UseChange ? 9 : 10;
+}
+
+int attachmentPagesUsed(CaseKind kind, int n) {
+    if (kind == CaseKind::Extension || n < 2) {
+        return 0;
+    }
+    const int per = entriesPerPage(kind);
+    return (n + per - 1) / per;
+}
+
+std::vector<Big5String> attachmentEntry(CaseKind kind, const ProductGrid::Row& cells, int pageIndex) {
+    switch (kind) {
+        case CaseKind::Exemption: return exemptionEntry(cells, pageIndex);
+        case CaseKind::WriteOff: return writeOffEntry(cells, pageIndex);
+        case CaseKind::UseChange: return useChangeEntry(cells, pageIndex);
+        case CaseKind::Extension: break;
+    }
+    return {};
+}
+
+void FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind) {
+    if (kind == CaseKind::Extension) {
+        return;
+    }
+    const AttachmentFamily family = attachmentFamily(kind);
+    const ProductGrid& grid = screen.gridFor(kind);
+    const int n = grid.dataRowCount();
+    const int per = entriesPerPage(kind);
+    const int used = attachmentPagesUsed(kind, n);
+    const bool supplementary = kind == CaseKind::UseChange && screen.record(kind).supplementaryInspection;
+    const int total = std::max(pages.attachmentPageCount(family), used);
+    for (int k = 0; k < total; ++k) {
+        Page& page = pages.attachmentPage(family, k);
+        if (family == AttachmentFamily::DB) {
+            setDbHeadings(page, k, kind, supplementary);
+        }
+        page.clearList(kListArea);
+        if (k >= used) {
+            continue;
+        }
+        for (int row = k * per + 1; row <= std::min(n, (k + 1) * per); ++row) {
+            const std::vector<Big5String> lines = attachmentEntry(kind, grid.dataRow(row), k);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                // The last line is the underscore rule: cut at the edge, never wrapped.
+                page.appendLine(kListArea, lines[i], i + 1 < lines.size());
+            }
+        }
+    }
+}
+
+bool SortWriteOffLines(MainScreen& screen) {
+    ProductGrid& grid = screen.grid(GridKind::WriteOffProducts);
+    struct Ordered {
+        std::string key;
+        ProductGrid::Row row;
+    };
+    std::vector<Ordered> ordered;
+    std::vector<ProductGrid::Row> withoutItem;
+    const Big5String stars = Big5String::ascii("***");
+    const Big5String bar = Big5String::ascii("|");
+    for (int r = 1; r <= grid.dataRowCount(); ++r) {
+        ProductGrid::Row row = grid.dataRow(r);
+        const Big5String item = cellOf(row, 0);
+        if (item.empty()) {
+            withoutItem.push_back(std::move(row));
+            continue;
+        }
+        const Big5String filled = PadLeftZeros(item, 3);
+        const std::optional<Big5String> number = wholeNumberText(filled);
+        if (!number) {
+            screen.prompts().error("第 " + std::to_string(r) + " 列的同意免驗項次「" + big5::toUtf8(item) +
+                                   "」不是整數，無法依項次排序，列印已停止。請修正後再列印。");
+            return false;
+        }
+        Big5String key = filled + bar;
+        for (std::size_t col : {1, 2, 3, 4, 6, 5}) {
+            const Big5String cell = cellOf(row, col);
+            key += (cell.empty() ? stars : cell) + bar;
+        }
+        row[0] = *number;
+        ordered.push_back(Ordered{foldedKey(key), std::move(row)});
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Ordered& a, const Ordered& b) { return a.key < b.key; });
+    int r = 1;
+    for (Ordered& o : ordered) {
+        grid.setDataRow(r++, std::move(o.row));
+    }
+    for (ProductGrid::Row& row : withoutItem) {
+        grid.setDataRow(r++, std::move(row));
+    }
+    return true;
+}
+
+}  // namespace kva::print

@@ -1,0 +1,57 @@
+#pragma once
+// The attachment lists: every product line of a case with two or more lines,
+// as fixed-width text lines on the DA pages (Exemption) or DB pages (WriteOff,
+// UseChange), a fixed number of entries per page.
+//
+// Column widths and positions count bytes of Big5 text; a cell cut over two
+// lines never breaks a Chinese character (the character goes to the later
+// piece, and the earlier piece is padded so the columns stay aligned).
+
+#include <vector>
+
+#include "app/case_kind.h"
+#include "common/big5.h"
+#include "print/page_set.h"
+#include "products/product_grid.h"
+
+namespace kva {
+class MainScreen;
+}
+
+namespace kva::print {
+
+/// The family that lists the lines of a kind (Extension has none: DA is returned
+/// but never used).
+AttachmentFamily attachmentFamily(CaseKind kind);
+
+/// Entries per page: 10 (Exemption, WriteOff) or 9 (UseChange).
+int entriesPerPage(CaseKind kind);
+
+/// Pages used for n product lines: none below two lines, else one page per
+/// started group of entries. Lists longer than the built-in pages go on over
+/// further pages, so no line is left off the printout.
+int attachmentPagesUsed(CaseKind kind, int n);
+
+/// The list lines of one product line on page `pageIndex` (from 0) of its
+/// family: the column line, its continuation lines (one for Exemption, two for
+/// UseChange, none for WriteOff), "品名: " and the name, and the underscore
+/// separator (112 underscores on the first DA page, 106 elsewhere).
+std::vector<Big5String> attachmentEntry(CaseKind kind, const ProductGrid::Row& cells, int pageIndex);
+
+/// Fills the list areas of the kind's family from its grid (every existing page
+/// is cleared; the used ones get their entries in grid order) and, on the DB
+/// pages, the headings of the kind. For WriteOff, order the lines first
+/// (SortWriteOffLines).
+void FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind);
+
+/// Orders the rows of the WriteOff grid by item number (as a number of up to
+/// three digits), then by 商品列號, 品名, 出口報單, 其他核銷文件號碼, 核銷項次 and
+/// 核銷數量, comparing letters without regard to case. Each ordered row's item
+/// is written back as its whole number ("012" becomes "12"). Rows whose item is
+/// empty keep their order and follow the ordered rows.
+///
+/// When an item is not a whole number, nothing changes: the error is shown
+/// through the screen's prompts and false is returned.
+bool SortWriteOffLines(MainScreen& screen);
+
+}  // namespace kva::print

@@ -1,0 +1,80 @@
+#pragma once
+// A composed document: the printed sheets as plain data, ready for the painter.
+//
+// Every position is in millimetres from the left (x) and top (y) edge of an A4
+// sheet. The painter (print/render) draws these items on any paged Qt device;
+// nothing here knows about Qt. A Document is a value: the preview keeps its own
+// copy, so filling the pages again never changes a preview that is open.
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "common/big5.h"
+
+namespace kva::print {
+
+/// The typefaces the forms name. The painter maps them to installed fonts:
+/// Kai is 標楷體, Ming is 細明體 / 新細明體, Arial is Arial (Chinese characters in
+/// an Arial text come from the Ming face).
+enum class Typeface { Kai, Ming, Arial };
+
+struct Font {
+    Typeface face = Typeface::Kai;
+    double pointSize = 12;
+    bool bold = false;
+    friend bool operator==(const Font&, const Font&) = default;
+};
+
+/// Where x lies on a one-line text: its left end, or its centre.
+enum class Anchor { Left, Centre };
+
+/// One line of text whose top edge is at y; never wrapped.
+struct TextItem {
+    double x = 0, y = 0;
+    Anchor anchor = Anchor::Left;
+    Font font;
+    Big5String text;
+};
+
+/// One text line of a box. A wrapping line breaks at the box width (at a blank,
+/// or between two Chinese characters; a Latin word wider than the box is split
+/// between characters). A line that does not wrap is cut off at the box edge
+/// (the underscore rule between the entries of an attachment list).
+struct BoxLine {
+    Big5String text;
+    bool wrap = true;
+    friend bool operator==(const BoxLine&, const BoxLine&) = default;
+};
+
+/// Lines printed top down inside a box of width x height at x, y. Line breaks
+/// inside a text start a new line. The lines follow each other at the size of
+/// the font (12 pt = 4.23 mm); a line that would reach below the box is not
+/// printed, nor is any after it.
+struct BoxItem {
+    double x = 0, y = 0, width = 0, height = 0;
+    Font font;
+    std::vector<BoxLine> lines;
+};
+
+/// A thin horizontal rule at y from x1 to x2.
+struct RuleItem {
+    double y = 0, x1 = 0, x2 = 0;
+};
+
+using Item = std::variant<TextItem, BoxItem, RuleItem>;
+
+/// The sheet size and the printable area inside the margins.
+inline constexpr double kSheetWidth = 210, kSheetHeight = 297, kMargin = 10;
+
+struct ComposedPage {
+    std::string name;  ///< the page it was composed from ("KVA0416_RPT", "KVA0416_RPTDA_1", ...)
+    std::vector<Item> items;
+};
+
+/// The sheets of one print, in order.
+struct Document {
+    std::vector<ComposedPage> pages;
+};
+
+}  // namespace kva::print

@@ -1,0 +1,223 @@
+#include "print/form_filling.h"
+
+#include "app/case_record.h"
+#include "app/main_screen.h"
+
+namespace kva::print {
+
+namespace {
+
+Big5String orBlank(const Big5String& value) {
+    return value.empty() ? blankPlaceholder() : value;
+}
+
+// The applicant name over two fields: a name of up to 30 bytes goes on the line
+// beside the caption; a longer one puts its first 30 bytes on the line above
+// and the rest beside the caption. A character that the cut would break goes to
+// the lower line.
+void fillName(Page& page, const Big5String& name) {
+    if (name.size() <= 30) {
+        page.setField("QRLabel78", Big5String());
+        page.setField("QRLabel42", name);
+        return;
+    }
+    const std::vector<Big5String> pieces = big5::splitAt(name, {30});
+    page.setField("QRLabel78", pieces[0]);
+    page.setField("QRLabel42", pieces[1]);
+}
+
+// The header fields that every form page has.
+void fillApplicant(Page& page, const CaseRecord& r) {
+    fillName(page, r.applicantName);
+    page.setField("QRLabel43", orBlank(r.applicantId));
+    page.setField("QRLabel52", orBlank(r.applicantAddress));
+    page.setField("QRLabel53", orBlank(r.applicantPhone));
+    page.setField("QRLabel68", orBlank(r.contactPerson));
+    page.setField("QRLabel49", printedDeclarationNo(r.importDeclarationNo));
+}
+
+struct ProductField {
+    const char* field;
+    int column;
+};
+
+// Product fields by the number of lines: none, "空白"; one, the cells of the
+// line (an empty cell prints nothing); two or more, "如附表".
+void fillProducts(Page& page, const ProductGrid& grid, std::initializer_list<ProductField> fields) {
+    const int n = grid.dataRowCount();
+    for (const ProductField& f : fields) {
+        if (n == 0) {
+            page.setField(f.field, blankPlaceholder());
+        } else if (n == 1) {
+            page.setField(f.field, grid.cell(f.column, 1));
+        } else {
+            page.setField(f.field, seeAttachment());
+        }
+    }
+}
+
+Big5String markIf(bool set) {
+    return set ? checkMark() : Big5String();
+}
+
+void fillExemption(Page& page, const CaseRecord& r, const ProductGrid& grid) {
+    fillApplicant(page, r);
+    page.setField("QRLabel58", markIf(r.origin == 0));
+    page.setField("QRLabel40", markIf(r.origin != 0));
+    page.setField("QRLabel51", markIf(r.attachImportDeclaration));
+    page.setField("QRLabel74", markIf(r.attachIdentityProof));
+    page.setField("QRLabel75", markIf(r.attachProductionPlan));
+    page.setField("QRLabel76", markIf(r.attachOther));
+    page.setField("QRLabel77", r.attachOther ? r.attachOtherText : Big5String());
+
+    page.setField("QRLabel54", markIf(r.usage == 1));
+    page.setField("QRLabel55", markIf(r.usage == 2));
+    page.setField("QRLabel56", markIf(r.usage == 3));
+    page.setField("QRLabel59", markIf(r.usage == 4 || r.usage == 6));
+    page.setField("QRLabel60", markIf(r.usage == 5));
+    if (r.usage == 4) {
+        page.setField("QRLabel65", big5::literal("□輸入或國內產製之商品供加工、組裝於(") + r.assembledProduct +
+                                       big5::literal(")後輸出。"));
+    } else if (r.usage == 6) {
+        page.setField("QRLabel65", big5::literal("□輸入或國內產製之商品供原件再輸出。"));
+    } else {
+        page.setField("QRLabel65",
+                      big5::literal("□係輸入或國內產製之商品供加工、組裝於(     )後輸出或原件再輸出，依商品免驗辦法"));
+    }
+
+    fillProducts(page, grid,
+                 {{"QRLabel50", 0},
+                  {"QRLabel45", 1},
+                  {"QRLabel44", 2},
+                  {"QRLabel46", 3},
+                  {"QRLabel72", 4},
+                  {"QRLabel47", 5},
+                  {"QRLabel48", 6}});
+}
+
+void fillWriteOff(Page& page, const CaseRecord& r, const ProductGrid& grid) {
+    fillApplicant(page, r);
+    page.setField("QRLabel19", printedNoticeNo(r));
+    fillProducts(page, grid,
+                 {{"QRLabel64", 0},
+                  {"QRLabel44", 1},
+                  {"QRLabel79", 2},
+                  {"QRLabel84", 3},
+                  {"QRLabel25", 4},
+                  {"QRLabel82", 5},
+                  {"QRLabel85", 6}});
+}
+
+// The reason in three lines of 54 bytes (27 Chinese characters, the width of
+// the area); line breaks inside a piece start new lines when printed.
+void fillExtension(Page& page, const CaseRecord& r) {
+    fillApplicant(page, r);
+    page.setField("QRLabel19", printedNoticeNo(r));
+    page.clearList(kReasonMemo);
+    if (r.extensionReason.empty()) {
+        page.appendLine(kReasonMemo, blankPlaceholder());
+        return;
+    }
+    std::vector<Big5String> pieces = big5::splitAt(r.extensionReason, {54, 54});
+    // A CR LF pair is one line break: keep it whole in the later piece.
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        std::string& a = pieces[i].bytes();
+        std::string& b = pieces[i + 1].bytes();
+        if (!a.empty() && a.back() == '\r' && !b.empty() && b.front() == '\n') {
+            a.pop_back();
+            b.insert(b.begin(), '\r');
+        }
+    }
+    page.appendLine(kReasonMemo, pieces[0]);
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        if (!pieces[i].empty()) {
+            page.appendLine(kReasonMemo, pieces[i]);
+        }
+    }
+}
+
+void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid) {
+    // The wording follows the kind of application, and four fields move with
+    // their captions.
+    const bool supplementary = r.supplementaryInspection;
+    page.setField("QRLabel10", big5::literal(supplementary ? "免驗商品補辦檢驗申請書" : "免驗商品變更免驗原因申請書"));
+    page.setField("QRLabel26", big5::literal(supplementary ? "補辦檢驗數量：" : "變更數量："));
+    page.setField("QRLabel25", big5::literal(supplementary ? "補辦檢驗用途：" : "變更後用途："));
+    page.setField("QRLabel45",
+                  big5::literal(supplementary ? "補辦檢驗原因說明(檢附文件)：" : "變更原因說明(檢附文件)："));
+    page.placeField("QRLabel82", supplementary ? 139.1 : 130.9, 0);
+    page.placeField("QRLabel27", supplementary ? 43.1 : 39.9, 0);
+    page.placeField("QRLabel20", supplementary ? 78.8 : 68.2, supplementary ? 123.0 : 128.3);
+    page.placeField("QRLabel28", supplementary ? 78.8 : 68.2, supplementary ? 123.0 : 128.3);
+
+    fillApplicant(page, r);
+    page.setField("QRLabel19", printedNoticeNo(r));
+    fillProducts(page, grid,
+                 {{"QRLabel64", 0}, {"QRLabel44", 1}, {"QRLabel79", 2}, {"QRLabel82", 3}, {"QRLabel27", 4}});
+
+    const int n = grid.dataRowCount();
+    if (n == 0) {
+        page.setField("QRLabel20", Big5String());
+        page.setField("QRLabel28", blankPlaceholder());
+    } else if (n == 1) {
+        const Big5String reason = grid.cell(5, 1);
+        if (reason.size() <= 60) {
+            page.setField("QRLabel20", reason);
+            page.setField("QRLabel28", Big5String());
+        } else {
+            const std::vector<Big5String> pieces = big5::splitAt(reason, {60, 120});
+            page.setField("QRLabel20", pieces[0]);
+            page.setField("QRLabel28", pieces[1]);
+        }
+    } else {
+        page.setField("QRLabel20", Big5String());
+        page.setField("QRLabel28", seeAttachment());
+    }
+}
+
+}  // namespace
+
+Big5String blankPlaceholder() {
+    return big5::literal("空白");
+}
+Big5String seeAttachment() {
+    return big5::literal("如附表");
+}
+Big5String checkMark() {
+    return big5::literal("ˇ");
+}
+
+Big5String printedDeclarationNo(const Big5String& value) {
+    if (value.empty()) {
+        return blankPlaceholder();
+    }
+    const std::vector<Big5String> pieces = big5::splitAt(value, {2, 2, 3, 4});
+    Big5String out = pieces[0];
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        out += '/';
+        out += pieces[i];
+    }
+    return out;
+}
+
+Big5String printedNoticeNo(const CaseRecord& record) {
+    for (const Big5String& part : record.noticeParts) {
+        if (part.empty()) {
+            return blankPlaceholder();
+        }
+    }
+    return record.noticeNo();
+}
+
+void FillFormPage(PageSet& pages, const MainScreen& screen, CaseKind kind) {
+    Page& page = pages.formPage(kind);
+    const CaseRecord r = screen.record(kind);
+    switch (kind) {
+        case CaseKind::Exemption: fillExemption(page, r, screen.gridFor(kind)); break;
+        case CaseKind::WriteOff: fillWriteOff(page, r, screen.gridFor(kind)); break;
+        case CaseKind::Extension: fillExtension(page, r); break;
+        case CaseKind::UseChange: fillUseChange(page, r, screen.gridFor(kind)); break;
+    }
+}
+
+}  // namespace kva::print

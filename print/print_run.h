@@ -1,0 +1,32 @@
+#pragma once
+// The print run: the pages of the shown case, filled and chained into one
+// document, exactly as the print command shows them in its preview and as
+// `kvatool pdf` writes them.
+
+#include <optional>
+#include <vector>
+
+#include "app/case_kind.h"
+#include "print/document.h"
+#include "print/page_set.h"
+
+namespace kva {
+class MainScreen;
+}
+
+namespace kva::print {
+
+/// The pages a print of `kind` with n product lines appends, in order: the
+/// form page, then the used attachment pages (none below two lines).
+std::vector<const Page*> printRunPages(PageSet& pages, CaseKind kind, int n);
+
+/// Fills the form page of the shown kind and, with two or more product lines,
+/// its attachment pages (WriteOff lines are ordered first, and the grid keeps
+/// that order), then composes the sheets. Nothing when the WriteOff lines
+/// cannot be ordered: the message has been shown and the grid is unchanged.
+std::optional<Document> ComposePrintRun(MainScreen& screen, PageSet& pages);
+
+/// The same with a page set of its own, for a one-off print.
+std::optional<Document> ComposePrintRun(MainScreen& screen);
+
+}  // namespace kva::print

@@ -1,0 +1,58 @@
+#pragma once
+// The painter: draws composed pages (print/document.h) on any Qt paint device
+// at their millimetre positions. The print preview, the printer, the "save as
+// PDF" action and `kvatool pdf` all draw through drawPage().
+//
+// Needs a QGuiApplication (fonts).
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <string>
+
+#include "print/document.h"
+
+class QByteArray;
+class QFontMetricsF;
+class QPageRanges;
+class QPagedPaintDevice;
+class QPainter;
+
+namespace kva::render {
+
+/// The installed family that stands for a typeface: the font's own name first
+/// (標楷體 / DFKai-SB, 新細明體 / 細明體, Arial), else its stand-in (AR PL UKai TW,
+/// AR PL UMing TW, Liberation Sans).
+QString familyFor(print::Typeface face);
+
+/// The Qt font of a form font. Chinese characters that the face lacks (all of
+/// them, for Arial) come from the Ming face.
+QFont fontFor(const print::Font& font);
+
+/// Sets a PDF writer or printer to A4 portrait without margins, so that the
+/// painter's origin is the top left corner of the sheet. (A QPrinter must
+/// also be set to full-page mode.)
+void prepareDevice(QPagedPaintDevice& device);
+
+/// Draws one page with an active painter whose device origin is the top left
+/// corner of the sheet. Nothing is drawn outside the 10 mm margins.
+void drawPage(QPainter& painter, const print::ComposedPage& page);
+
+/// Draws the pages one per sheet (newPage() between them): all of them, or
+/// those whose number (from 1) lies in `ranges` when it is not empty.
+void drawDocument(QPainter& painter, QPagedPaintDevice& device, const print::Document& doc, const QPageRanges& ranges);
+
+/// The document as the bytes of a PDF file.
+QByteArray pdfBytes(const print::Document& doc);
+
+/// Writes the document as a PDF file; a failed write leaves an older file of
+/// that name as it was. False with `error` (UTF-8, naming the file) on failure.
+bool writePdf(const print::Document& doc, const std::filesystem::path& path, std::string* error = nullptr);
+
+/// The lines a box of `width` device units shows for one paragraph: breaks at
+/// a blank (the blanks at the break are dropped) or between two Chinese
+/// characters; a word wider than the box is split between characters.
+QStringList wrapParagraph(const QString& paragraph, const QFontMetricsF& metrics, qreal width);
+
+}  // namespace kva::render

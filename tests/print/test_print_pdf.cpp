@@ -1,0 +1,427 @@
+// The printed application read back from its PDF with pdftotext -bbox: texts
+// at their millimetre positions, the sheets of a print, placeholders and check
+// marks where they belong, box fields that wrap and drop lines.
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "print/print_run.h"
+#include "print/render/page_painter.h"
+#include "tests/print/pdf_words.h"
+#include "tests/print/print_fixtures.h"
+
+namespace kva::testing {
+namespace {
+
+constexpr double kTolerance = 1.0;  // mm
+
+std::filesystem::path outDir() {
+    const std::filesystem::path dir = std::filesystem::path(KVA_BINARY_DIR) / "tests" / "print" / "out";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+/// Prints the shown case of the screen to out/<name>.pdf and reads it back.
+PdfText printAndRead(MainScreen& screen, const std::string& name) {
+    const auto doc = print::ComposePrintRun(screen);
+    EXPECT_TRUE(doc);
+    if (!doc) return {};
+    const std::filesystem::path file = outDir() / (name + ".pdf");
+    std::string error;
+    EXPECT_TRUE(render::writePdf(*doc, file, &error)) << error;
+    return readPdfText(file.string());
+}
+
+PdfText printCase(CaseKind kind, int lines, const std::string& name,
+                  const std::function<void(MainScreen&)>& adjust = nullptr) {
+    auto c = makeCase(kind, lines);
+    if (adjust) adjust(c->screen);
+    return printAndRead(c->screen, name);
+}
+
+struct Expected {
+    const char* text;
+    double x, y;
+    bool centred = false;
+};
+
+// Every expected word is found on the page with its left end (or centre) and
+// its top within a millimetre of the layout's position.
+void expectWordsAt(const PdfText& pdf, int page, std::initializer_list<Expected> words) {
+    for (const Expected& e : words) {
+        const std::vector<PdfWord> found = pdf.find(e.text, page);
+        bool placed = false;
+        std::string seen;
+        for (const PdfWord& w : found) {
+            const double x = e.centred ? (w.xMin + w.xMax) / 2 : w.xMin;
+            placed = placed || (std::abs(x - e.x) <= kTolerance && std::abs(w.yMin - e.y) <= kTolerance);
+            seen += " (" + std::to_string(x) + ", " + std::to_string(w.yMin) + ")";
+        }
+        EXPECT_TRUE(placed) << '"' << e.text << "\" expected at (" << e.x << ", " << e.y << ") on page " << page
+                            << ", found at" << (seen.empty() ? " nowhere" : seen);
+    }
+}
+
+int countOnPage(const PdfText& pdf, const std::string& text, int page) {
+    return static_cast<int>(pdf.find(text, page).size());
+}
+
+TEST(PrintPdf, ExemptionFormTextsAndFieldsAtTheirPositions) {
+    const PdfText pdf = printCase(CaseKind::Exemption, 1, "exemption-1");
+    ASSERT_EQ(pdf.pages, 1);
+    expectWordsAt(pdf, 1,
+                  {
+                      {"Brackwen", 105, 20, true},
+                      {"應施檢驗商品免驗申請書", 105, 31, true},
+                      {"□進口", 15, 26},
+                      {"□國內產製", 15, 33},
+                      {"受理日期：", 14, 48},
+                      {"報驗義務人簽章：", 111, 57},
+                      {"統一編號（身分證字號）:", 111, 74},
+                      {"5.進口報單號碼：", 10, 132},
+                      {"(國內產製者免填)", 110, 133},
+                      {"□公司證明文件或身分證明影本", 110, 141},
+                      {"銷售字樣。", 20, 192},
+                      {"局長（分局長）：", 137, 251},
+                      {"收費人：", 137, 273},
+                      // fields
+                      {"測試貿易股份有限公司", 40, 73},
+                      {"12345678", 161, 74},
+                      {"台北市中正區重慶南路一段100號", 52, 81},
+                      {"王小明", 37, 92},
+                      {"02-23456789", 126, 92},
+                      {"CX/12/345/ABCD/67890", 44, 132},
+                      {"8471300000", 43, 102},
+                      {"筆記型電腦1", 125, 99},
+                      {"15吋", 29, 114},
+                      {"NB-1", 125, 110},
+                      {"10", 29, 124},
+                      {"PCE", 125, 124},
+                      {"1", 159, 132},
+                      {"發票影本", 126, 149},
+                      {"□輸入或國內產製之商品供加工、組裝於(伺服器)後輸出。", 16, 207},
+                  });
+    // Ticks over the boxes of the chosen options only: imported, the import
+    // declaration and another document attached, usage 4.
+    expectWordsAt(pdf, 1, {{"ˇ", 15, 26}, {"ˇ", 40, 141}, {"ˇ", 110, 149}, {"ˇ", 16, 206}});
+    EXPECT_EQ(countOnPage(pdf, "ˇ", 1), 4);
+}
+
+TEST(PrintPdf, OtherFormPagesTitlesCaptionsAndFields) {
+    const PdfText writeOff = printCase(CaseKind::WriteOff, 1, "writeoff-1");
+    expectWordsAt(writeOff, 1,
+                  {
+                      {"免驗商品核銷申請書", 105, 37, true},
+                      {"同意免驗通知書號碼：", 10, 127},
+                      {"C.C.C", 108, 163},
+                      {"承辦：", 12, 272},
+                      {"CIAB301912345", 59, 127},
+                      {"CX/12/345/ABCD/67890", 50, 139},
+                      {"筆記型電腦1", 27, 175},
+                      {"AB/12/345/6789/12345", 44, 188},
+                      {"DOC1", 34, 199},
+                      {"5", 35, 211},
+                  });
+    const PdfText extension = printCase(CaseKind::Extension, 0, "extension");
+    ASSERT_EQ(extension.pages, 1);
+    expectWordsAt(extension, 1,
+                  {
+                      {"免驗商品延展申請書", 105, 37, true},
+                      {"延展原因說明(存貨地點/檢附文件)", 10, 149},
+                      {"CIAB301912345", 57, 124},
+                      {"貨物存放於基隆港第三號倉庫", 84, 141.5},
+                  });
+    const PdfText useChange = printCase(CaseKind::UseChange, 1, "usechange-1");
+    expectWordsAt(useChange, 1,
+                  {
+                      {"免驗商品變更免驗原因申請書", 105, 37, true},
+                      {"變更數量：", 106, 165},
+                      {"變更原因說明(檢附文件)：", 10, 190},
+                      {"3", 130.9, 165},
+                      {"展覽用", 39.9, 177},
+                      {"參展後留用", 68.2, 185},
+                  });
+    const PdfText supplementary = printCase(CaseKind::UseChange, 1, "usechange-supplementary",
+                                            [](MainScreen& s) { s.setChecked(Control::CheckBox8, true); });
+    expectWordsAt(supplementary, 1,
+                  {
+                      {"免驗商品補辦檢驗申請書", 105, 37, true},
+                      {"補辦檢驗數量：", 106, 165},
+                      {"補辦檢驗用途：", 10, 177},
+                      {"補辦檢驗原因說明(檢附文件)：", 10, 190},
+                      {"3", 139.1, 165},
+                      {"展覽用", 43.1, 177},
+                      {"參展後留用", 78.8, 185},
+                  });
+    EXPECT_TRUE(supplementary.find("免驗商品變更免驗原因申請書").empty());
+}
+
+TEST(PrintPdf, SheetsOfAPrint) {
+    struct Row {
+        CaseKind kind;
+        int lines, sheets;
+    };
+    const Row rows[] = {
+        {CaseKind::Exemption, 0, 1},   {CaseKind::Exemption, 1, 1},    {CaseKind::Exemption, 2, 2},
+        {CaseKind::Exemption, 11, 3},  {CaseKind::Exemption, 120, 13}, {CaseKind::UseChange, 10, 3},
+        {CaseKind::UseChange, 99, 12}, {CaseKind::Extension, 0, 1},
+    };
+    for (const Row& r : rows) {
+        const std::string name = std::string(kindName(r.kind)) + "-" + std::to_string(r.lines);
+        SCOPED_TRACE(name);
+        const PdfText pdf = printCase(r.kind, r.lines, "sheets-" + name, [&](MainScreen& s) {
+            if (r.kind == CaseKind::Extension) fillProducts(s, CaseKind::WriteOff, 40);
+        });
+        EXPECT_EQ(pdf.pages, r.sheets);
+        for (int sheet = 2; sheet <= pdf.pages; ++sheet) {
+            expectWordsAt(pdf, sheet,
+                          {{"附表清單", 105, 14, true}, {("頁次:" + std::to_string(sheet - 1)).c_str(), 180, 16}});
+        }
+    }
+}
+
+TEST(PrintPdf, PlaceholdersWhereTheyBelong) {
+    // An empty case with no product line: "空白" in every value and product field.
+    PrintCase empty;
+    fillProducts(empty.screen, CaseKind::Exemption, 0);
+    const PdfText blank = printAndRead(empty.screen, "exemption-empty");
+    expectWordsAt(blank, 1,
+                  {{"空白", 161, 74},
+                   {"空白", 52, 81},
+                   {"空白", 37, 92},
+                   {"空白", 126, 92},
+                   {"空白", 44, 132},
+                   {"空白", 159, 132},
+                   {"空白", 43, 102},
+                   {"空白", 125, 99},
+                   {"空白", 29, 114},
+                   {"空白", 125, 110},
+                   {"空白", 29, 124},
+                   {"空白", 125, 124}});
+    EXPECT_EQ(countOnPage(blank, "空白", 1), 12);
+    // The origin group starts at "imported": that box alone is ticked.
+    EXPECT_EQ(countOnPage(blank, "ˇ", 1), 1);
+    EXPECT_TRUE(blank.find("如附表").empty());
+
+    // Two lines: "如附表" in the product fields and the lines on the list page.
+    const PdfText listed = printCase(CaseKind::Exemption, 2, "exemption-2");
+    ASSERT_EQ(listed.pages, 2);
+    expectWordsAt(listed, 1,
+                  {{"如附表", 159, 132},
+                   {"如附表", 43, 102},
+                   {"如附表", 125, 99},
+                   {"如附表", 29, 114},
+                   {"如附表", 125, 110},
+                   {"如附表", 29, 124},
+                   {"如附表", 125, 124}});
+    EXPECT_EQ(countOnPage(listed, "如附表", 1), 7);
+    EXPECT_TRUE(listed.find("空白").empty());
+
+    const PdfText useChange = printCase(CaseKind::UseChange, 2, "usechange-2");
+    expectWordsAt(useChange, 1, {{"如附表", 68.2, 190}, {"如附表", 25, 155}, {"如附表", 39.9, 177}});
+    const PdfText noReason = printCase(CaseKind::UseChange, 0, "usechange-0");
+    expectWordsAt(noReason, 1, {{"空白", 68.2, 190}, {"空白", 136, 155}});
+}
+
+TEST(PrintPdf, AttachmentListAtItsColumns) {
+    constexpr double kByte = 25.4 / 72 * 6;  // one byte of 12 pt Kai: half its size
+    constexpr double kLine = 25.4 / 72 * 12;
+    const PdfText exemption = printCase(CaseKind::Exemption, 12, "exemption-12");
+    ASSERT_EQ(exemption.pages, 3);
+    expectWordsAt(exemption, 2,
+                  {{"進口報", 12, 31},
+                   {"單項次", 12, 36},
+                   {"CCC.CODE", 30, 31},
+                   {"規格", 58, 30},
+                   {"型號", 106, 30},
+                   {"數量", 165, 31},
+                   {"單位", 184, 31},
+                   {"1", 14.2, 44.9},
+                   {"8471300000", 14.2 + 7 * kByte, 44.9},
+                   {"15吋", 14.2 + 21 * kByte, 44.9},
+                   {"NB-1", 14.2 + 44 * kByte, 44.9},
+                   {"10", 14.2 + 73 * kByte, 44.9},
+                   {"PCE", 14.2 + 81 * kByte, 44.9},
+                   {"品名:", 14.2, 44.9 + 2 * kLine},
+                   {"筆記型電腦1", 14.2 + 6 * kByte, 44.9 + 2 * kLine},
+                   {"2", 14.2, 44.9 + 4 * kLine},
+                   {"筆記型電腦10", 14.2 + 6 * kByte, 44.9 + 38 * kLine}});
+    expectWordsAt(exemption, 3, {{"11", 14.2, 45.5}, {"筆記型電腦12", 14.2 + 6 * kByte, 45.5 + 6 * kLine}});
+
+    const PdfText writeOff = printCase(CaseKind::WriteOff, 2, "writeoff-2");
+    expectWordsAt(writeOff, 2,
+                  {{"進口報單項次", 12, 31},
+                   {"出口報單號碼", 79, 30},
+                   {"核銷文件號碼", 122, 30},
+                   {"出口報單", 156, 30},
+                   {"項次", 162, 36},
+                   {"數量", 181, 31},
+                   {"AB/12/345/6789/12345", 14.2 + 31 * kByte, 44.7},
+                   {"DOC1", 14.2 + 54 * kByte, 44.7},
+                   {"筆記型電腦2", 14.2 + 6 * kByte, 44.7 + 4 * kLine}});
+
+    // UseChange with 20 lines: its headings on every DB page, "變更原因" on the
+    // second line of DB_2.
+    const PdfText useChange = printCase(CaseKind::UseChange, 20, "usechange-20");
+    ASSERT_EQ(useChange.pages, 4);
+    expectWordsAt(
+        useChange, 2,
+        {{"變更原因", 156, 30}, {"展覽用", 14.2 + 42 * kByte, 44.7}, {"參展後留用", 14.2 + 65 * kByte, 44.7}});
+    expectWordsAt(useChange, 4, {{"變更原因", 160, 35}, {"19", 14.2, 46.8}});
+    for (int page = 2; page <= 4; ++page) {
+        EXPECT_TRUE(useChange.find("出口報單號碼", page).empty());
+        EXPECT_TRUE(useChange.find("核銷文件號碼", page).empty());
+    }
+}
+
+TEST(PrintPdf, BoxFieldsWrapAndDropWhatDoesNotFit) {
+    // Product name box 73 x 9 mm: 17 Chinese characters a line, two lines.
+    auto c = makeCase(CaseKind::Exemption, 1);
+    Big5String name;
+    for (const char* ch : {"甲", "乙", "丙"}) {
+        for (int i = 0; i < 17; ++i) name += b5(ch);
+    }
+    c->screen.gridFor(CaseKind::Exemption).setCell(2, 1, name);
+    // Model box 74 x 9 mm: a Latin word wider than the box is split.
+    const std::string word = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ";
+    c->screen.gridFor(CaseKind::Exemption).setCell(4, 1, Big5String::ascii(word));
+    const PdfText pdf = printAndRead(c->screen, "exemption-wrap");
+    expectWordsAt(
+        pdf, 1,
+        {{"甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲", 125, 99}, {"乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙", 125, 99 + 25.4 / 6}});
+    for (const PdfWord& w : pdf.onPage(1)) {
+        EXPECT_EQ(w.text.find("丙"), std::string::npos) << "a third line does not fit the box";
+    }
+    // The model's lines: the words right of x 124 between y 109 and 119, top down.
+    std::string joined;
+    int modelLines = 0;
+    for (const PdfWord& w : pdf.onPage(1)) {
+        if (w.xMin > 124 && w.yMin > 109 && w.yMin < 119) {
+            joined += w.text;
+            ++modelLines;
+            EXPECT_LE(w.xMax, 125 + 74 + 0.1);
+        }
+    }
+    EXPECT_EQ(modelLines, 2);
+    EXPECT_EQ(joined, word);
+
+    // The extension reason: three lines of 54 bytes fit the 13 mm area.
+    auto e = makeCase(CaseKind::Extension, 0);
+    Big5String reason;
+    for (const char* ch : {"甲", "乙", "丙"}) {
+        for (int i = 0; i < 27; ++i) reason += b5(ch);
+    }
+    e->screen.setText(Control::Kv3Memo1, reason);
+    const PdfText ext = printAndRead(e->screen, "extension-reason");
+    const double line = 25.4 / 6;
+    expectWordsAt(ext, 1,
+                  {{"甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲", 84, 141.5},
+                   {"乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙", 84, 141.5 + line},
+                   {"丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙丙", 84, 141.5 + 2 * line}});
+}
+
+TEST(PrintPdf, LineFieldsAreNeverWrappedAndNothingPrintsInTheMargins) {
+    auto c = makeCase(CaseKind::Exemption, 1);
+    // 40 Chinese characters from x 52 run into the right margin.
+    Big5String address;
+    for (int i = 0; i < 40; ++i) address += b5("路");
+    c->screen.setText(Control::Edit2, address);
+    const PdfText pdf = printAndRead(c->screen, "exemption-long-address");
+    // (pdftotext leaves out the characters beyond the sheet's edge)
+    std::vector<PdfWord> found;
+    for (const PdfWord& w : pdf.onPage(1)) {
+        if (w.text.find("路路路") != std::string::npos) found.push_back(w);
+    }
+    ASSERT_EQ(found.size(), 1u);  // one line, not wrapped onto the next
+    EXPECT_NEAR(found[0].yMin, 81, kTolerance);
+    EXPECT_NEAR(found[0].xMin, 52, kTolerance);
+
+    // Drawn on an image at 100 dpi: ink up to the right margin, none beyond.
+    const auto doc = print::ComposePrintRun(c->screen);
+    ASSERT_TRUE(doc);
+    const double dpmm = 100 / 25.4;
+    QImage image(static_cast<int>(210 * dpmm), static_cast<int>(297 * dpmm), QImage::Format_RGB32);
+    image.setDotsPerMeterX(3937);
+    image.setDotsPerMeterY(3937);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        render::drawPage(painter, doc->pages[0]);
+    }
+    auto inkIn = [&](double x1, double x2, double y1, double y2) {
+        for (int y = static_cast<int>(y1 * dpmm); y < static_cast<int>(y2 * dpmm); ++y) {
+            for (int x = static_cast<int>(x1 * dpmm); x < static_cast<int>(x2 * dpmm); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(inkIn(190, 199.5, 81, 86));
+    EXPECT_FALSE(inkIn(200.5, 210, 0, 297));
+    EXPECT_FALSE(inkIn(0, 210, 287.5, 297));
+    EXPECT_FALSE(inkIn(0, 210, 0, 9.5));
+}
+
+TEST(PrintPdf, FontsAreEmbedded) {
+    printCase(CaseKind::Exemption, 1, "fonts");
+    const std::string command = "pdffonts '" + (outDir() / "fonts.pdf").string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::string listing;
+    char buffer[1024];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) listing.append(buffer, n);
+    pclose(pipe);
+    for (const char* font : {"UKai", "UMing", "LiberationSans"}) {
+        const std::size_t at = listing.find(font);
+        ASSERT_NE(at, std::string::npos) << font << "\n" << listing;
+        const std::string line = listing.substr(at, listing.find('\n', at) - at);
+        EXPECT_NE(line.find(" yes "), std::string::npos) << line;  // embedded
+    }
+}
+
+// ---------------------------------------------------------------- wrapping
+
+TEST(WrapParagraph, BreaksAtBlanksAndBetweenChineseCharactersOnly) {
+    // Kai has half-width Latin and full-width Chinese: widths in half-widths.
+    const QFont font = render::fontFor(print::Font{print::Typeface::Kai, 12, false});
+    const QFontMetricsF fm(font);
+    const qreal half = fm.horizontalAdvance(QStringLiteral("a"));
+    ASSERT_NEAR(fm.horizontalAdvance(QString::fromUtf8("中")), 2 * half, 0.01);
+    struct Row {
+        const char* text;
+        double halves;
+        QStringList lines;
+    };
+    auto u = [](const char* s) { return QString::fromUtf8(s); };
+    const Row rows[] = {
+        {"ab cd ef", 5.5, {u("ab cd"), u("ef")}},
+        {"ab   cd", 3, {u("ab"), u("cd")}},
+        {"   x", 4, {u("   x")}},
+        {"中中中中中", 9, {u("中中中中"), u("中")}},
+        // no break between a Chinese character and a Latin one
+        {"中文ABCD中", 7, {u("中"), u("文ABCD"), u("中")}},
+        // a word wider than the box is split between characters
+        {"abcdefghij", 4, {u("abcd"), u("efgh"), u("ij")}},
+        {"ab 中中", 4, {u("ab"), u("中中")}},
+        {"", 4, {u("")}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(render::wrapParagraph(u(r.text), fm, r.halves * half + 0.001), r.lines);
+    }
+}
+
+}  // namespace
+}  // namespace kva::testing
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

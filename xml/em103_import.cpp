@@ -1,0 +1,320 @@
+// Reading an EM103 document back into the screen.
+//
+// Values are found by plain text search for the tags, not by an XML parser:
+// the value of an element is the text between the first start tag and the
+// first end tag. Blanks and line breaks between elements do not matter.
+// Fields are set through the screen's setters, so the entry rules run as if
+// the user set them; the order of setting makes later fields keep the
+// document's values.
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "app/main_screen.h"
+#include "xml/em103.h"
+#include "xml/em103_tags.h"
+
+namespace kva {
+
+namespace {
+
+using em103::Element;
+
+// "&amp;", "&lt;" and "&gt;" back to their characters, in one pass from the
+// left, so "&amp;lt;" gives "&lt;". Nothing else is changed.
+Big5String decode(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size();) {
+        if (raw[i] == '&') {
+            const std::string_view rest = raw.substr(i);
+            if (rest.starts_with("&amp;")) {
+                out += '&';
+                i += 5;
+                continue;
+            }
+            if (rest.starts_with("&lt;")) {
+                out += '<';
+                i += 4;
+                continue;
+            }
+            if (rest.starts_with("&gt;")) {
+                out += '>';
+                i += 4;
+                continue;
+            }
+        }
+        out += raw[i++];
+    }
+    return Big5String(std::move(out));
+}
+
+// A stretch [begin, end) of the document in which tags are searched.
+class TextView {
+public:
+    TextView(std::string_view text, std::size_t begin, std::size_t end)
+        : text_(text.substr(0, end)), begin_(std::min(begin, end)) {}
+
+    std::size_t begin() const { return begin_; }
+    std::size_t end() const { return text_.size(); }
+    unsigned char at(std::size_t pos) const { return static_cast<unsigned char>(text_[pos]); }
+    TextView sub(std::size_t begin, std::size_t end) const { return TextView(text_, begin, end); }
+
+    /// Position of the first occurrence of `what` at or after `from` that lies
+    /// wholly inside the stretch; npos when there is none.
+    std::size_t find(const Big5String& what, std::size_t from) const {
+        return text_.find(what.bytes(), std::max(from, begin_));
+    }
+
+    /// The value of an element: between the end of its first start tag and the
+    /// beginning of its first end tag, both searched from `from`. An element
+    /// whose start or end tag is missing, or whose end tag comes before the end
+    /// of its start tag, has the empty value.
+    Big5String value(Element e, std::size_t from) const {
+        const em103::Tag& t = em103::tag(e);
+        const std::size_t start = find(t.start, from);
+        if (start == std::string::npos) {
+            return {};
+        }
+        const std::size_t valueBegin = start + t.start.size();
+        const std::size_t valueEnd = find(t.end, from);
+        if (valueEnd == std::string::npos || valueEnd < valueBegin) {
+            return {};
+        }
+        return decode(text_.substr(valueBegin, valueEnd - valueBegin));
+    }
+
+    /// The one character directly after the first start tag of an element;
+    /// empty when the tag is missing or ends the text.
+    Big5String characterAfter(Element e) const {
+        const Big5String& start = em103::tag(e).start;
+        const std::size_t at = find(start, begin_);
+        if (at == std::string::npos || at + start.size() >= end()) {
+            return {};
+        }
+        const std::size_t pos = at + start.size();
+        const Big5String rest(std::string(text_.substr(pos, 2)));
+        return rest.substr(0, big5::charLengthAt(rest, 0));
+    }
+
+private:
+    std::string_view text_;
+    std::size_t begin_;
+};
+
+// Blanks and control characters, as trimmed from both ends of a text. None of
+// them can be the second byte of a Big5 character, so trimming bytes is safe.
+bool isBlankOrControl(unsigned char c) {
+    return c <= 0x20 || c == 0x7F;
+}
+
+bool holdsVisibleCharacter(const Big5String& text) {
+    for (char c : text.bytes()) {
+        if (!isBlankOrControl(static_cast<unsigned char>(c))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The characters of a text, counted as Big5 characters (a double-byte
+// character is one), so a cut never breaks one.
+std::vector<Big5String> characters(const Big5String& text) {
+    std::vector<Big5String> out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t len = big5::charLengthAt(text, pos);
+        out.push_back(text.substr(pos, len));
+        pos += len;
+    }
+    return out;
+}
+
+// Characters `from` to `to` (counted from 1) of a notice number.
+Big5String noticeSlice(const std::vector<Big5String>& chars, std::size_t from, std::size_t to) {
+    Big5String out;
+    for (std::size_t i = from; i <= to && i <= chars.size(); ++i) {
+        out += chars[i - 1];
+    }
+    return out;
+}
+
+// The usage choice a code sets: 0 for none. "5" and "6" are the codes the
+// export writes for usage 6 and 4, so every usage comes back as it went out.
+int usageFromCode(const Big5String& code) {
+    const std::string& c = code.bytes();
+    if (c == "1") return 1;
+    if (c == "2") return 2;
+    if (c == "3") return 3;
+    if (c == "4") return 5;
+    if (c == "5") return 6;
+    if (c == "6") return 4;
+    return 0;
+}
+
+// The elements read for each product group and the grid column each fills.
+struct ProductColumn {
+    Element element;
+    int column;
+};
+constexpr ProductColumn kExemptionColumns[] = {
+    {Element::ItemNo, 0}, {Element::CccCode, 1},  {Element::ProductName, 2}, {Element::Specification, 3},
+    {Element::Model, 4},  {Element::Quantity, 5}, {Element::Unit, 6}};
+constexpr ProductColumn kSixColumns[] = {{Element::ItemNo, 0},   {Element::CccCode, 1},    {Element::ProductName, 2},
+                                         {Element::Quantity, 3}, {Element::ChangedUse, 4}, {Element::ChangeReason, 5}};
+
+// Reads the product groups into the kind's grid. Group k fills data row k;
+// before each further group one empty line is added below the grid's current
+// line and becomes current, as the product windows add a line.
+//
+// The product text runs from the first "<報單項次>" to the first "</產品資料>"
+// after it. Each group is the stretch from one "<報單項次>" to the next, and
+// its elements are searched in that stretch only, each from where the
+// previous one began: whatever a group holds, the document is read in time
+// linear in its size.
+void readProducts(ProductGrid& grid, const TextView& doc, std::span<const ProductColumn> columns) {
+    const ProductGrid::Batch batch(grid);
+    if (grid.dataRowCount() == 0) {
+        // A grid left with its header row only gets its first line back.
+        grid.setRowCount(2);
+    }
+    const Big5String& itemStart = em103::tag(Element::ItemNo).start;
+    std::size_t groupBegin = doc.find(itemStart, 0);
+    if (groupBegin == std::string::npos) {
+        for (const ProductColumn& c : columns) {
+            grid.setCell(c.column, 1, Big5String());
+        }
+        return;
+    }
+    std::size_t end = doc.find(em103::tag(Element::Products).end, groupBegin);
+    if (end == std::string::npos) {
+        end = doc.end();
+    }
+    while (end > groupBegin && isBlankOrControl(doc.at(end - 1))) {
+        --end;
+    }
+    const TextView products = doc.sub(groupBegin, end);
+
+    int row = 1;
+    for (;;) {
+        std::size_t next = products.find(itemStart, groupBegin + itemStart.size());
+        const TextView group = products.sub(groupBegin, next == std::string::npos ? end : next);
+        std::size_t from = groupBegin;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            grid.setCell(columns[i].column, row, group.value(columns[i].element, from));
+            if (i + 1 < columns.size()) {
+                // Move on to the next element of the list, past the ones the list skips.
+                const std::size_t here = group.find(em103::tag(columns[i].element).start, from);
+                const std::size_t there = group.find(em103::tag(columns[i + 1].element).start, from);
+                if (here != std::string::npos && there != std::string::npos && there > here) {
+                    from = there;
+                }
+            }
+        }
+        if (next == std::string::npos) {
+            return;
+        }
+        groupBegin = next;
+        ++row;
+        grid.insertRows(grid.row() + 1, 1);
+        grid.setCursor(0, grid.row() + 1);
+    }
+}
+
+}  // namespace
+
+bool ImportEm103(MainScreen& screen, const Big5String& text) {
+    const TextView doc(text.bytes(), 0, text.size());
+    if (doc.find(em103::tag(Element::KindCode).start, 0) == std::string::npos) {
+        screen.prompts().error(kEm103FormatError);
+        return false;
+    }
+
+    // The header values, all read before any field is set.
+    const std::string kindCode = doc.characterAfter(Element::KindCode).bytes();
+    const Big5String acceptingOffice = doc.value(Element::AcceptingOffice, 0);
+    const Big5String originCode = doc.characterAfter(Element::OriginCode);
+    const Big5String name = doc.value(Element::Name, 0);
+    const Big5String address = doc.value(Element::Address, 0);
+    const Big5String phone = doc.value(Element::Phone, 0);
+    const Big5String contact = doc.value(Element::Contact, 0);
+    const Big5String businessNo = doc.value(Element::BusinessNo, 0);
+    const int idKind = businessNo.empty() ? 1 : 0;
+    const Big5String applicantId = businessNo.empty() ? doc.value(Element::PersonalId, 0) : businessNo;
+    const Big5String importDeclaration = doc.value(Element::ImportDeclaration, 0);
+
+    CaseKind kind;
+    if (kindCode == "1") {
+        kind = CaseKind::Exemption;
+    } else if (kindCode == "2") {
+        kind = CaseKind::Extension;
+    } else if (kindCode == "3") {
+        kind = CaseKind::UseChange;
+    } else {
+        screen.prompts().error(kEm103FormatError);
+        return false;
+    }
+
+    screen.showTab(kind);
+    auto set = [&](Field f, const Big5String& value) { screen.setText(*fieldControl(kind, f), value); };
+    // The masked box takes the characters without separators and puts them
+    // back into its positions, letters in upper case.
+    const Big5String declaration = declarationValue(declarationPositions(importDeclaration));
+
+    if (kind == CaseKind::Exemption) {
+        set(Field::ApplicantId, applicantId);
+        screen.setItemIndex(Control::RadioGroup1, idKind);
+        set(Field::ApplicantName, name);
+        set(Field::ApplicantAddress, address);
+        set(Field::ApplicantPhone, phone);
+        set(Field::ContactPerson, contact);
+        set(Field::AcceptingOffice, acceptingOffice);
+        // Any other origin code leaves the origin as it is.
+        if (originCode.bytes() == "1") {
+            screen.setItemIndex(Control::Kv1RadioGroup, 0);
+        } else if (originCode.bytes() == "2") {
+            screen.setItemIndex(Control::Kv1RadioGroup, 1);
+        }
+        set(Field::ImportDeclarationNo, declaration);
+        screen.setChecked(Control::CheckBox2, doc.value(Element::IdentityProof, 0).bytes() == "Y");
+        screen.setChecked(Control::CheckBox3, doc.value(Element::ProductionPlan, 0).bytes() == "Y");
+        screen.setChecked(Control::CheckBox4, doc.value(Element::Other, 0).bytes() == "Y");
+        set(Field::AttachOtherText, doc.value(Element::OtherText, 0));
+        screen.setChecked(Control::CheckBox1, holdsVisibleCharacter(importDeclaration));
+        for (int u = 1; u <= 6; ++u) {
+            screen.setChecked(usageButton(u), false);
+        }
+        if (const int usage = usageFromCode(doc.value(Element::UsageCode, 0)); usage != 0) {
+            screen.setChecked(usageButton(usage), true);
+        }
+        set(Field::AssembledProduct, doc.value(Element::AssembledProduct, 0));
+        readProducts(screen.gridFor(kind), doc, kExemptionColumns);
+        return true;
+    }
+
+    // Extension and UseChange: the notice number is split at its fixed
+    // positions; characters 1-2 and 6-7 are the fixed parts and not read.
+    const std::vector<Big5String> notice = characters(doc.value(Element::ApplicationNo, 0));
+    set(Field::NoticePart2, noticeSlice(notice, 3, 4));
+    set(Field::NoticePart1a, noticeSlice(notice, 5, 5));
+    set(Field::NoticePart1b, noticeSlice(notice, 8, 8));
+    set(Field::NoticePart5, noticeSlice(notice, 9, 13));
+    set(Field::ApplicantId, applicantId);
+    screen.setItemIndex(*fieldControl(kind, Field::IdKind), idKind);
+    set(Field::ApplicantName, name);
+    set(Field::ApplicantAddress, address);
+    set(Field::ApplicantPhone, phone);
+    set(Field::ContactPerson, contact);
+    set(Field::AcceptingOffice, acceptingOffice);
+    set(Field::ImportDeclarationNo, declaration);
+    if (kind == CaseKind::Extension) {
+        set(Field::ExtensionReason, doc.value(Element::ExtensionReason, 0));
+    } else {
+        screen.setChecked(Control::CheckBox8, doc.value(Element::Supplementary, 0).bytes() == "Y");
+    }
+    readProducts(screen.gridFor(kind), doc, kSixColumns);
+    return true;
+}
+
+}  // namespace kva
