@@ -671,6 +671,59 @@ private slots:
         QVERIFY(!rig->window->unsavedChanges().anyDirty());
     }
 
+    void loadingAnEm103DocumentShowsItsTab() {
+        QTabWidget* tabs = rig->find<QTabWidget>("HpageControl1");
+        tabs->setCurrentIndex(1);
+        typeText(rig->find("Kv2Edit1"), u("舊"));
+        rig->prompts.openFiles.push_back(std::filesystem::path(KVA_TEST_DATA_DIR) / "xml" / "exemption.xml");
+        QTest::keyClick(rig->find("Kv2Edit1"), Qt::Key_F5);
+        QVERIFY(rig->takeMessages().empty());
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(rig->find<QLineEdit>("Edit1")->text(), u("測試公司"));
+        QCOMPARE(rig->find<QLineEdit>("Edit4")->text(), u("12345678"));
+        QCOMPARE(rig->find<QLineEdit>("Kv2Edit1")->text(), QString());  // the load cleared its own tab first
+        QVERIFY(!rig->window->unsavedChanges().anyDirty());
+    }
+
+    void printingOpensThePreviewAndChangesNothingToSave() {
+        auto previews = [] {
+            int n = 0;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                n += w->inherits("QPrintPreviewDialog") && w->isVisible();
+            }
+            return n;
+        };
+        rig->find<QTabWidget>("HpageControl1")->setCurrentIndex(1);
+        for (auto [c, t] : {std::pair{Control::Kv2Edit1, "乙公司"}, {Control::Kv2Edit9, "AB"}, {Control::Kv2Edit10, "1"},
+                            {Control::Kv2Edit11, "2"}, {Control::Kv2Edit12, "12345"}, {Control::Kv2Edit4, "12345678"},
+                            {Control::Kv2Addr, "台北"}, {Control::Kv2tel, "02"}, {Control::Kv2Connect, "陳"}}) {
+            rig->screen.setText(c, b5(t));
+        }
+        ProductGrid& grid = rig->screen.grid(GridKind::WriteOffProducts);
+        grid.setRowCount(3);
+        for (int col : {0, 6}) {
+            grid.setCell(col, 1, b5("2"));
+            grid.setCell(col, 2, b5("1"));
+        }
+        rig->prompts.saveFiles.push_back(rig->path("writeoff"));
+        QTest::keyClick(rig->find("Kv2Edit1"), Qt::Key_F4);
+        QVERIFY(rig->takeMessages().empty());
+        QVERIFY(!rig->window->unsavedChanges().anyDirty());
+
+        const int before = previews();
+        QTest::keyClick(rig->find("Kv2Edit1"), Qt::Key_F3);
+        QTRY_COMPARE(previews(), before + 1);
+        QVERIFY(!rig->window->unsavedChanges().anyDirty());  // ordering the lines for print is no change
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->inherits("QPrintPreviewDialog")) {
+                w->close();
+            }
+        }
+        // A change made afterwards still counts.
+        rig->screen.setText(Control::Kv2tel, b5("03"));
+        QVERIFY(rig->window->unsavedChanges().isDirty(CaseKind::WriteOff));
+    }
+
     void saveRefusesAnEmptyCase() {
         QTest::mouseClick(rig->find("SpeedButton3"), Qt::LeftButton);
         QCOMPARE(rig->takeMessages(), std::vector<std::string>{"申請人為必須輸入欄位!!"});
