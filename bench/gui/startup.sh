@@ -51,23 +51,28 @@ summary() {
     echo "$t $m"
 }
 
-# Warm the file cache once, then alternate the two programs so that whatever
-# else the machine does weighs on both alike.
+# Warm the file cache once, then alternate the programs so that whatever else
+# the machine does weighs on all alike. The third, a bare window with one
+# Chinese label, is for information: what a CJK face alone costs.
 measure "$kva" >/dev/null
 measure "$bare" >/dev/null
 : >"$work/kva"
 : >"$work/bare"
+: >"$work/cjk"
 for _ in $(seq "$runs"); do
     measure "$kva" >>"$work/kva"
     measure "$bare" >>"$work/bare"
+    measure "$bare" --chinese-label >>"$work/cjk"
 done
 read -r kva_t kva_m < <(summary "$work/kva")
 read -r bare_t bare_m < <(summary "$work/bare")
+read -r cjk_t cjk_m < <(summary "$work/cjk")
 
-awk -v kt="$kva_t" -v km="$kva_m" -v bt="$bare_t" -v bm="$bare_m" -v n="$runs" -v p="${QT_QPA_PLATFORM:-xcb}" 'BEGIN {
+awk -v kt="$kva_t" -v km="$kva_m" -v bt="$bare_t" -v bm="$bare_m" -v ct="$cjk_t" -v cm="$cjk_m" -v n="$runs" -v p="${QT_QPA_PLATFORM:-xcb}" 'BEGIN {
     printf "platform %s, median of %d runs, launch to first paint\n", p, n
     printf "  kva          %7.4f s   peak RSS %6.1f MiB\n", kt, km / 1024
     printf "  bare window  %7.4f s   peak RSS %6.1f MiB\n", bt, bm / 1024
+    printf "  (bare window with one Chinese label %7.4f s, peak RSS %6.1f MiB)\n", ct, cm / 1024
     ratio = (bt > 0) ? kt / bt : 0
     printf "  time ratio   %7.2f (limit 1.50)   memory difference %+.1f MiB (limit 40)\n", ratio, (km - bm) / 1024
     ok = (ratio <= 1.5) && ((km - bm) / 1024 <= 40)

@@ -185,6 +185,15 @@ TEST(BaseServices, SetApRequests) {
     EXPECT_EQ(setApAction(-1), SetApAction::None);
 }
 
+TEST(BaseServices, EncodeErrorsNameTheUtf8Position) {
+    EncodeError error;
+    EXPECT_FALSE(big5::fromUtf8("a中é", &error));
+    EXPECT_EQ(error.index, 4u);  // bytes of the UTF-8 input
+    EXPECT_EQ(error.codePoint, U'é');
+    EXPECT_FALSE(big5::fromUtf8("😀x", &error));
+    EXPECT_EQ(error.index, 0u);
+}
+
 TEST(BaseServices, LossyBig5KeepsWhatItCan) {
     EXPECT_EQ(toBig5Lossy("a中é€b😀"),
               big5::literal("a中") + Big5String::ascii("?") + big5::literal("€b") + Big5String::ascii("?"));

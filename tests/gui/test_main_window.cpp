@@ -694,9 +694,15 @@ private slots:
             return n;
         };
         rig->find<QTabWidget>("HpageControl1")->setCurrentIndex(1);
-        for (auto [c, t] : {std::pair{Control::Kv2Edit1, "乙公司"}, {Control::Kv2Edit9, "AB"}, {Control::Kv2Edit10, "1"},
-                            {Control::Kv2Edit11, "2"}, {Control::Kv2Edit12, "12345"}, {Control::Kv2Edit4, "12345678"},
-                            {Control::Kv2Addr, "台北"}, {Control::Kv2tel, "02"}, {Control::Kv2Connect, "陳"}}) {
+        for (auto [c, t] : {std::pair{Control::Kv2Edit1, "乙公司"},
+                            {Control::Kv2Edit9, "AB"},
+                            {Control::Kv2Edit10, "1"},
+                            {Control::Kv2Edit11, "2"},
+                            {Control::Kv2Edit12, "12345"},
+                            {Control::Kv2Edit4, "12345678"},
+                            {Control::Kv2Addr, "台北"},
+                            {Control::Kv2tel, "02"},
+                            {Control::Kv2Connect, "陳"}}) {
             rig->screen.setText(c, b5(t));
         }
         ProductGrid& grid = rig->screen.grid(GridKind::WriteOffProducts);
@@ -887,6 +893,29 @@ private slots:
         QVERIFY(log.find("pa55word") == std::string::npos);
         QVERIFY(log.find(b5("動作: 程式結束").bytes()) != std::string::npos);
         QVERIFY(log.find("\r\n") != std::string::npos);
+    }
+
+    void selectedTabCaptionDrawnInBlue() {
+        auto* tabs = rig->find<QTabWidget>("HpageControl1");
+        QTabBar* bar = tabs->tabBar();
+        auto bluePixels = [bar](int tab) {
+            const QImage image = bar->grab().toImage();
+            const QRect r = bar->tabRect(tab);
+            const qreal ratio = image.devicePixelRatio();
+            int n = 0;
+            for (int y = int(r.top() * ratio); y < int(r.bottom() * ratio); ++y) {
+                for (int x = int(r.left() * ratio); x < int(r.right() * ratio); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    n += c.blue() > 200 && c.red() < 80 && c.green() < 80;
+                }
+            }
+            return n;
+        };
+        QVERIFY(bluePixels(0) > 20);
+        QCOMPARE(bluePixels(2), 0);
+        tabs->setCurrentIndex(2);  // the drawing follows the change of tab
+        QVERIFY(bluePixels(2) > 20);
+        QCOMPARE(bluePixels(0), 0);
     }
 
     void qtFiltersIgnoreLetterCase() {
