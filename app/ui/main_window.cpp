@@ -368,12 +368,16 @@ QWidget* MainWindow::makeControl(Control c, QWidget* parent, QRect place) {
 // Radio group items in two columns.
 static void placeItems(QGroupBox* box, const std::array<QAbstractButton*, 2>& items, const char* item0,
                        const char* item1) {
+    // Two columns; a narrow gap between button and caption lets four Chinese
+    // characters of the panel font fit a column.
+    box->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"));
     const int half = box->width() / 2;
-    const int y = (box->height() - 20) / 2 + 3;
+    const int height = std::max(20, box->fontMetrics().height() + 2);
+    const int y = (box->height() - height) / 2 + 3;
     items[0]->setText(QString::fromUtf8(item0));
     items[1]->setText(QString::fromUtf8(item1));
-    items[0]->setGeometry(8, y, half - 8, 20);
-    items[1]->setGeometry(half, y, half - 4, 20);
+    items[0]->setGeometry(3, y, half - 3, height);
+    items[1]->setGeometry(half + 1, y, half - 2, height);
 }
 
 void MainWindow::buildExemptionTab(QWidget* page) {

@@ -71,6 +71,8 @@ ProductDialog::ProductDialog(MainScreen& screen, ProductWindowId id, QWidget* pa
         b->setText(QString::fromUtf8(spec.caption));
         b->setIcon(fw::paintedIcon(spec.icon));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setFont(fw::designFont(fw::kMingLiU, 13));  // picture and caption fit the button's width
+        b->setIconSize(QSize(14, 14));
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);  // a speed button: the grid keeps the focus
         b->setGeometry(spec.left, 0, spec.width, 26);
