@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStyle>
@@ -365,12 +366,27 @@ QWidget* MainWindow::makeControl(Control c, QWidget* parent, QRect place) {
     return w;
 }
 
+// The radio items of a group: the system style with a narrower gap between
+// the button and its caption.
+class NarrowRadioStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_RadioButtonLabelSpacing) {
+            return 2;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 // Radio group items in two columns.
 static void placeItems(QGroupBox* box, const std::array<QAbstractButton*, 2>& items, const char* item0,
                        const char* item1) {
     // Two columns; a narrow gap between button and caption lets four Chinese
     // characters of the panel font fit a column.
-    box->setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"));
+    static QStyle* narrow = new NarrowRadioStyle(QApplication::style()->name());
+    items[0]->setStyle(narrow);
+    items[1]->setStyle(narrow);
     const int half = box->width() / 2;
     const int height = std::max(20, box->fontMetrics().height() + 2);
     const int y = (box->height() - height) / 2 + 3;
