@@ -26,11 +26,8 @@ int runCase(const std::vector<std::string>& arguments, Streams& io) {
     if (!takeValueOption(args, "-o", out, io)) {
         return kUnusable;
     }
-    for (const std::string& a : args) {
-        if (a.size() > 1 && a[0] == '-') {
-            io.err << "kvatool: case: unknown option \"" << a << "\"\n";
-            return kUnusable;
-        }
+    if (!rejectUnknownOptions(args, "case", io)) {
+        return kUnusable;
     }
     if (args.size() != 1) {
         io.err << "kvatool: case takes one file: kvatool case FILE.xml [-o OUT]\n";

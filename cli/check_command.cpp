@@ -15,14 +15,10 @@ int runCheck(const std::vector<std::string>& argsIn, Streams& io) {
     if (!takeKindOption(args, kind, io)) {
         return kUnusable;
     }
-    std::vector<std::string> files;
-    for (const std::string& a : args) {
-        if (a.size() > 1 && a[0] == '-' && a != "--") {
-            io.err << "kvatool check: unknown option " << a << '\n';
-            return kUnusable;
-        }
-        if (a != "--") files.push_back(a);
+    if (!rejectUnknownOptions(args, "check", io)) {
+        return kUnusable;
     }
+    const std::vector<std::string>& files = args;
     if (files.empty()) {
         io.err << "kvatool check: give one or more FILEs (kvatool check FILE...)\n";
         return kUnusable;

@@ -51,4 +51,11 @@ bool takeKindOption(std::vector<std::string>& args, std::optional<CaseKind>& kin
 bool takeValueOption(std::vector<std::string>& args, const std::string& name, std::optional<std::string>& value,
                      Streams& io);
 
+/// Removes every "NAME" from args; true when there was one.
+bool takeFlag(std::vector<std::string>& args, const std::string& name);
+/// After the known options are taken: reports the first argument left that
+/// looks like an option ("-x", "--x"; a lone "-" or "--" is not one) and
+/// returns false; drops a "--" that ends the options.
+bool rejectUnknownOptions(std::vector<std::string>& args, const char* command, Streams& io);
+
 }  // namespace kva::cli

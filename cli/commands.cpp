@@ -79,4 +79,22 @@ bool takeValueOption(std::vector<std::string>& args, const std::string& name, st
     return true;
 }
 
+bool takeFlag(std::vector<std::string>& args, const std::string& name) {
+    const auto end = std::remove(args.begin(), args.end(), name);
+    const bool found = end != args.end();
+    args.erase(end, args.end());
+    return found;
+}
+
+bool rejectUnknownOptions(std::vector<std::string>& args, const char* command, Streams& io) {
+    for (const std::string& a : args) {
+        if (a.size() > 1 && a[0] == '-' && a != "--") {
+            io.err << "kvatool " << command << ": unknown option \"" << a << "\"\n";
+            return false;
+        }
+    }
+    args.erase(std::remove(args.begin(), args.end(), std::string("--")), args.end());
+    return true;
+}
+
 }  // namespace kva::cli

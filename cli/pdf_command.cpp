@@ -67,7 +67,8 @@ int runPdf(const std::vector<std::string>& arguments, Streams& io) {
     std::vector<std::string> args = arguments;
     std::optional<CaseKind> kind;
     std::optional<std::string> out;
-    if (!takeKindOption(args, kind, io) || !takeValueOption(args, "-o", out, io)) {
+    if (!takeKindOption(args, kind, io) || !takeValueOption(args, "-o", out, io) ||
+        !rejectUnknownOptions(args, "pdf", io)) {
         return kUnusable;
     }
     if (!out || out->empty() || args.size() != 1) {

@@ -188,18 +188,11 @@ int runShow(const std::vector<std::string>& argsIn, Streams& io) {
     if (!takeKindOption(args, kind, io)) {
         return kUnusable;
     }
-    bool json = false;
-    std::vector<std::string> files;
-    for (const std::string& a : args) {
-        if (a == "--json") {
-            json = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            io.err << "kvatool show: unknown option " << a << '\n';
-            return kUnusable;
-        } else {
-            files.push_back(a);
-        }
+    const bool json = takeFlag(args, "--json");
+    if (!rejectUnknownOptions(args, "show", io)) {
+        return kUnusable;
     }
+    const std::vector<std::string>& files = args;
     if (files.size() != 1) {
         io.err << "kvatool show: give exactly one FILE (kvatool show [--json] FILE)\n";
         return kUnusable;

@@ -19,11 +19,8 @@ int runXml(const std::vector<std::string>& arguments, Streams& io) {
         !takeValueOption(args, "--serial", serial, io)) {
         return kUnusable;
     }
-    for (const std::string& a : args) {
-        if (a.size() > 1 && a[0] == '-') {
-            io.err << "kvatool: xml: unknown option \"" << a << "\"\n";
-            return kUnusable;
-        }
+    if (!rejectUnknownOptions(args, "xml", io)) {
+        return kUnusable;
     }
     if (args.size() != 1) {
         io.err << "kvatool: xml takes one file: kvatool xml FILE [-o OUT] [--serial YYYYMMDDHHMMSS]\n";

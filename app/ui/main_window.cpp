@@ -1,5 +1,6 @@
 #include "app/ui/main_window.h"
 
+#include <QScopedValueRollback>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -65,16 +66,6 @@ std::string errorClassName(const std::exception& e) {
     return raw;
 }
 
-// Sets a flag for the length of a scope.
-class Flag {
-public:
-    explicit Flag(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~Flag() { flag_ = old_; }
-
-private:
-    bool& flag_;
-    bool old_;
-};
 
 // Watches the save command's dialog: the case counts as saved when the file
 // the dialog named was written (it exists and is newer than before, or new).
@@ -666,7 +657,7 @@ void MainWindow::refresh(Control c) {
     if (!w) {
         return;
     }
-    Flag syncing(syncing_);
+    const QScopedValueRollback<bool> syncing(syncing_, true);
     const ControlState& s = screen_.state(c);
     switch (controlInfo(c).type) {
         case ControlType::Edit: {
@@ -722,7 +713,7 @@ void MainWindow::showShownTab() {
     if (screen_.currentKind() != CaseKind::Exemption) {
         finishStartup();
     }
-    Flag syncing(syncing_);
+    const QScopedValueRollback<bool> syncing(syncing_, true);
     const int index = static_cast<int>(screen_.currentKind());
     if (pages_->currentIndex() != index) {
         pages_->setCurrentIndex(index);

@@ -1,5 +1,6 @@
 #include "products/ui/product_grid_view.h"
 
+#include <QScopedValueRollback>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,16 +19,6 @@ QString cellText(const Big5String& text) {
     return QString::fromStdU16String(big5::toUtf16(text));
 }
 
-// Sets a flag for the length of a scope.
-class Flag {
-public:
-    explicit Flag(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~Flag() { flag_ = old_; }
-
-private:
-    bool& flag_;
-    bool old_;
-};
 
 }  // namespace
 
@@ -224,7 +215,7 @@ void ProductGridView::syncFromGrid() {
         return;
     }
     const QModelIndex target = model_->index(g.row() - 1, g.col());
-    Flag programmatic(programmatic_);
+    const QScopedValueRollback<bool> programmatic(programmatic_, true);
     if (currentIndex() != target) {
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
     }
@@ -238,7 +229,7 @@ bool ProductGridView::mayLeave(const QModelIndex& from) {
     commitEditor();
     ProductGrid& g = model_->grid();
     if (g.row() != from.row() + 1 || g.col() != from.column()) {
-        Flag programmatic(programmatic_);
+        const QScopedValueRollback<bool> programmatic(programmatic_, true);
         g.setCursor(from.column(), from.row() + 1);
     }
     if (logic_.checkCell()) {
@@ -334,7 +325,7 @@ void ProductGridView::enterNext() {
     ProductGrid& g = model_->grid();
     const QModelIndex cur = currentIndex();
     if (cur.isValid() && (g.row() != cur.row() + 1 || g.col() != cur.column())) {
-        Flag programmatic(programmatic_);
+        const QScopedValueRollback<bool> programmatic(programmatic_, true);
         g.setCursor(cur.column(), cur.row() + 1);
     }
     if (!logic_.enterNext()) {
@@ -353,7 +344,7 @@ void ProductGridView::currentChanged(const QModelIndex& current, const QModelInd
     if (g.row() != current.row() + 1 || g.col() != current.column()) {
         const bool user = !programmatic_;
         {
-            Flag programmatic(programmatic_);
+            const QScopedValueRollback<bool> programmatic(programmatic_, true);
             g.setCursor(current.column(), current.row() + 1);
         }
         if (user) {

@@ -6,22 +6,15 @@
 
 #include "app/applicant_memory.h"
 #include "cli/command.h"
+#include "tests/support/kvatool_run.h"
 #include "test_support.h"
 
 namespace kva::cli {
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
+using kva::testing::ToolRun;
 
-ToolRun run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    Streams io{out, err};
-    const int status = runTool(args, io);
-    return {status, out.str(), err.str()};
-}
+ToolRun run(const std::vector<std::string>& args) { return kva::testing::runKvatool(args); }
 
 std::string fx(const char* name) { return test::fixturePath(name).string(); }
 

@@ -3,21 +3,14 @@
 #include <sstream>
 
 #include "cli/command.h"
+#include "tests/support/kvatool_run.h"
 
 namespace kva::cli {
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
+using kva::testing::ToolRun;
 
-ToolRun run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    Streams io{out, err};
-    const int status = runTool(args, io);
-    return {status, out.str(), err.str()};
-}
+ToolRun run(const std::vector<std::string>& args) { return kva::testing::runKvatool(args); }
 
 TEST(Kvatool, HelpPrintsUsageOfEveryCommandAndSucceeds) {
     const ToolRun r = run({"--help"});

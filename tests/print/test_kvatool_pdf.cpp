@@ -8,6 +8,7 @@
 
 #include "casefile/case_file.h"
 #include "cli/command.h"
+#include "tests/support/kvatool_run.h"
 #include "platform/atomic_file.h"
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
@@ -17,17 +18,7 @@
 namespace kva::testing {
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-ToolRun kvatool(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    cli::Streams io{out, err};
-    const int status = cli::runTool(args, io);
-    return {status, out.str(), err.str()};
-}
+ToolRun kvatool(const std::vector<std::string>& args) { return runKvatool(args); }
 
 std::filesystem::path scratch(const std::string& name) {
     const std::filesystem::path dir = std::filesystem::path(KVA_BINARY_DIR) / "tests" / "print" / "out" / "kvatool";

@@ -1,6 +1,7 @@
 // kvatool xml and kvatool case: case files to documents and back, against the
 // hand-written fixtures; refusals with exit status 2 and a reason.
 #include "cli/command.h"
+#include "tests/support/kvatool_run.h"
 #include "tests/xml/em103_cases.h"
 
 namespace kva::testing {
@@ -10,17 +11,7 @@ namespace fs = std::filesystem;
 using cli::kSuccess;
 using cli::kUnusable;
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-ToolRun tool(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    cli::Streams io{out, err};
-    const int status = cli::runTool(args, io);
-    return {status, out.str(), err.str()};
-}
+ToolRun tool(const std::vector<std::string>& args) { return runKvatool(args); }
 
 std::string fixturePath(const std::string& name) {
     return (fs::path(KVA_TEST_DATA_DIR) / "xml" / name).string();
