@@ -226,9 +226,9 @@ MainWindow::MainWindow(MainScreen& screen, BaseWindowOptions options, QWidget* p
         Qt::Key key;
         void (MainWindow::*command)();
     } hotKeys[] = {
-        {"Action1", Qt::Key_F2, &MainWindow::clearScreen}, {"Action2", Qt::Key_F5, &MainWindow::loadCase},
-        {"Action3", Qt::Key_F4, &MainWindow::saveCase},    {"Action4", Qt::Key_F3, &MainWindow::printCase},
-        {"Action5", Qt::Key_F1, &MainWindow::showHelp},    {"Action6", Qt::Key_F12, &MainWindow::exitProgram},
+        {"Action1", Qt::Key_F2, &MainWindow::SpeedButton1Click}, {"Action2", Qt::Key_F5, &MainWindow::SpeedButton2Click},
+        {"Action3", Qt::Key_F4, &MainWindow::SpeedButton3Click},    {"Action4", Qt::Key_F3, &MainWindow::SpeedButton6Click},
+        {"Action5", Qt::Key_F1, &MainWindow::SpeedButton4Click},    {"Action6", Qt::Key_F12, &MainWindow::SpeedButton5Click},
     };
     for (const auto& h : hotKeys) {
         auto* shortcut = new QShortcut(QKeySequence(h.key), this);
@@ -298,14 +298,14 @@ void MainWindow::buildCommandBar() {
         bar->addItem(b);
     }
     auto button = [bar](const char* name) { return bar->findChild<QToolButton*>(QString::fromLatin1(name)); };
-    connect(button("SpeedButton1"), &QToolButton::clicked, this, &MainWindow::clearScreen);
-    connect(button("SpeedButton2"), &QToolButton::clicked, this, &MainWindow::loadCase);
-    connect(button("SpeedButton3"), &QToolButton::clicked, this, &MainWindow::saveCase);
-    connect(button("SpeedButton6"), &QToolButton::clicked, this, &MainWindow::printCase);
-    connect(button("SpeedButton4"), &QToolButton::clicked, this, &MainWindow::showHelp);
-    connect(button("SpeedButton5"), &QToolButton::clicked, this, &MainWindow::exitProgram);
+    connect(button("SpeedButton1"), &QToolButton::clicked, this, &MainWindow::SpeedButton1Click);
+    connect(button("SpeedButton2"), &QToolButton::clicked, this, &MainWindow::SpeedButton2Click);
+    connect(button("SpeedButton3"), &QToolButton::clicked, this, &MainWindow::SpeedButton3Click);
+    connect(button("SpeedButton6"), &QToolButton::clicked, this, &MainWindow::SpeedButton6Click);
+    connect(button("SpeedButton4"), &QToolButton::clicked, this, &MainWindow::SpeedButton4Click);
+    connect(button("SpeedButton5"), &QToolButton::clicked, this, &MainWindow::SpeedButton5Click);
     QToolButton* exportButton = button("SpeedButton48");
-    connect(exportButton, &QToolButton::clicked, this, &MainWindow::exportCase);
+    connect(exportButton, &QToolButton::clicked, this, &MainWindow::SpeedButton48Click);
     exportButton->hide();
 }
 
@@ -753,7 +753,7 @@ void MainWindow::runCommand(const char* sender, F&& command) {
     }
 }
 
-void MainWindow::clearScreen() {
+void MainWindow::SpeedButton1Click() {
     runCommand("SpeedButton1", [this] {
         const CaseKind kind = screen_.currentKind();
         std::vector<CaseKind> clean;
@@ -770,7 +770,7 @@ void MainWindow::clearScreen() {
     });
 }
 
-void MainWindow::loadCase() {
+void MainWindow::SpeedButton2Click() {
     runCommand("SpeedButton2", [this] {
         const CaseKind kind = screen_.currentKind();
         std::vector<CaseKind> clean;
@@ -789,7 +789,7 @@ void MainWindow::loadCase() {
     });
 }
 
-void MainWindow::saveCase() {
+void MainWindow::SpeedButton3Click() {
     runCommand("SpeedButton3", [this] {
         const CaseKind kind = screen_.currentKind();
         UserPrompts& prompts = screen_.prompts();
@@ -808,7 +808,7 @@ void MainWindow::saveCase() {
     });
 }
 
-void MainWindow::printCase() {
+void MainWindow::SpeedButton6Click() {
     runCommand("SpeedButton6", [this] {
         // Printing orders the write-off lines; that alone is no unsaved change.
         std::vector<CaseKind> clean;
@@ -824,15 +824,15 @@ void MainWindow::printCase() {
     });
 }
 
-void MainWindow::showHelp() {
+void MainWindow::SpeedButton4Click() {
     runCommand("SpeedButton4", [this] { aboutBox()->exec(); });
 }
 
-void MainWindow::exitProgram() {
+void MainWindow::SpeedButton5Click() {
     runCommand("SpeedButton5", [this] { close(); });
 }
 
-void MainWindow::exportCase() {
+void MainWindow::SpeedButton48Click() {
     runCommand("SpeedButton48", [this] { RunExportCommand(screen_, SystemClock()); });
 }
 

@@ -54,13 +54,13 @@ public:
     const QString& lastRefusal() const { return lastRefusal_; }
 
     // The commands of the bar and their hot keys.
-    void clearScreen();  ///< SpeedButton1, F2
-    void loadCase();     ///< SpeedButton2, F5
-    void saveCase();     ///< SpeedButton3, F4
-    void printCase();    ///< SpeedButton6, F3
-    void showHelp();     ///< SpeedButton4, F1
-    void exitProgram();  ///< SpeedButton5, F12
-    void exportCase();   ///< SpeedButton48 (hidden, no hot key)
+    void SpeedButton1Click();   ///< clear screen, F2
+    void SpeedButton2Click();   ///< load, F5
+    void SpeedButton3Click();   ///< save, F4
+    void SpeedButton6Click();   ///< print, F3
+    void SpeedButton4Click();   ///< help, F1
+    void SpeedButton5Click();   ///< exit, F12
+    void SpeedButton48Click();  ///< EM103 export (hidden, no hot key)
     /// The "產品資料" buttons: the tab's product window, modally.
     void openProducts(CaseKind tab);
 
