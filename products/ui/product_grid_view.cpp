@@ -131,6 +131,12 @@ QWidget* ProductCellDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     editor->installEventFilter(view_);
     editor_ = editor;
     view_->logic_.canEditCell();
+    if (view_->clickEditPending_) {
+        // Opened by a click on the current cell, once the release is over:
+        // the release's states are the last word, as after any other click.
+        view_->clickEditPending_ = false;
+        view_->logic_.afterInput();
+    }
     return editor;
 }
 
@@ -335,7 +341,16 @@ void ProductGridView::enterNext() {
     syncFromGrid();
 }
 
+bool ProductGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool accepted = QTableView::edit(index, trigger, event);
+    if (accepted && trigger == SelectedClicked) {
+        clickEditPending_ = true;
+    }
+    return accepted;
+}
+
 void ProductGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    clickEditPending_ = false;
     QTableView::currentChanged(current, previous);
     if (!current.isValid()) {
         return;

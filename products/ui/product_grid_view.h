@@ -96,6 +96,8 @@ public:
     /// Enter: the next cell, or a new row after the last cell.
     void enterNext();
 
+    using QTableView::edit;
+
 signals:
     /// A character Big5 cannot hold was refused in a cell editor.
     void refused(const QString& detail);
@@ -104,6 +106,7 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* object, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -117,6 +120,8 @@ private:
     ProductTableModel* model_;
     ProductCellDelegate* delegate_;
     bool programmatic_ = false;
+    /// A click on the current cell: its editor opens after the mouse release.
+    bool clickEditPending_ = false;
 };
 
 }  // namespace kva::ui

@@ -226,6 +226,37 @@ private slots:
         QVERIFY(enabled(B::Copy) && !enabled(B::Add) && !enabled(B::Delete));
     }
 
+    // The mouse release sets the navigation states last, also when the click
+    // opens the editor of the cell already current.
+    void mouseReleaseSetsTheNavigationStates_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("firstAndPrior");
+        QTest::addColumn<bool>("nextAndLast");
+        QTest::newRow("onto the first row") << 2 << 1 << false << true;
+        QTest::newRow("the first row again") << 1 << 1 << false << true;
+        QTest::newRow("onto a middle row") << 1 << 2 << true << true;
+        QTest::newRow("onto the last row") << 1 << 3 << true << false;
+        QTest::newRow("the last row again") << 3 << 3 << true << false;
+    }
+    void mouseReleaseSetsTheNavigationStates() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, firstAndPrior);
+        QFETCH(bool, nextAndLast);
+        grid().setRowCount(4);
+        clickCell(1, from);
+        clickCell(1, to);
+        if (from == to) {
+            QTRY_VERIFY(editor());  // a click on the current cell opens its editor
+        }
+        QCOMPARE(current(), QPoint(1, to));
+        QCOMPARE(enabled(B::First), firstAndPrior);
+        QCOMPARE(enabled(B::Prior), firstAndPrior);
+        QCOMPARE(enabled(B::Next), nextAndLast);
+        QCOMPARE(enabled(B::Last), nextAndLast);
+    }
+
     void returnSweepsEmptyRowsAndClosing() {
         grid().setRowCount(4);
         grid().setCell(0, 1, b5("1"));
