@@ -89,6 +89,8 @@ private slots:
         QCOMPARE(view->model()->columnCount(), 7);
         QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(), u("CCC.CODE"));
         QCOMPARE(view->columnWidth(2), 149);
+        const QVariant align = view->model()->data(view->model()->index(0, 0), Qt::TextAlignmentRole);
+        QCOMPARE(align.value<Qt::Alignment>() & Qt::AlignVertical_Mask, Qt::AlignTop);
         const char* names[] = {"SpeedButton3", "SpeedButton1", "SpeedButton2", "SpeedButton4", "SpeedButton5",
                                "SpeedButton9", "SpeedButton6", "SpeedButton8", "SpeedButton7"};
         const char* captions[] = {"首筆", "上筆", "下筆", "末筆", "新增", "複製", "刪除", "刪除全部", "回主畫面"};
