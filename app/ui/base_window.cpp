@@ -55,7 +55,10 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
     log_ = std::make_unique<ActionLog>(ActionLog::locate(program.parent_path()), program.filename().string());
     log_->trim();
     if (params_.logging()) {
-        log_->write(startLogLine(params_, options.arguments), SystemClock().now());
+        // Parameter 0 is the program file itself, however the program was started.
+        std::vector<std::string> arguments = options.arguments;
+        arguments[0] = program.string();
+        log_->write(startLogLine(params_, arguments), SystemClock().now());
         setProperty("windowClassName", utf8(params_.windowClassName()));
     }
 

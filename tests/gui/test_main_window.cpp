@@ -871,7 +871,8 @@ private slots:
         ScriptedPrompts prompts;
         MainScreen screen(prompts);
         ui::BaseWindowOptions options;
-        options.arguments = {program.string(), "TESTLINK", "pa55word", "王小明", "4", "5", "KVA0416RP", "免驗", "xxR"};
+        // Started by its bare name, as from the search path.
+        options.arguments = {"kva", "TESTLINK", "pa55word", "王小明", "4", "5", "KVA0416RP", "免驗", "xxR"};
         options.programFile = program;
         options.listenSetAp = false;
         {
@@ -889,7 +890,7 @@ private slots:
         QGuiApplication::setApplicationDisplayName(QString());
         const std::string log = readFile(std::filesystem::path(dir.path().toStdString()) / "Action.Log");
         QVERIFY2(log.find(b5("動作: 程式執行 (ParamStr: ").bytes()) != std::string::npos, log.c_str());
-        QVERIFY(log.find(" TESTLINK *** ") != std::string::npos);
+        QVERIFY(log.find("(ParamStr: " + program.string() + " TESTLINK *** ") != std::string::npos);
         QVERIFY(log.find("pa55word") == std::string::npos);
         QVERIFY(log.find(b5("動作: 程式結束").bytes()) != std::string::npos);
         QVERIFY(log.find("\r\n") != std::string::npos);
