@@ -410,8 +410,7 @@ TEST(LoadCommand, TheCursorMoveChecksTheCellItLeaves) {
         const ProductGrid& g = f.screen.gridFor(c.kind);
         EXPECT_EQ(g.cell(0, 1).bytes(), "abc") << c.file;
         EXPECT_EQ(g.row(), c.row) << c.file;
-        EXPECT_EQ(f.screen.window(ProductWindowId::NewDetail).isEnabled(ProductButton::Next), c.nextEnabled)
-            << c.file;
+        EXPECT_EQ(f.screen.window(ProductWindowId::NewDetail).isEnabled(ProductButton::Next), c.nextEnabled) << c.file;
     }
 }
 
