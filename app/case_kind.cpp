@@ -9,17 +9,18 @@ namespace kva {
 namespace {
 std::string upper(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return out;
 }
 }  // namespace
 
 const char* kindName(CaseKind kind) {
     switch (kind) {
-    case CaseKind::Exemption: return "Exemption";
-    case CaseKind::WriteOff: return "WriteOff";
-    case CaseKind::Extension: return "Extension";
-    case CaseKind::UseChange: return "UseChange";
+        case CaseKind::Exemption: return "Exemption";
+        case CaseKind::WriteOff: return "WriteOff";
+        case CaseKind::Extension: return "Extension";
+        case CaseKind::UseChange: return "UseChange";
     }
     return "";
 }
@@ -35,30 +36,30 @@ std::optional<CaseKind> kindFromName(std::string_view name) {
 
 const char* KindKey(CaseKind kind) {
     switch (kind) {
-    case CaseKind::Exemption: return "TabSheet1";
-    case CaseKind::WriteOff: return "TabSheet2";
-    case CaseKind::Extension: return "TabSheet3";
-    case CaseKind::UseChange: return "TabSheet4";
+        case CaseKind::Exemption: return "TabSheet1";
+        case CaseKind::WriteOff: return "TabSheet2";
+        case CaseKind::Extension: return "TabSheet3";
+        case CaseKind::UseChange: return "TabSheet4";
     }
     return "";
 }
 
 const char* tabCaption(CaseKind kind) {
     switch (kind) {
-    case CaseKind::Exemption: return "免驗申請案";
-    case CaseKind::WriteOff: return "核銷申請案";
-    case CaseKind::Extension: return "延展作業";
-    case CaseKind::UseChange: return "用途變更案";
+        case CaseKind::Exemption: return "免驗申請案";
+        case CaseKind::WriteOff: return "核銷申請案";
+        case CaseKind::Extension: return "延展作業";
+        case CaseKind::UseChange: return "用途變更案";
     }
     return "";
 }
 
 const char* fileExtension(CaseKind kind) {
     switch (kind) {
-    case CaseKind::Exemption: return ".KVA";
-    case CaseKind::WriteOff: return ".KVW";
-    case CaseKind::Extension: return ".KVE";
-    case CaseKind::UseChange: return ".KVU";
+        case CaseKind::Exemption: return ".KVA";
+        case CaseKind::WriteOff: return ".KVW";
+        case CaseKind::Extension: return ".KVE";
+        case CaseKind::UseChange: return ".KVU";
     }
     return "";
 }
@@ -74,6 +75,8 @@ std::optional<CaseKind> kindFromFileName(std::string_view fileName) {
     return std::nullopt;
 }
 
-bool isEm103FileName(std::string_view fileName) { return upper(fileName).find(".XML") != std::string::npos; }
+bool isEm103FileName(std::string_view fileName) {
+    return upper(fileName).find(".XML") != std::string::npos;
+}
 
 }  // namespace kva

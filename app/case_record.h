@@ -21,7 +21,8 @@ struct CaseRecord {
 
     // Exemption only
     int origin = 0;  ///< 0 imported, 1 produced in the country
-    bool attachImportDeclaration = false, attachIdentityProof = false, attachProductionPlan = false, attachOther = false;
+    bool attachImportDeclaration = false, attachIdentityProof = false, attachProductionPlan = false,
+         attachOther = false;
     Big5String attachOtherText;
     int usage = 0;  ///< 0 none chosen, 1..6
     Big5String assembledProduct;
@@ -31,9 +32,9 @@ struct CaseRecord {
     std::array<Big5String, 6> noticeParts;
     Big5String noticeNo() const;  ///< the six parts joined without separators
 
-    int writeOffDocKind = 0;  ///< WriteOff: 0 export declaration, 1 other document
-    Big5String writeOffDocNo;  ///< WriteOff
-    Big5String extensionReason;  ///< Extension, line breaks as keyed
+    int writeOffDocKind = 0;               ///< WriteOff: 0 export declaration, 1 other document
+    Big5String writeOffDocNo;              ///< WriteOff
+    Big5String extensionReason;            ///< Extension, line breaks as keyed
     bool supplementaryInspection = false;  ///< UseChange
 };
 

@@ -12,6 +12,7 @@ using K = CaseKind;
 using F = FieldColour;
 
 // name, type, tab, limit, colour, enabled, read-only, upper case, start text
+// clang-format off
 constexpr ControlInfo kControls[] = {
     {C::RadioGroup1, "RadioGroup1", T::RadioGroup, K::Exemption, 0, F::Window, true, false, false, ""},
     {C::Edit4, "Edit4", T::Edit, K::Exemption, 8, F::MustKeyIn, true, false, false, ""},
@@ -84,6 +85,7 @@ constexpr ControlInfo kControls[] = {
     {C::Kv4Mask, "Kv4Mask", T::MaskEdit, K::UseChange, 16, F::Window, true, false, true, ""},
     {C::CheckBox8, "CheckBox8", T::CheckBox, K::UseChange, 0, F::Window, true, false, false, ""},
 };
+// clang-format on
 
 static_assert(std::size(kControls) == static_cast<std::size_t>(Control::Count), "one entry per control");
 
@@ -103,31 +105,38 @@ struct TabControls {
     NoticeControls notice;
 };
 
-constexpr TabControls kWriteOffTab = {C::Kv2RadioGroup1, C::Kv2Edit4, C::Kv2Edit1, C::Kv2Addr, C::Kv2tel,
-                                      C::Kv2Connect, C::Edit8, C::Kv2Mask,
-                                      {C::Kv2Edit7, C::Kv2Edit9, C::Kv2Edit10, C::Kv2Edit8, C::Kv2Edit11, C::Kv2Edit12}};
-constexpr TabControls kExtensionTab = {C::Kv3RadioGroup1, C::Kv3Edit4, C::Kv3Edit1, C::Kv3Addr, C::Kv3tel,
-                                       C::Kv3Connect, C::Edit9, C::Kv3Mask,
-                                       {C::Kv3Edit7, C::Kv3Edit9, C::Kv3Edit10, C::Kv3Edit8, C::Kv3Edit11, C::Kv3Edit12}};
-constexpr TabControls kUseChangeTab = {C::Kv4RadioGroup1, C::Kv4Edit4, C::Kv4Edit1, C::Kv4Addr, C::Kv4tel,
-                                       C::Kv4Connect, C::Edit10, C::Kv4Mask,
-                                       {C::Kv4Edit7, C::Kv4Edit9, C::Kv4Edit10, C::Kv4Edit8, C::Kv4Edit11, C::Kv4Edit12}};
+constexpr TabControls kWriteOffTab = {
+    C::Kv2RadioGroup1, C::Kv2Edit4, C::Kv2Edit1,
+    C::Kv2Addr,        C::Kv2tel,   C::Kv2Connect,
+    C::Edit8,          C::Kv2Mask,  {C::Kv2Edit7, C::Kv2Edit9, C::Kv2Edit10, C::Kv2Edit8, C::Kv2Edit11, C::Kv2Edit12}};
+constexpr TabControls kExtensionTab = {
+    C::Kv3RadioGroup1, C::Kv3Edit4, C::Kv3Edit1,
+    C::Kv3Addr,        C::Kv3tel,   C::Kv3Connect,
+    C::Edit9,          C::Kv3Mask,  {C::Kv3Edit7, C::Kv3Edit9, C::Kv3Edit10, C::Kv3Edit8, C::Kv3Edit11, C::Kv3Edit12}};
+constexpr TabControls kUseChangeTab = {
+    C::Kv4RadioGroup1, C::Kv4Edit4, C::Kv4Edit1,
+    C::Kv4Addr,        C::Kv4tel,   C::Kv4Connect,
+    C::Edit10,         C::Kv4Mask,  {C::Kv4Edit7, C::Kv4Edit9, C::Kv4Edit10, C::Kv4Edit8, C::Kv4Edit11, C::Kv4Edit12}};
 
 const TabControls* tabControls(CaseKind kind) {
     switch (kind) {
-    case K::WriteOff: return &kWriteOffTab;
-    case K::Extension: return &kExtensionTab;
-    case K::UseChange: return &kUseChangeTab;
-    case K::Exemption: return nullptr;
+        case K::WriteOff: return &kWriteOffTab;
+        case K::Extension: return &kExtensionTab;
+        case K::UseChange: return &kUseChangeTab;
+        case K::Exemption: return nullptr;
     }
     return nullptr;
 }
 
 }  // namespace
 
-const ControlInfo& controlInfo(Control c) { return kControls[static_cast<std::size_t>(c)]; }
+const ControlInfo& controlInfo(Control c) {
+    return kControls[static_cast<std::size_t>(c)];
+}
 
-const char* controlName(Control c) { return controlInfo(c).name; }
+const char* controlName(Control c) {
+    return controlInfo(c).name;
+}
 
 std::optional<Control> controlFromName(std::string_view name) {
     for (const ControlInfo& info : kControls) {
@@ -144,53 +153,54 @@ Control usageButton(int usage) {
 
 NoticeControls noticeControls(CaseKind kind) {
     const TabControls* t = tabControls(kind);
-    return t ? t->notice : NoticeControls{C::Kv2Edit7, C::Kv2Edit9, C::Kv2Edit10, C::Kv2Edit8, C::Kv2Edit11, C::Kv2Edit12};
+    return t ? t->notice
+             : NoticeControls{C::Kv2Edit7, C::Kv2Edit9, C::Kv2Edit10, C::Kv2Edit8, C::Kv2Edit11, C::Kv2Edit12};
 }
 
 std::optional<Control> fieldControl(CaseKind kind, Field field) {
     if (kind == K::Exemption) {
         switch (field) {
-        case Field::IdKind: return C::RadioGroup1;
-        case Field::ApplicantId: return C::Edit4;
-        case Field::ApplicantName: return C::Edit1;
-        case Field::ApplicantAddress: return C::Edit2;
-        case Field::ApplicantPhone: return C::Edit3;
-        case Field::ContactPerson: return C::Kv1Connect;
-        case Field::AcceptingOffice: return C::Edit7;
-        case Field::Origin: return C::Kv1RadioGroup;
-        case Field::ImportDeclarationNo: return C::MaskEdit1;
-        case Field::AttachImportDeclaration: return C::CheckBox1;
-        case Field::AttachIdentityProof: return C::CheckBox2;
-        case Field::AttachProductionPlan: return C::CheckBox3;
-        case Field::AttachOther: return C::CheckBox4;
-        case Field::AttachOtherText: return C::Edit6;
-        case Field::AssembledProduct: return C::Edit5;
-        default: return std::nullopt;
+            case Field::IdKind: return C::RadioGroup1;
+            case Field::ApplicantId: return C::Edit4;
+            case Field::ApplicantName: return C::Edit1;
+            case Field::ApplicantAddress: return C::Edit2;
+            case Field::ApplicantPhone: return C::Edit3;
+            case Field::ContactPerson: return C::Kv1Connect;
+            case Field::AcceptingOffice: return C::Edit7;
+            case Field::Origin: return C::Kv1RadioGroup;
+            case Field::ImportDeclarationNo: return C::MaskEdit1;
+            case Field::AttachImportDeclaration: return C::CheckBox1;
+            case Field::AttachIdentityProof: return C::CheckBox2;
+            case Field::AttachProductionPlan: return C::CheckBox3;
+            case Field::AttachOther: return C::CheckBox4;
+            case Field::AttachOtherText: return C::Edit6;
+            case Field::AssembledProduct: return C::Edit5;
+            default: return std::nullopt;
         }
     }
     const TabControls& t = *tabControls(kind);
     switch (field) {
-    case Field::IdKind: return t.idKind;
-    case Field::ApplicantId: return t.id;
-    case Field::ApplicantName: return t.name;
-    case Field::ApplicantAddress: return t.address;
-    case Field::ApplicantPhone: return t.phone;
-    case Field::ContactPerson: return t.contact;
-    case Field::AcceptingOffice: return t.office;
-    case Field::ImportDeclarationNo: return t.declaration;
-    case Field::NoticeFixedCI: return t.notice.fixedCI;
-    case Field::NoticePart2: return t.notice.part2;
-    case Field::NoticePart1a: return t.notice.part1a;
-    case Field::NoticeFixed01: return t.notice.fixed01;
-    case Field::NoticePart1b: return t.notice.part1b;
-    case Field::NoticePart5: return t.notice.part5;
-    case Field::WriteOffDocKind:
-        return kind == K::WriteOff ? std::optional<Control>(C::Kv2RadioGroup2) : std::nullopt;
-    case Field::WriteOffDocNo: return kind == K::WriteOff ? std::optional<Control>(C::Kv2Edit3) : std::nullopt;
-    case Field::ExtensionReason: return kind == K::Extension ? std::optional<Control>(C::Kv3Memo1) : std::nullopt;
-    case Field::SupplementaryInspection:
-        return kind == K::UseChange ? std::optional<Control>(C::CheckBox8) : std::nullopt;
-    default: return std::nullopt;
+        case Field::IdKind: return t.idKind;
+        case Field::ApplicantId: return t.id;
+        case Field::ApplicantName: return t.name;
+        case Field::ApplicantAddress: return t.address;
+        case Field::ApplicantPhone: return t.phone;
+        case Field::ContactPerson: return t.contact;
+        case Field::AcceptingOffice: return t.office;
+        case Field::ImportDeclarationNo: return t.declaration;
+        case Field::NoticeFixedCI: return t.notice.fixedCI;
+        case Field::NoticePart2: return t.notice.part2;
+        case Field::NoticePart1a: return t.notice.part1a;
+        case Field::NoticeFixed01: return t.notice.fixed01;
+        case Field::NoticePart1b: return t.notice.part1b;
+        case Field::NoticePart5: return t.notice.part5;
+        case Field::WriteOffDocKind:
+            return kind == K::WriteOff ? std::optional<Control>(C::Kv2RadioGroup2) : std::nullopt;
+        case Field::WriteOffDocNo: return kind == K::WriteOff ? std::optional<Control>(C::Kv2Edit3) : std::nullopt;
+        case Field::ExtensionReason: return kind == K::Extension ? std::optional<Control>(C::Kv3Memo1) : std::nullopt;
+        case Field::SupplementaryInspection:
+            return kind == K::UseChange ? std::optional<Control>(C::CheckBox8) : std::nullopt;
+        default: return std::nullopt;
     }
 }
 

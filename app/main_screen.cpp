@@ -9,9 +9,11 @@ MainScreen::MainScreen(UserPrompts& prompts, ApplicantMemory* memory)
       memory_(memory),
       grids_{ProductGrid(GridKind::ExemptionProducts), ProductGrid(GridKind::WriteOffProducts),
              ProductGrid(GridKind::UseChangeProducts)},
-      windows_{ProductWindowState{ProductWindowId::FormDetail, {false, false, true, true, true, true, true, true, true},
+      windows_{ProductWindowState{ProductWindowId::FormDetail,
+                                  {false, false, true, true, true, true, true, true, true},
                                   GridKind::ExemptionProducts},
-               ProductWindowState{ProductWindowId::NewDetail, {false, false, true, true, true, true, true, true, true},
+               ProductWindowState{ProductWindowId::NewDetail,
+                                  {false, false, true, true, true, true, true, true, true},
                                   GridKind::WriteOffProducts}} {
     for (int i = 0; i < kControlCount; ++i) {
         const ControlInfo& info = controlInfo(static_cast<Control>(i));
@@ -74,7 +76,9 @@ void MainScreen::setChecked(Control c, bool checked) {
     }
 }
 
-void MainScreen::leaveFocus(Control c) { entry_rules::focusLeft(*this, c); }
+void MainScreen::leaveFocus(Control c) {
+    entry_rules::focusLeft(*this, c);
+}
 
 void MainScreen::setMaxLength(Control c, int bytes) {
     if (state(c).maxLength != bytes) {
@@ -108,10 +112,10 @@ int MainScreen::usage() const {
 
 GridKind MainScreen::gridOf(CaseKind kind) {
     switch (kind) {
-    case CaseKind::Exemption: return GridKind::ExemptionProducts;
-    case CaseKind::WriteOff:
-    case CaseKind::Extension: return GridKind::WriteOffProducts;
-    case CaseKind::UseChange: return GridKind::UseChangeProducts;
+        case CaseKind::Exemption: return GridKind::ExemptionProducts;
+        case CaseKind::WriteOff:
+        case CaseKind::Extension: return GridKind::WriteOffProducts;
+        case CaseKind::UseChange: return GridKind::UseChangeProducts;
     }
     return GridKind::ExemptionProducts;
 }

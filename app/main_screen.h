@@ -21,12 +21,12 @@ namespace kva {
 class ApplicantMemory;
 
 struct ControlState {
-    Big5String text;        ///< Edit, MaskEdit (its value), Memo
-    int maxLength = 0;      ///< bytes; 0 = no limit
+    Big5String text;    ///< Edit, MaskEdit (its value), Memo
+    int maxLength = 0;  ///< bytes; 0 = no limit
     FieldColour colour = FieldColour::Window;
     bool enabled = true;
-    int itemIndex = 0;      ///< RadioGroup
-    bool checked = false;   ///< CheckBox, RadioButton
+    int itemIndex = 0;     ///< RadioGroup
+    bool checked = false;  ///< CheckBox, RadioButton
 };
 
 class MainScreen {

@@ -54,11 +54,11 @@ public:
         std::string message;
     };
 
-    std::deque<Answer> answers;                                   ///< for askYesNoCancel and askYesNo
-    std::deque<std::optional<std::filesystem::path>> saveFiles;   ///< for chooseSaveFile
-    std::deque<std::optional<std::filesystem::path>> openFiles;   ///< for chooseOpenFile
-    std::vector<Shown> shown;                                     ///< every box, in order
-    std::vector<FileDialogRequest> dialogs;                       ///< every dialog request, in order
+    std::deque<Answer> answers;                                  ///< for askYesNoCancel and askYesNo
+    std::deque<std::optional<std::filesystem::path>> saveFiles;  ///< for chooseSaveFile
+    std::deque<std::optional<std::filesystem::path>> openFiles;  ///< for chooseOpenFile
+    std::vector<Shown> shown;                                    ///< every box, in order
+    std::vector<FileDialogRequest> dialogs;                      ///< every dialog request, in order
 
     void error(const std::string& message) override { shown.push_back({Shown::Error, "錯誤", message}); }
     void notice(const std::string& message) override { shown.push_back({Shown::Notice, "", message}); }

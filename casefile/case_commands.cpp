@@ -141,8 +141,9 @@ LoadOutcome LoadCase(MainScreen& screen) {
 
     // The cursor goes to column 0 of the last line, a move like any other: the
     // cell being left is checked first, and a failing cell ends the command there.
+    // When the cursor is already there it leaves no cell, and nothing is checked.
     ProductGrid& grid = screen.gridFor(kind);
-    if (grid.dataRowCount() > 0) {
+    if (grid.dataRowCount() > 0 && (grid.col() != 0 || grid.row() != grid.dataRowCount())) {
         if (auto message = CheckCell(grid.kind(), grid.col(), grid.cell(grid.col(), grid.row()))) {
             prompts.notice(*message);
             return LoadOutcome::Loaded;

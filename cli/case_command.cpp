@@ -62,9 +62,12 @@ int runCase(const std::vector<std::string>& arguments, Streams& io) {
         problems.push_back(f.message);
     }
     if (!problems.empty()) {
-        for (const std::string& p : problems) {
-            io.err << "kvatool: " << file.string() << ": " << p << '\n';
+        // One line, as every refusal: the first problem, and how many more there are.
+        io.err << "kvatool: " << file.string() << ": " << problems.front();
+        if (problems.size() > 1) {
+            io.err << " (+" << problems.size() - 1 << ")";
         }
+        io.err << '\n';
         return kUnusable;
     }
     const Big5String caseFile = BuildCaseFile(record, screen.gridFor(kind)).bytes();

@@ -39,8 +39,8 @@ std::string EncodeError::describe() const {
     std::string out = name;
     // Show the character itself too, unless it is invisible or not a scalar value.
     const bool printable = codePoint >= 0x20 && !(codePoint >= 0xD800 && codePoint <= 0xDFFF) &&
-                           codePoint <= 0x10FFFF && !u_hasBinaryProperty(static_cast<UChar32>(codePoint),
-                                                                         UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+                           codePoint <= 0x10FFFF &&
+                           !u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
     if (printable) {
         std::string utf8;
         appendUtf8(utf8, codePoint);
@@ -83,8 +83,8 @@ UConverter* converter() {
 }
 
 // Decoding: every illegal, unassigned or truncated sequence becomes one U+FFFD.
-void toUnicodeReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t, UConverterCallbackReason reason,
-                          UErrorCode* err) {
+void toUnicodeReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                          UConverterCallbackReason reason, UErrorCode* err) {
     if (reason > UCNV_IRREGULAR) {
         return;  // reset, close, clone: nothing to write
     }
@@ -234,7 +234,8 @@ std::optional<Big5String> fromUtf16(std::u16string_view text, EncodeError* error
                 U16_NEXT(invalid, j, len, c);
             }
             const std::size_t consumed = static_cast<std::size_t>(source - sourceStart);
-            *error = EncodeError{static_cast<char32_t>(c), consumed >= static_cast<std::size_t>(len) ? consumed - len : 0};
+            *error =
+                EncodeError{static_cast<char32_t>(c), consumed >= static_cast<std::size_t>(len) ? consumed - len : 0};
         }
         return std::nullopt;
     }

@@ -41,9 +41,18 @@ public:
         return pos >= bytes_.size() ? Big5String() : Big5String(bytes_.substr(pos, n));
     }
 
-    Big5String& operator+=(const Big5String& other) { bytes_ += other.bytes_; return *this; }
-    Big5String& operator+=(char c) { bytes_ += c; return *this; }
-    friend Big5String operator+(Big5String a, const Big5String& b) { a += b; return a; }
+    Big5String& operator+=(const Big5String& other) {
+        bytes_ += other.bytes_;
+        return *this;
+    }
+    Big5String& operator+=(char c) {
+        bytes_ += c;
+        return *this;
+    }
+    friend Big5String operator+(Big5String a, const Big5String& b) {
+        a += b;
+        return a;
+    }
     friend bool operator==(const Big5String&, const Big5String&) = default;
     friend auto operator<=>(const Big5String&, const Big5String&) = default;
 
@@ -53,8 +62,8 @@ private:
 
 /// A character that Big5 cannot hold, found while encoding.
 struct EncodeError {
-    char32_t codePoint = 0;   ///< the offending character (a lone surrogate is given as itself)
-    std::size_t index = 0;    ///< its index in the input, in code units of the input
+    char32_t codePoint = 0;  ///< the offending character (a lone surrogate is given as itself)
+    std::size_t index = 0;   ///< its index in the input, in code units of the input
     /// "U+20AC" style name plus the character itself, for messages.
     std::string describe() const;
 };
@@ -62,9 +71,13 @@ struct EncodeError {
 namespace big5 {
 
 /// True for a byte that starts a double-byte character (0x81..0xFE).
-inline bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+inline bool isLeadByte(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
 /// True for a byte that may end a double-byte character (0x40..0x7E, 0xA1..0xFE).
-inline bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE); }
+inline bool isTrailByte(unsigned char b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
+}
 
 /// Length in bytes (1 or 2) of the character that starts at byte `pos`.
 /// A lead byte without a valid trail byte after it counts as one byte.

@@ -10,35 +10,40 @@ const std::vector<GridColumn> kExemptionColumns = {
     {"報單項次", 70}, {"CCC.CODE", 101}, {"品名", 149}, {"規格", 112}, {"型號", 101}, {"數量", 57}, {"單位", 46},
 };
 const std::vector<GridColumn> kWriteOffColumns = {
-    {"同意免驗項次", 108}, {"商品列號", 101}, {"品名", 153},    {"出口報單", 182},
+    {"同意免驗項次", 108},     {"商品列號", 101}, {"品名", 153},     {"出口報單", 182},
     {"其他核銷文件號碼", 143}, {"核銷數量", 111}, {"核銷項次", 375},
 };
 const std::vector<GridColumn> kUseChangeColumns = {
     {"同意免驗項次", 106}, {"商品列號", 124}, {"品名", 152}, {"變更數量", 70}, {"變更後用途", 255}, {"變更原因", 375},
 };
 
-bool isBlank(char c) { return c == ' '; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
+bool isBlank(char c) {
+    return c == ' ';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
 const std::vector<GridColumn>& gridColumns(GridKind kind) {
     switch (kind) {
-    case GridKind::ExemptionProducts: return kExemptionColumns;
-    case GridKind::WriteOffProducts: return kWriteOffColumns;
-    case GridKind::UseChangeProducts: return kUseChangeColumns;
+        case GridKind::ExemptionProducts: return kExemptionColumns;
+        case GridKind::WriteOffProducts: return kWriteOffColumns;
+        case GridKind::UseChangeProducts: return kUseChangeColumns;
     }
     return kExemptionColumns;
 }
 
-int gridColumnCount(GridKind kind) { return static_cast<int>(gridColumns(kind).size()); }
+int gridColumnCount(GridKind kind) {
+    return static_cast<int>(gridColumns(kind).size());
+}
 
 const char* gridName(GridKind kind) {
     switch (kind) {
-    case GridKind::ExemptionProducts: return "ExemptionProducts";
-    case GridKind::WriteOffProducts: return "WriteOffProducts";
-    case GridKind::UseChangeProducts: return "UseChangeProducts";
+        case GridKind::ExemptionProducts: return "ExemptionProducts";
+        case GridKind::WriteOffProducts: return "WriteOffProducts";
+        case GridKind::UseChangeProducts: return "UseChangeProducts";
     }
     return "";
 }
@@ -222,65 +227,65 @@ std::optional<std::string> CheckCell(GridKind kind, int col, const Big5String& t
     };
     std::optional<std::string> failure;
     switch (col) {
-    case 0: {
-        failure = tooLong(5, "項次輸入長度不可超過5位!");
-        const bool blank = std::all_of(text.bytes().begin(), text.bytes().end(), isBlank);
-        if (!failure && !blank && !isWholeNumber(text)) {
-            failure = "項次必須輸入數值資料!";
-        }
-        break;
-    }
-    case 1: failure = tooLong(12, "CCC_Code輸入長度不可超過12位!"); break;
-    case 2: failure = tooLong(120, "品名輸入長度不可超過120位!"); break;
-    default:
-        switch (kind) {
-        case GridKind::ExemptionProducts:
-            if (col == 3) {
-                failure = tooLong(50, "規格輸入長度不可超過50位!");
-            } else if (col == 4) {
-                failure = tooLong(50, "型號輸入長度不可超過50位!");
-            } else if (col == 5) {
-                failure = tooLong(12, "數量輸入長度不可超過12位!");
-                if (!failure && !text.empty() && !isDecimalNumber(text)) {
-                    failure = "數量只能輸入數值資料!";
-                }
-            } else if (col == 6) {
-                failure = tooLong(3, "單位輸入長度不可超過3位!");
-            }
-            break;
-        case GridKind::WriteOffProducts:
-            if (col == 3 && !text.empty()) {
-                failure = tooLong(20, "出口報單長度不可超過20位!");
-                // Positions 3, 6, 10 and 15 (counted from 1) hold the separators.
-                const bool slashes = len >= 15 && text.at(2) == '/' && text.at(5) == '/' && text.at(9) == '/' &&
-                                     text.at(14) == '/';
-                if (!failure && !slashes) {
-                    failure = "出口報單格式不符，請依照要求輸入!";
-                }
-            } else if (col == 4) {
-                failure = tooLong(14, "其他文件號碼長度不可超過14位!");
-            } else if (col == 5) {
-                failure = tooLong(12, "數量輸入長度不可超過12位!");
-                if (!failure && !text.empty() && !isDecimalNumber(text)) {
-                    failure = "數量只能輸入數值資料!";
-                }
-            } else if (col == 6) {
-                failure = tooLong(5, "核銷項次輸入長度不可超過5位!");
-            }
-            break;
-        case GridKind::UseChangeProducts:
-            if (col == 3) {
-                failure = tooLong(8, "數量輸入長度不可超過8位!");
-                if (!failure && !text.empty() && !isDecimalNumber(text)) {
-                    failure = "數量只能輸入數值資料!";
-                }
-            } else if (col == 4) {
-                failure = tooLong(60, "變更後用途輸入長度不可超過60位!");
-            } else if (col == 5) {
-                failure = tooLong(60, "變更原因輸入長度不可超過60位!");
+        case 0: {
+            failure = tooLong(5, "項次輸入長度不可超過5位!");
+            const bool blank = std::all_of(text.bytes().begin(), text.bytes().end(), isBlank);
+            if (!failure && !blank && !isWholeNumber(text)) {
+                failure = "項次必須輸入數值資料!";
             }
             break;
         }
+        case 1: failure = tooLong(12, "CCC_Code輸入長度不可超過12位!"); break;
+        case 2: failure = tooLong(120, "品名輸入長度不可超過120位!"); break;
+        default:
+            switch (kind) {
+                case GridKind::ExemptionProducts:
+                    if (col == 3) {
+                        failure = tooLong(50, "規格輸入長度不可超過50位!");
+                    } else if (col == 4) {
+                        failure = tooLong(50, "型號輸入長度不可超過50位!");
+                    } else if (col == 5) {
+                        failure = tooLong(12, "數量輸入長度不可超過12位!");
+                        if (!failure && !text.empty() && !isDecimalNumber(text)) {
+                            failure = "數量只能輸入數值資料!";
+                        }
+                    } else if (col == 6) {
+                        failure = tooLong(3, "單位輸入長度不可超過3位!");
+                    }
+                    break;
+                case GridKind::WriteOffProducts:
+                    if (col == 3 && !text.empty()) {
+                        failure = tooLong(20, "出口報單長度不可超過20位!");
+                        // Positions 3, 6, 10 and 15 (counted from 1) hold the separators.
+                        const bool slashes = len >= 15 && text.at(2) == '/' && text.at(5) == '/' && text.at(9) == '/' &&
+                                             text.at(14) == '/';
+                        if (!failure && !slashes) {
+                            failure = "出口報單格式不符，請依照要求輸入!";
+                        }
+                    } else if (col == 4) {
+                        failure = tooLong(14, "其他文件號碼長度不可超過14位!");
+                    } else if (col == 5) {
+                        failure = tooLong(12, "數量輸入長度不可超過12位!");
+                        if (!failure && !text.empty() && !isDecimalNumber(text)) {
+                            failure = "數量只能輸入數值資料!";
+                        }
+                    } else if (col == 6) {
+                        failure = tooLong(5, "核銷項次輸入長度不可超過5位!");
+                    }
+                    break;
+                case GridKind::UseChangeProducts:
+                    if (col == 3) {
+                        failure = tooLong(8, "數量輸入長度不可超過8位!");
+                        if (!failure && !text.empty() && !isDecimalNumber(text)) {
+                            failure = "數量只能輸入數值資料!";
+                        }
+                    } else if (col == 4) {
+                        failure = tooLong(60, "變更後用途輸入長度不可超過60位!");
+                    } else if (col == 5) {
+                        failure = tooLong(60, "變更原因輸入長度不可超過60位!");
+                    }
+                    break;
+            }
     }
     if (failure) {
         return failure;

@@ -384,20 +384,34 @@ TEST(LoadCommand, NamesHoldingXmlGoToTheImport) {
 }
 
 TEST(LoadCommand, TheCursorMoveChecksTheCellItLeaves) {
-    test::ScratchDir dir;
-    std::string text = test::fixture("writeoff.KVW");
-    text.replace(text.find("\r\n1#&001"), 8, "\r\nabc#&001");  // row 1, column 0: not a number
-    test::writeBytes(dir / "bad.KVW", text);
-    Fixture f;
-    f.screen.showTab(CaseKind::WriteOff);
-    f.prompts.openFiles.push_back(dir / "bad.KVW");
-    EXPECT_EQ(LoadCase(f.screen), LoadOutcome::Loaded);
-    EXPECT_EQ(f.prompts.messages(), std::vector<std::string>{"項次必須輸入數值資料!"});
-    EXPECT_EQ(f.prompts.shown[0].kind, ScriptedPrompts::Shown::Notice);
-    const ProductGrid& g = f.screen.grid(GridKind::WriteOffProducts);
-    EXPECT_EQ(g.rowCount(), 3);
-    EXPECT_EQ(g.row(), 1);  // the move was abandoned, and the steps after it
-    EXPECT_TRUE(f.screen.window(ProductWindowId::NewDetail).isEnabled(ProductButton::Next));
+    // Row 1, column 0 of each file made "abc", which is not a number. The cursor
+    // rests on that cell after clearing; with one product line it never leaves it.
+    struct Case {
+        CaseKind kind;
+        const char* file;
+        std::vector<std::string> messages;
+        int row;  // where the cursor ends
+        bool nextEnabled;
+    } cases[] = {
+        {CaseKind::WriteOff, "writeoff.KVW", {"項次必須輸入數值資料!"}, 1, true},  // the move and the rest abandoned
+        {CaseKind::UseChange, "usechange.KVU", {}, 1, false},
+    };
+    for (const Case& c : cases) {
+        test::ScratchDir dir;
+        std::string text = test::fixture(c.file);
+        text.replace(text.find("\r\n1#&001"), 8, "\r\nabc#&001");
+        test::writeBytes(dir / c.file, text);
+        Fixture f;
+        f.screen.showTab(c.kind);
+        f.prompts.openFiles.push_back(dir / c.file);
+        EXPECT_EQ(LoadCase(f.screen), LoadOutcome::Loaded) << c.file;
+        EXPECT_EQ(f.prompts.messages(), c.messages) << c.file;
+        for (const auto& s : f.prompts.shown) EXPECT_EQ(s.kind, ScriptedPrompts::Shown::Notice);
+        const ProductGrid& g = f.screen.gridFor(c.kind);
+        EXPECT_EQ(g.cell(0, 1).bytes(), "abc") << c.file;
+        EXPECT_EQ(g.row(), c.row) << c.file;
+        EXPECT_EQ(f.screen.window(ProductWindowId::NewDetail).isEnabled(ProductButton::Next), c.nextEnabled) << c.file;
+    }
 }
 
 TEST(LoadCommand, AFileWithoutProductLinesLeavesTheHeaderRowAlone) {

@@ -56,11 +56,11 @@ TEST(Big5Encode, CharactersBig5CannotHoldAreErrorsNamingThem) {
     };
     const Case cases[] = {
         {u"caf\u00E9", U'\u00E9', 3},
-        {u"\u5803", U'\u5803', 0},                // 堃
-        {u"A\U00020000", U'\U00020000', 1},      // outside the BMP
-        {u"AB\u00AD", U'\u00AD', 2},              // soft hyphen: ICU would drop it silently
-        {u"\u200BX", U'\u200B', 0},               // zero-width space
-        {u"X\uFEFF", U'\uFEFF', 1},               // byte order mark
+        {u"\u5803", U'\u5803', 0},                                         // 堃
+        {u"A\U00020000", U'\U00020000', 1},                                // outside the BMP
+        {u"AB\u00AD", U'\u00AD', 2},                                       // soft hyphen: ICU would drop it silently
+        {u"\u200BX", U'\u200B', 0},                                        // zero-width space
+        {u"X\uFEFF", U'\uFEFF', 1},                                        // byte order mark
         {std::u16string{u'X', static_cast<char16_t>(0xD800)}, 0xD800, 1},  // lone surrogate
     };
     for (const Case& c : cases) {
@@ -75,7 +75,8 @@ TEST(Big5Encode, CharactersBig5CannotHoldAreErrorsNamingThem) {
 TEST(Big5Encode, MicrosoftTableChoices) {
     EXPECT_EQ(big5::fromUtf16(u"\u2550"), bytes({0xF9, 0xF9}));  // as Windows, not A2A4
     EXPECT_EQ(big5::fromUtf16(u"\u20AC"), bytes({0xA3, 0xE1}));
-    EXPECT_EQ(big5::fromUtf8("報驗義務人 A1"), bytes({0xB3, 0xF8, 0xC5, 0xE7, 0xB8, 0x71, 0xB0, 0xC8, 0xA4, 0x48, ' ', 'A', '1'}));
+    EXPECT_EQ(big5::fromUtf8("報驗義務人 A1"),
+              bytes({0xB3, 0xF8, 0xC5, 0xE7, 0xB8, 0x71, 0xB0, 0xC8, 0xA4, 0x48, ' ', 'A', '1'}));
     // No "?" substitution ever.
     EXPECT_FALSE(big5::fromUtf8("\xC3\xA9").has_value());
 }

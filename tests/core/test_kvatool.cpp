@@ -10,7 +10,9 @@ namespace {
 
 using kva::testing::ToolRun;
 
-ToolRun run(const std::vector<std::string>& args) { return kva::testing::runKvatool(args); }
+ToolRun run(const std::vector<std::string>& args) {
+    return kva::testing::runKvatool(args);
+}
 
 TEST(Kvatool, HelpPrintsUsageOfEveryCommandAndSucceeds) {
     const ToolRun r = run({"--help"});

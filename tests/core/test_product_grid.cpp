@@ -75,8 +75,8 @@ TEST(CheckCell, RulesOfEveryColumn) {
             ASSERT_TRUE(result.has_value()) << gridName(c.grid) << " col " << c.col << " \"" << c.utf8 << '"';
             EXPECT_EQ(*result, c.message) << c.utf8;
         } else {
-            EXPECT_FALSE(result.has_value()) << gridName(c.grid) << " col " << c.col << " \"" << c.utf8 << "\": "
-                                             << result.value_or("");
+            EXPECT_FALSE(result.has_value())
+                << gridName(c.grid) << " col " << c.col << " \"" << c.utf8 << "\": " << result.value_or("");
         }
     }
 }

@@ -1,5 +1,7 @@
 // kvatool xml and kvatool case: case files to documents and back, against the
 // hand-written fixtures; refusals with exit status 2 and a reason.
+#include <algorithm>
+
 #include "cli/command.h"
 #include "tests/support/kvatool_run.h"
 #include "tests/xml/em103_cases.h"
@@ -166,6 +168,10 @@ TEST(KvatoolCase, RefusalsExitWithAReason) {
     cellDoc.insert(cellDoc.find(cell) + cell.size(), "#&");
     const fs::path separator = scratch("separator.xml");
     { std::ofstream(separator, std::ios::binary) << cellDoc; }
+    // Both at once: still one line, the first problem first.
+    cellDoc.insert(cellDoc.find(name) + name.size(), "\r\n");
+    const fs::path both = scratch("both.xml");
+    { std::ofstream(both, std::ios::binary) << cellDoc; }
 
     const struct {
         std::vector<std::string> args;
@@ -174,6 +180,7 @@ TEST(KvatoolCase, RefusalsExitWithAReason) {
         {{"case", broken.string()}, "檔案格式錯誤,無法讀取!!"},
         {{"case", lineBreak.string()}, "申請人住址"},
         {{"case", separator.string()}, "#&"},
+        {{"case", both.string()}, "申請人住址"},
         {{"case", fixturePath("nothing.xml")}, "nothing.xml"},
         {{"case"}, "one file"},
         {{"case", fixturePath("usechange.xml"), "-x"}, "-x"},
@@ -183,6 +190,7 @@ TEST(KvatoolCase, RefusalsExitWithAReason) {
         EXPECT_EQ(r.status, kUnusable) << c.reasonPart;
         EXPECT_TRUE(r.out.empty()) << c.reasonPart;
         EXPECT_NE(r.err.find(c.reasonPart), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
 }
 
