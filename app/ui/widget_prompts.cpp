@@ -53,9 +53,19 @@ void nameButtons(QMessageBox& box) {
     }
 }
 
+// A box asked while a modal window (a product window, which stays on top) is
+// open belongs to that window; parented to the main window it could open
+// behind it and look like a hang.
+QWidget* ownerFor(QWidget* fallback) {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return fallback;
+}
+
 int run(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
-    QMessageBox box(icon, title, text, buttons, parent);
+    QMessageBox box(icon, title, text, buttons, ownerFor(parent));
     box.setDefaultButton(defaultButton);
     nameButtons(box);
     return box.exec();
@@ -108,7 +118,7 @@ std::optional<std::filesystem::path> WidgetPrompts::chooseOpenFile(const FileDia
 }
 
 std::optional<std::filesystem::path> WidgetPrompts::chooseFile(const FileDialogRequest& request, bool save) {
-    QFileDialog dialog(parent_, save ? QString::fromUtf8("另存新檔") : QString::fromUtf8("開啟舊檔"));
+    QFileDialog dialog(ownerFor(parent_), save ? QString::fromUtf8("另存新檔") : QString::fromUtf8("開啟舊檔"));
     dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
