@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QPalette>
+#include <QSet>
 #include <QWidget>
 
 namespace kva::framework::ui {
@@ -43,9 +44,16 @@ QFont designFont(const char* family, int pixelSize) {
     const QString design = QString::fromUtf8(family);
     auto it = resolved.find(design);
     if (it == resolved.end()) {
+        // One list of the installed families: asking for each name in turn
+        // would make fontconfig resolve every missing name as an alias, which
+        // was most of the start-up time.
+        static const QSet<QString> installed = [] {
+            const QStringList families = QFontDatabase::families();
+            return QSet<QString>(families.begin(), families.end());
+        }();
         QStringList faces;
         for (const QString& f : QStringList{design} + substitutesOf(design)) {
-            if (QFontDatabase::hasFamily(f)) {
+            if (installed.contains(f)) {
                 faces << f;
             }
         }
