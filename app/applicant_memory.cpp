@@ -33,7 +33,9 @@ ApplicantBoxes boxesOf(CaseKind kind) {
 
 constexpr const char* kKeys[] = {"NAME", "ADDR", "TEL", "ID", "Connect"};
 
-std::string entrySection(long long i) { return std::string(kEntryPrefix) + std::to_string(i); }
+std::string entrySection(long long i) {
+    return std::string(kEntryPrefix) + std::to_string(i);
+}
 
 // Blanks and control characters (every byte up to the blank) off both ends. A
 // Big5 trail byte is never below 0x40, so no character is cut.
@@ -125,7 +127,9 @@ std::optional<long long> findEntry(const IniFile& ini, long long total, const Bi
 
 }  // namespace
 
-std::filesystem::path ApplicantIniPath() { return platform::windowsDirectory() / "VEXAAPP.ini"; }
+std::filesystem::path ApplicantIniPath() {
+    return platform::windowsDirectory() / "VEXAAPP.ini";
+}
 
 ApplicantMemory::ApplicantMemory(std::filesystem::path iniPath) : path_(std::move(iniPath)) {}
 
@@ -168,8 +172,7 @@ bool ApplicantMemory::save(MainScreen& screen, CaseKind kind) const {
     const ApplicantBoxes boxes = boxesOf(kind);
     const Big5String id = screen.text(boxes.id);
     const Big5String values[5] = {trimmed(screen.text(boxes.name)), trimmed(screen.text(boxes.address)),
-                                  trimmed(screen.text(boxes.phone)), trimmed(id),
-                                  trimmed(screen.text(boxes.contact))};
+                                  trimmed(screen.text(boxes.phone)), trimmed(id), trimmed(screen.text(boxes.contact))};
 
     std::error_code ec;
     if (path_.has_parent_path()) {

@@ -41,7 +41,9 @@ int usageOf(Control c) {
     return 0;
 }
 
-int textLength(const MainScreen& screen, Control c) { return static_cast<int>(screen.text(c).size()); }
+int textLength(const MainScreen& screen, Control c) {
+    return static_cast<int>(screen.text(c).size());
+}
 
 }  // namespace
 
@@ -91,8 +93,8 @@ void focusLeft(MainScreen& screen, Control c) {
     }
     if (const std::optional<CaseKind> kind = lastNoticePartKind(c)) {
         const NoticeControls n = noticeControls(*kind);
-        if (textLength(screen, n.part2) < 2 || textLength(screen, n.part1a) < 1 ||
-            textLength(screen, n.part1b) < 1 || textLength(screen, n.part5) < 5) {
+        if (textLength(screen, n.part2) < 2 || textLength(screen, n.part1a) < 1 || textLength(screen, n.part1b) < 1 ||
+            textLength(screen, n.part5) < 5) {
             screen.prompts().error("免驗通知單輸入長度不足!!");
         }
     }
@@ -103,45 +105,45 @@ void focusLeft(MainScreen& screen, Control c) {
 void ClearScreen(MainScreen& screen, CaseKind kind) {
     auto empty = [&](Control c) { screen.setText(c, Big5String()); };
     switch (kind) {
-    case CaseKind::Exemption:
-        for (Control c : {Control::Edit1, Control::Edit2, Control::Edit3, Control::Edit4, Control::Edit5,
-                          Control::MaskEdit1, Control::Kv1Connect, Control::Edit6}) {
-            empty(c);
-        }
-        for (Control c : {Control::CheckBox1, Control::CheckBox2, Control::CheckBox3, Control::CheckBox4}) {
-            screen.setChecked(c, false);
-        }
-        // Origin and the usage choice stay as they are.
-        screen.setMaxLength(Control::Edit4, kBusinessNumberLength);
-        screen.setColour(Control::Edit5, FieldColour::Menu);
-        screen.setEnabled(Control::Edit5, false);
-        screen.setItemIndex(Control::RadioGroup1, 0);
-        break;
-    case CaseKind::WriteOff:
-    case CaseKind::Extension:
-    case CaseKind::UseChange: {
-        const NoticeControls n = noticeControls(kind);
-        for (Field f : {Field::ApplicantName, Field::ApplicantId, Field::ApplicantAddress, Field::ApplicantPhone,
-                        Field::ImportDeclarationNo, Field::ContactPerson, Field::WriteOffDocNo,
-                        Field::ExtensionReason}) {
-            if (const std::optional<Control> c = fieldControl(kind, f)) {
-                empty(*c);
+        case CaseKind::Exemption:
+            for (Control c : {Control::Edit1, Control::Edit2, Control::Edit3, Control::Edit4, Control::Edit5,
+                              Control::MaskEdit1, Control::Kv1Connect, Control::Edit6}) {
+                empty(c);
             }
+            for (Control c : {Control::CheckBox1, Control::CheckBox2, Control::CheckBox3, Control::CheckBox4}) {
+                screen.setChecked(c, false);
+            }
+            // Origin and the usage choice stay as they are.
+            screen.setMaxLength(Control::Edit4, kBusinessNumberLength);
+            screen.setColour(Control::Edit5, FieldColour::Menu);
+            screen.setEnabled(Control::Edit5, false);
+            screen.setItemIndex(Control::RadioGroup1, 0);
+            break;
+        case CaseKind::WriteOff:
+        case CaseKind::Extension:
+        case CaseKind::UseChange: {
+            const NoticeControls n = noticeControls(kind);
+            for (Field f :
+                 {Field::ApplicantName, Field::ApplicantId, Field::ApplicantAddress, Field::ApplicantPhone,
+                  Field::ImportDeclarationNo, Field::ContactPerson, Field::WriteOffDocNo, Field::ExtensionReason}) {
+                if (const std::optional<Control> c = fieldControl(kind, f)) {
+                    empty(*c);
+                }
+            }
+            for (Control c : {n.part2, n.part1a, n.part1b, n.part5}) {
+                empty(c);
+            }
+            if (kind == CaseKind::UseChange) {
+                screen.setChecked(Control::CheckBox8, false);
+            }
+            const Control id = *fieldControl(kind, Field::ApplicantId);
+            screen.setMaxLength(id, kBusinessNumberLength);
+            screen.setItemIndex(*fieldControl(kind, Field::IdKind), 0);
+            if (kind == CaseKind::WriteOff) {
+                screen.setItemIndex(Control::Kv2RadioGroup2, 0);
+            }
+            break;
         }
-        for (Control c : {n.part2, n.part1a, n.part1b, n.part5}) {
-            empty(c);
-        }
-        if (kind == CaseKind::UseChange) {
-            screen.setChecked(Control::CheckBox8, false);
-        }
-        const Control id = *fieldControl(kind, Field::ApplicantId);
-        screen.setMaxLength(id, kBusinessNumberLength);
-        screen.setItemIndex(*fieldControl(kind, Field::IdKind), 0);
-        if (kind == CaseKind::WriteOff) {
-            screen.setItemIndex(Control::Kv2RadioGroup2, 0);
-        }
-        break;
-    }
     }
     // The kind's grid (the write-off grid for Extension too) back to its header
     // and one empty line; its window can no longer delete.

@@ -14,7 +14,9 @@ const char* idMessage(int idKind) {
     return idKind == 1 ? "申請人身份證號為必須輸入欄位!!" : "申請人統一編號為必須輸入欄位!!";
 }
 
-const char* idLabel(int idKind) { return idKind == 1 ? "身分證號" : "統一編號"; }
+const char* idLabel(int idKind) {
+    return idKind == 1 ? "身分證號" : "統一編號";
+}
 
 }  // namespace
 

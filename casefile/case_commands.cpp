@@ -22,7 +22,9 @@ constexpr const char* kProposedName = "TWKVA000";
 constexpr std::size_t kReasonUnwrappedMax = 21;
 constexpr int kReasonWrapWidth = 22;
 
-std::string extensionName(CaseKind kind) { return std::string(fileExtension(kind)).substr(1); }
+std::string extensionName(CaseKind kind) {
+    return std::string(fileExtension(kind)).substr(1);
+}
 
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -156,7 +158,9 @@ LoadOutcome LoadCase(MainScreen& screen) {
     return LoadOutcome::Loaded;
 }
 
-void RunLoadCommand(MainScreen& screen) { LoadCase(screen); }
+void RunLoadCommand(MainScreen& screen) {
+    LoadCase(screen);
+}
 
 LoadedCase LoadCaseForTool(const std::filesystem::path& file, std::optional<CaseKind> kind) {
     LoadedCase out;

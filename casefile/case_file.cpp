@@ -15,17 +15,21 @@ constexpr std::string_view kCrLf = "\r\n";
 // What the reason box holds at most, line breaks counted.
 constexpr std::size_t kReasonLimit = 162;
 
-Big5String code(bool first) { return Big5String::ascii(first ? "1" : "2"); }
-Big5String flag(bool set) { return Big5String::ascii(set ? "1" : "0"); }
+Big5String code(bool first) {
+    return Big5String::ascii(first ? "1" : "2");
+}
+Big5String flag(bool set) {
+    return Big5String::ascii(set ? "1" : "0");
+}
 
 // The 0-based index of the separator line for the kinds whose header has a
 // fixed length.
 std::size_t fixedSeparatorIndex(CaseKind kind) {
     switch (kind) {
-    case CaseKind::Exemption: return 21;
-    case CaseKind::WriteOff: return 10;
-    case CaseKind::UseChange: return 9;
-    case CaseKind::Extension: break;
+        case CaseKind::Exemption: return 21;
+        case CaseKind::WriteOff: return 10;
+        case CaseKind::UseChange: return 9;
+        case CaseKind::Extension: break;
     }
     return 0;
 }
@@ -55,7 +59,9 @@ std::optional<long long> wholeNumber(const Big5String& text) {
 }
 
 // The masked declaration box holds what its 16 positions show.
-Big5String asDeclarationBox(const Big5String& value) { return declarationValue(declarationPositions(value)); }
+Big5String asDeclarationBox(const Big5String& value) {
+    return declarationValue(declarationPositions(value));
+}
 
 void applyNoticeNo(MainScreen& screen, CaseKind kind, const Big5String& line) {
     const NoticeControls n = noticeControls(kind);
@@ -108,42 +114,42 @@ void applyOther(MainScreen& screen, CaseKind kind, const std::vector<Big5String>
     screen.setItemIndex(*fieldControl(kind, Field::IdKind), line(3).bytes() == "1" ? 0 : 1);
     set(Field::ApplicantId, line(4));
     switch (kind) {
-    case CaseKind::WriteOff:
-        screen.setItemIndex(Control::Kv2RadioGroup2, line(5).bytes() == "1" ? 0 : 1);
-        set(Field::WriteOffDocNo, line(6));
-        set(Field::ApplicantAddress, line(7));
-        set(Field::ApplicantPhone, line(8));
-        set(Field::ImportDeclarationNo, asDeclarationBox(line(9)));
-        set(Field::ContactPerson, line(10));
-        break;
-    case CaseKind::Extension: {
-        set(Field::ApplicantAddress, line(5));
-        set(Field::ApplicantPhone, line(6));
-        set(Field::ImportDeclarationNo, asDeclarationBox(line(7)));
-        set(Field::ContactPerson, line(8));
-        // Lines 10 .. n+8 are appended to the reason box, whose limit holds
-        // for what is appended.
-        Big5String reason;
-        for (std::size_t i = 9; i < h.size(); ++i) {
-            if (i > 9) reason += Big5String::ascii(kCrLf);
-            reason += h[i];
-            if (reason.size() >= kReasonLimit) break;
+        case CaseKind::WriteOff:
+            screen.setItemIndex(Control::Kv2RadioGroup2, line(5).bytes() == "1" ? 0 : 1);
+            set(Field::WriteOffDocNo, line(6));
+            set(Field::ApplicantAddress, line(7));
+            set(Field::ApplicantPhone, line(8));
+            set(Field::ImportDeclarationNo, asDeclarationBox(line(9)));
+            set(Field::ContactPerson, line(10));
+            break;
+        case CaseKind::Extension: {
+            set(Field::ApplicantAddress, line(5));
+            set(Field::ApplicantPhone, line(6));
+            set(Field::ImportDeclarationNo, asDeclarationBox(line(7)));
+            set(Field::ContactPerson, line(8));
+            // Lines 10 .. n+8 are appended to the reason box, whose limit holds
+            // for what is appended.
+            Big5String reason;
+            for (std::size_t i = 9; i < h.size(); ++i) {
+                if (i > 9) reason += Big5String::ascii(kCrLf);
+                reason += h[i];
+                if (reason.size() >= kReasonLimit) break;
+            }
+            reason = big5::cutLeft(reason, kReasonLimit);
+            if (!reason.empty() && reason.bytes().back() == '\r') {
+                reason.bytes().pop_back();
+            }
+            screen.setText(Control::Kv3Memo1, reason);
+            break;
         }
-        reason = big5::cutLeft(reason, kReasonLimit);
-        if (!reason.empty() && reason.bytes().back() == '\r') {
-            reason.bytes().pop_back();
-        }
-        screen.setText(Control::Kv3Memo1, reason);
-        break;
-    }
-    case CaseKind::UseChange:
-        screen.setChecked(Control::CheckBox8, line(5).bytes() == "1");
-        set(Field::ApplicantAddress, line(6));
-        set(Field::ApplicantPhone, line(7));
-        set(Field::ImportDeclarationNo, asDeclarationBox(line(8)));
-        set(Field::ContactPerson, line(9));
-        break;
-    case CaseKind::Exemption: break;
+        case CaseKind::UseChange:
+            screen.setChecked(Control::CheckBox8, line(5).bytes() == "1");
+            set(Field::ApplicantAddress, line(6));
+            set(Field::ApplicantPhone, line(7));
+            set(Field::ImportDeclarationNo, asDeclarationBox(line(8)));
+            set(Field::ContactPerson, line(9));
+            break;
+        case CaseKind::Exemption: break;
     }
 }
 
@@ -163,8 +169,8 @@ std::vector<Big5String> SplitLines(const Big5String& text, bool lfcrIsOneBreak) 
             continue;
         }
         lines.emplace_back(s.substr(start, i - start));
-        const bool pair = i + 1 < s.size() && ((c == '\r' && s[i + 1] == '\n') ||
-                                               (lfcrIsOneBreak && c == '\n' && s[i + 1] == '\r'));
+        const bool pair =
+            i + 1 < s.size() && ((c == '\r' && s[i + 1] == '\n') || (lfcrIsOneBreak && c == '\n' && s[i + 1] == '\r'));
         i += pair ? 2 : 1;
         start = i;
     }
@@ -286,42 +292,57 @@ Big5String CaseFile::bytes() const {
 std::vector<Big5String> CaseHeaderLines(const CaseRecord& r) {
     std::vector<Big5String> h;
     switch (r.kind) {
-    case CaseKind::Exemption:
-        h = {r.applicantName, code(r.idKind == 0), r.applicantId, r.applicantAddress, r.applicantPhone,
-             r.importDeclarationNo};
-        for (int u = 1; u <= 6; ++u) {
-            h.push_back(flag(r.usage == u));
+        case CaseKind::Exemption:
+            h = {r.applicantName,    code(r.idKind == 0), r.applicantId,
+                 r.applicantAddress, r.applicantPhone,    r.importDeclarationNo};
+            for (int u = 1; u <= 6; ++u) {
+                h.push_back(flag(r.usage == u));
+            }
+            h.push_back(r.assembledProduct);
+            h.push_back(r.contactPerson);
+            h.push_back(code(r.origin == 0));
+            h.push_back(Big5String::ascii(std::to_string(r.usage)));
+            h.push_back(flag(r.attachImportDeclaration));
+            h.push_back(flag(r.attachIdentityProof));
+            h.push_back(flag(r.attachProductionPlan));
+            h.push_back(flag(r.attachOther));
+            h.push_back(r.attachOtherText);
+            break;
+        case CaseKind::WriteOff:
+            h = {r.applicantName,
+                 r.noticeNo(),
+                 code(r.idKind == 0),
+                 r.applicantId,
+                 code(r.writeOffDocKind == 0),
+                 r.writeOffDocNo,
+                 r.applicantAddress,
+                 r.applicantPhone,
+                 r.importDeclarationNo,
+                 r.contactPerson};
+            break;
+        case CaseKind::Extension: {
+            h = {r.applicantName,    r.noticeNo(),     code(r.idKind == 0),   r.applicantId,
+                 r.applicantAddress, r.applicantPhone, r.importDeclarationNo, r.contactPerson};
+            const Big5String reason = TrimControls(r.extensionReason);
+            std::vector<Big5String> lines = SplitLines(reason, false);
+            if (lines.empty()) {
+                lines.emplace_back();  // an empty reason still has its one (empty) line
+            }
+            h.push_back(Big5String::ascii(std::to_string(lines.size() + 1)));
+            h.insert(h.end(), lines.begin(), lines.end());
+            break;
         }
-        h.push_back(r.assembledProduct);
-        h.push_back(r.contactPerson);
-        h.push_back(code(r.origin == 0));
-        h.push_back(Big5String::ascii(std::to_string(r.usage)));
-        h.push_back(flag(r.attachImportDeclaration));
-        h.push_back(flag(r.attachIdentityProof));
-        h.push_back(flag(r.attachProductionPlan));
-        h.push_back(flag(r.attachOther));
-        h.push_back(r.attachOtherText);
-        break;
-    case CaseKind::WriteOff:
-        h = {r.applicantName, r.noticeNo(), code(r.idKind == 0), r.applicantId, code(r.writeOffDocKind == 0),
-             r.writeOffDocNo, r.applicantAddress, r.applicantPhone, r.importDeclarationNo, r.contactPerson};
-        break;
-    case CaseKind::Extension: {
-        h = {r.applicantName, r.noticeNo(), code(r.idKind == 0), r.applicantId, r.applicantAddress,
-             r.applicantPhone, r.importDeclarationNo, r.contactPerson};
-        const Big5String reason = TrimControls(r.extensionReason);
-        std::vector<Big5String> lines = SplitLines(reason, false);
-        if (lines.empty()) {
-            lines.emplace_back();  // an empty reason still has its one (empty) line
-        }
-        h.push_back(Big5String::ascii(std::to_string(lines.size() + 1)));
-        h.insert(h.end(), lines.begin(), lines.end());
-        break;
-    }
-    case CaseKind::UseChange:
-        h = {r.applicantName, r.noticeNo(), code(r.idKind == 0), r.applicantId, code(r.supplementaryInspection),
-             r.applicantAddress, r.applicantPhone, r.importDeclarationNo, r.contactPerson};
-        break;
+        case CaseKind::UseChange:
+            h = {r.applicantName,
+                 r.noticeNo(),
+                 code(r.idKind == 0),
+                 r.applicantId,
+                 code(r.supplementaryInspection),
+                 r.applicantAddress,
+                 r.applicantPhone,
+                 r.importDeclarationNo,
+                 r.contactPerson};
+            break;
     }
     return h;
 }

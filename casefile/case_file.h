@@ -54,7 +54,7 @@ std::vector<Big5String> DecodeProductLine(CaseKind kind, const Big5String& line)
 /// One case file's lines before they are joined.
 struct CaseFile {
     CaseKind kind = CaseKind::Exemption;
-    std::vector<Big5String> headerLines;  ///< everything before the separator
+    std::vector<Big5String> headerLines;   ///< everything before the separator
     std::vector<Big5String> productLines;  ///< encoded product lines
     /// The file's bytes: every line, the separator included, followed by CR LF.
     Big5String bytes() const;

@@ -47,8 +47,8 @@ int runCheck(const std::vector<std::string>& argsIn, Streams& io) {
         std::size_t f = 0;
         for (std::size_t r = 0; r <= rules.size(); ++r) {
             const bool haveRule = r < rules.size();
-            while (f < formats.size() && (!haveRule || std::pair(formats[f].row, formats[f].col) <
-                                                           std::pair(rules[r].row, rules[r].col))) {
+            while (f < formats.size() &&
+                   (!haveRule || std::pair(formats[f].row, formats[f].col) < std::pair(rules[r].row, rules[r].col))) {
                 findings.push_back(formats[f++].message);
             }
             if (!haveRule) break;

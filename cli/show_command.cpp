@@ -25,7 +25,9 @@ struct NamedValue {
     Value value;
 };
 
-std::string utf8(const Big5String& text) { return big5::toUtf8(text); }
+std::string utf8(const Big5String& text) {
+    return big5::toUtf8(text);
+}
 
 // The header fields of the kind under their record names, in the order of the tab.
 std::vector<NamedValue> headerFields(const CaseRecord& r) {
@@ -57,22 +59,22 @@ std::vector<NamedValue> headerFields(const CaseRecord& r) {
     f.push_back({"ImportDeclarationNo", utf8(r.importDeclarationNo)});
     f.push_back({"AcceptingOffice", utf8(r.acceptingOffice)});
     switch (r.kind) {
-    case CaseKind::WriteOff:
-        f.push_back({"WriteOffDocKind", r.writeOffDocKind});
-        f.push_back({"WriteOffDocNo", utf8(r.writeOffDocNo)});
-        break;
-    case CaseKind::Extension: {
-        std::string reason;
-        const std::vector<Big5String> lines = SplitLines(r.extensionReason);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (i > 0) reason += "\r\n";
-            reason += utf8(lines[i]);
+        case CaseKind::WriteOff:
+            f.push_back({"WriteOffDocKind", r.writeOffDocKind});
+            f.push_back({"WriteOffDocNo", utf8(r.writeOffDocNo)});
+            break;
+        case CaseKind::Extension: {
+            std::string reason;
+            const std::vector<Big5String> lines = SplitLines(r.extensionReason);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (i > 0) reason += "\r\n";
+                reason += utf8(lines[i]);
+            }
+            f.push_back({"ExtensionReason", reason});
+            break;
         }
-        f.push_back({"ExtensionReason", reason});
-        break;
-    }
-    case CaseKind::UseChange: f.push_back({"SupplementaryInspection", r.supplementaryInspection}); break;
-    case CaseKind::Exemption: break;
+        case CaseKind::UseChange: f.push_back({"SupplementaryInspection", r.supplementaryInspection}); break;
+        case CaseKind::Exemption: break;
     }
     return f;
 }
@@ -97,19 +99,19 @@ void writeJsonString(std::ostream& out, const std::string& s) {
     for (char ch : s) {
         const unsigned char c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"': out << "\\\""; break;
-        case '\\': out << "\\\\"; break;
-        case '\r': out << "\\r"; break;
-        case '\n': out << "\\n"; break;
-        case '\t': out << "\\t"; break;
-        case '\b': out << "\\b"; break;
-        case '\f': out << "\\f"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                out << "\\u00" << hex[c >> 4] << hex[c & 0xF];
-            } else {
-                out << ch;
-            }
+            case '"': out << "\\\""; break;
+            case '\\': out << "\\\\"; break;
+            case '\r': out << "\\r"; break;
+            case '\n': out << "\\n"; break;
+            case '\t': out << "\\t"; break;
+            case '\b': out << "\\b"; break;
+            case '\f': out << "\\f"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    out << "\\u00" << hex[c >> 4] << hex[c & 0xF];
+                } else {
+                    out << ch;
+                }
         }
     }
     out << '"';
@@ -126,9 +128,9 @@ void writeJson(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& 
         out << ": ";
         const Value& v = fields[i].value;
         switch (v.type) {
-        case Value::Flag: out << (v.number ? "true" : "false"); break;
-        case Value::Number: out << v.number; break;
-        case Value::Text: writeJsonString(out, v.text); break;
+            case Value::Flag: out << (v.number ? "true" : "false"); break;
+            case Value::Number: out << v.number; break;
+            case Value::Text: writeJsonString(out, v.text); break;
         }
     }
     out << "}, \"products\": [";
@@ -151,16 +153,16 @@ void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& 
         out << f.name << ": ";
         const Value& v = f.value;
         switch (v.type) {
-        case Value::Flag: out << (v.number ? "true" : "false"); break;
-        case Value::Number: out << v.number; break;
-        case Value::Text:
-            // A reason of several lines: its further lines indented.
-            for (char c : v.text) {
-                if (c == '\r') continue;
-                out << c;
-                if (c == '\n') out << "    ";
-            }
-            break;
+            case Value::Flag: out << (v.number ? "true" : "false"); break;
+            case Value::Number: out << v.number; break;
+            case Value::Text:
+                // A reason of several lines: its further lines indented.
+                for (char c : v.text) {
+                    if (c == '\r') continue;
+                    out << c;
+                    if (c == '\n') out << "    ";
+                }
+                break;
         }
         out << '\n';
     }

@@ -18,7 +18,9 @@ namespace {
 // buffer with its terminator).
 constexpr std::size_t kMaxValueBytes = 2047;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
@@ -62,7 +64,9 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     return lines;
 }
 
-std::string errnoText(int err) { return std::strerror(err); }
+std::string errnoText(int err) {
+    return std::strerror(err);
+}
 
 std::string folded(std::string_view name) {
     std::string out(name);

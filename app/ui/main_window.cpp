@@ -1,6 +1,5 @@
 #include "app/ui/main_window.h"
 
-#include <QScopedValueRollback>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -9,6 +8,7 @@
 #include <QLabel>
 #include <QProxyStyle>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -65,7 +65,6 @@ std::string errorClassName(const std::exception& e) {
 #endif
     return raw;
 }
-
 
 // Watches the save command's dialog: the case counts as saved when the file
 // the dialog named was written (it exists and is newer than before, or new).
@@ -226,9 +225,12 @@ MainWindow::MainWindow(MainScreen& screen, BaseWindowOptions options, QWidget* p
         Qt::Key key;
         void (MainWindow::*command)();
     } hotKeys[] = {
-        {"Action1", Qt::Key_F2, &MainWindow::SpeedButton1Click}, {"Action2", Qt::Key_F5, &MainWindow::SpeedButton2Click},
-        {"Action3", Qt::Key_F4, &MainWindow::SpeedButton3Click},    {"Action4", Qt::Key_F3, &MainWindow::SpeedButton6Click},
-        {"Action5", Qt::Key_F1, &MainWindow::SpeedButton4Click},    {"Action6", Qt::Key_F12, &MainWindow::SpeedButton5Click},
+        {"Action1", Qt::Key_F2, &MainWindow::SpeedButton1Click},
+        {"Action2", Qt::Key_F5, &MainWindow::SpeedButton2Click},
+        {"Action3", Qt::Key_F4, &MainWindow::SpeedButton3Click},
+        {"Action4", Qt::Key_F3, &MainWindow::SpeedButton6Click},
+        {"Action5", Qt::Key_F1, &MainWindow::SpeedButton4Click},
+        {"Action6", Qt::Key_F12, &MainWindow::SpeedButton5Click},
     };
     for (const auto& h : hotKeys) {
         auto* shortcut = new QShortcut(QKeySequence(h.key), this);

@@ -1,10 +1,10 @@
 #include "products/ui/product_grid_view.h"
 
-#include <QScopedValueRollback>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include "app/ui/field_widgets.h"
@@ -18,7 +18,6 @@ namespace {
 QString cellText(const Big5String& text) {
     return QString::fromStdU16String(big5::toUtf16(text));
 }
-
 
 }  // namespace
 

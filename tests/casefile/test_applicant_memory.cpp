@@ -19,19 +19,19 @@ using test::ascii;
 using test::b5;
 
 TEST(IniFile, WindowsSemanticsOverBig5Bytes) {
-    const IniFile ini = IniFile::parse(Big5String(std::string(
-        "; a comment\r\n"
-        "[BasicInfo]\n"
-        "  Total = 3  \r"
-        "[apply_data1]\n\r"
-        "NAME=\xB4\xFA\xB8\xD5\xA5\x5C\r\n"
-        "quoted=\"  kept inside  \"\r\n"
-        "single='x'\r\n"
-        "half=\"open\r\n"
-        "novalue\r\n"
-        "empty=\r\n"
-        "[BasicInfo]\r\n"
-        "Total=99")));
+    const IniFile ini =
+        IniFile::parse(Big5String(std::string("; a comment\r\n"
+                                              "[BasicInfo]\n"
+                                              "  Total = 3  \r"
+                                              "[apply_data1]\n\r"
+                                              "NAME=\xB4\xFA\xB8\xD5\xA5\x5C\r\n"
+                                              "quoted=\"  kept inside  \"\r\n"
+                                              "single='x'\r\n"
+                                              "half=\"open\r\n"
+                                              "novalue\r\n"
+                                              "empty=\r\n"
+                                              "[BasicInfo]\r\n"
+                                              "Total=99")));
     EXPECT_EQ(ini.value("basicinfo", "TOTAL"), ascii("3"));  // the first section of a name wins
     EXPECT_EQ(ini.value("APPLY_DATA1", "name"), Big5String(std::string("\xB4\xFA\xB8\xD5\xA5\x5C")));
     EXPECT_EQ(ini.value("APPLY_DATA1", "quoted"), ascii("  kept inside  "));

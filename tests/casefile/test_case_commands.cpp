@@ -198,13 +198,11 @@ TEST(SaveCommand, RefusesValuesTheFileCannotHold) {
          "同意免驗通知單欄位含有換行字元,無法存入檔案!!"},
         {CaseKind::WriteOff, [](MainScreen& s) { s.setText(Control::Kv2Edit4, ascii("A12\n")); },
          "身分證號欄位含有換行字元,無法存入檔案!!"},
-        {CaseKind::Exemption,
-         [](MainScreen& s) { s.grid(GridKind::ExemptionProducts).setCell(2, 1, ascii("a#&b")); },
+        {CaseKind::Exemption, [](MainScreen& s) { s.grid(GridKind::ExemptionProducts).setCell(2, 1, ascii("a#&b")); },
          "產品資料第1筆第3欄(品名)含有#&字元,無法存入檔案!!"},
         {CaseKind::WriteOff, [](MainScreen& s) { s.grid(GridKind::WriteOffProducts).setCell(4, 2, ascii("***")); },
          "產品資料第2筆第5欄(其他核銷文件號碼)內容為***,無法存入檔案!!"},
-        {CaseKind::UseChange,
-         [](MainScreen& s) { s.grid(GridKind::UseChangeProducts).setCell(5, 1, ascii("x\ny")); },
+        {CaseKind::UseChange, [](MainScreen& s) { s.grid(GridKind::UseChangeProducts).setCell(5, 1, ascii("x\ny")); },
          "產品資料第1筆第6欄(變更原因)含有換行字元,無法存入檔案!!"},
     };
     for (const Case& c : cases) {
@@ -253,8 +251,8 @@ TEST(SaveCommand, TheExtensionReasonIsWrappedInItsBox) {
             RunSaveCommand(f.screen);
             EXPECT_EQ(f.screen.text(Control::Kv3Memo1), c.box);
             if (!declineReplacing) {
-                const CaseFile expected = BuildCaseFile(f.screen.record(CaseKind::Extension),
-                                                        f.screen.grid(GridKind::WriteOffProducts));
+                const CaseFile expected =
+                    BuildCaseFile(f.screen.record(CaseKind::Extension), f.screen.grid(GridKind::WriteOffProducts));
                 EXPECT_EQ(test::readBytes(target), expected.bytes().bytes());
             }
         }

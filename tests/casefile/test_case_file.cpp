@@ -151,7 +151,10 @@ TEST(CaseFileLayouts, BytesThatAreNotBig5SurviveALoadAndASave) {
     ScriptedPrompts prompts;
     MainScreen screen(prompts);
     loadInto(screen, CaseKind::Exemption, original);
-    EXPECT_EQ(screen.text(Control::Edit1).bytes(), "AB\x80" "C\xFF" "D\xA4");
+    EXPECT_EQ(screen.text(Control::Edit1).bytes(),
+              "AB\x80"
+              "C\xFF"
+              "D\xA4");
     const CaseFile again = BuildCaseFile(screen.record(CaseKind::Exemption), screen.gridFor(CaseKind::Exemption));
     EXPECT_EQ(again.bytes().bytes(), original);
 }
@@ -160,8 +163,8 @@ TEST(CaseFileLayouts, LineCountsOfOneLineCases) {
     struct Case {
         CaseKind kind;
         std::size_t lines;
-    } cases[] = {{CaseKind::Exemption, 23}, {CaseKind::WriteOff, 12}, {CaseKind::UseChange, 11},
-                 {CaseKind::Extension, 12}};
+    } cases[] = {
+        {CaseKind::Exemption, 23}, {CaseKind::WriteOff, 12}, {CaseKind::UseChange, 11}, {CaseKind::Extension, 12}};
     for (const Case& c : cases) {
         ScriptedPrompts prompts;
         MainScreen s(prompts);
@@ -229,8 +232,8 @@ TEST(CaseFileReading, LineBreaksInEveryFormReadTheSame) {
         ScriptedPrompts prompts;
         MainScreen expected(prompts);
         loadInto(expected, f.kind, crlf);
-        for (const std::string& form : {replaced("\n"), replaced("\r"), replaced("\n\r"),
-                                        crlf.substr(0, crlf.size() - 2)}) {
+        for (const std::string& form :
+             {replaced("\n"), replaced("\r"), replaced("\n\r"), crlf.substr(0, crlf.size() - 2)}) {
             MainScreen s(prompts);
             EXPECT_EQ(loadInto(s, f.kind, form).bytes(), "<loaded>") << f.file;
             EXPECT_EQ(snapshot(s, f.kind), snapshot(expected, f.kind)) << f.file;
@@ -239,8 +242,8 @@ TEST(CaseFileReading, LineBreaksInEveryFormReadTheSame) {
 }
 
 std::string exemptionHeader(const std::vector<std::string>& replace = {}) {
-    std::vector<std::string> lines = {"NAME", "1", "1234567", "ADDR", "TEL", "", "0", "0", "0", "0", "0", "0",
-                                      "",     "C", "1", "0",       "0",    "0",   "0", "0", ""};
+    std::vector<std::string> lines = {"NAME", "1", "1234567", "ADDR", "TEL", "",  "0", "0", "0", "0", "0",
+                                      "0",    "",  "C",       "1",    "0",   "0", "0", "0", "0", ""};
     for (std::size_t i = 0; i + 1 < replace.size(); i += 2) {
         lines[static_cast<std::size_t>(std::stoi(replace[i]) - 1)] = replace[i + 1];
     }
@@ -305,11 +308,11 @@ TEST(CaseFileReading, ProductLinesAfterTheSeparator) {
         std::string tail;
         int rowCount;
     } cases[] = {
-        {"", 1},                                   // no product line: the header row alone
+        {"", 1},  // no product line: the header row alone
         {"1#&#&\r\n", 2},
         {"1#&\r\n2#&\r\n3#&\r\n", 4},
-        {"1#&\r\n\r\n\r\n", 4},                    // each empty line is a row of empty cells
-        {"1#&\r\n#Detail_Record#\r\n", 3},         // a second separator is a product line
+        {"1#&\r\n\r\n\r\n", 4},             // each empty line is a row of empty cells
+        {"1#&\r\n#Detail_Record#\r\n", 3},  // a second separator is a product line
     };
     for (const Case& c : cases) {
         ScriptedPrompts prompts;
@@ -369,8 +372,8 @@ TEST(CaseFileReading, ExtensionCountLine) {
     } refused[] = {
         {"X", {"r"}, CaseFileError::LineCount},
         {"2 ", {"r"}, CaseFileError::LineCount},           // a trailing blank is no whole number
-        {"99999999999", {"r"}, CaseFileError::LineCount},   // out of range
-        {"3", {"r"}, CaseFileError::Layout},                // the separator is not on line 12
+        {"99999999999", {"r"}, CaseFileError::LineCount},  // out of range
+        {"3", {"r"}, CaseFileError::Layout},               // the separator is not on line 12
         {"0", {}, CaseFileError::Layout},
         {"-4", {}, CaseFileError::Layout},
     };
@@ -397,8 +400,9 @@ TEST(CaseFileReading, ExtensionCountLine) {
 // decides before anything is put on the screen, so no tab is ever half filled.
 TEST(CaseFileReading, ArbitraryBytesAreReadOrRefusedWhole) {
     std::mt19937 rng(20240611);
-    std::vector<std::string> pieces = {"#Detail_Record#", "#&", "***", "1", "0", "2", "3", "\r\n", "\r", "\n",
-                                       "\xA4",           "\x80", "\xFF", "x", " 5", "-1", "99999999999"};
+    std::vector<std::string> pieces = {
+        "#Detail_Record#", "#&", "***", "1", "0", "2", "3", "\r\n", "\r", "\n", "\xA4", "\x80", "\xFF", "x", " 5", "-1",
+        "99999999999"};
     for (const test::FixtureCase& f : test::kFixtureCases) {
         pieces.push_back(test::fixture(f.file));
     }

@@ -53,8 +53,8 @@ TEST(EntryRules, LeavingAShortIdTellsTheUser) {
             const Control id = *fieldControl(kind, Field::ApplicantId);
             s.setText(id, Big5String(c.text));
             s.leaveFocus(id);
-            const std::vector<std::string> expected = c.message ? std::vector<std::string>{c.message}
-                                                                : std::vector<std::string>{};
+            const std::vector<std::string> expected =
+                c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{};
             EXPECT_EQ(prompts.messages(), expected) << kindName(kind) << " " << c.text;
             if (c.message) {
                 EXPECT_EQ(prompts.shown[0].kind, ScriptedPrompts::Shown::Error);
@@ -85,8 +85,8 @@ TEST(EntryRules, LeavingTheLastNoticePartChecksAllFour) {
             for (Control other : {n.part2, n.part1a, n.part1b}) s.leaveFocus(other);
             EXPECT_TRUE(prompts.shown.empty());
             s.leaveFocus(n.part5);
-            EXPECT_EQ(prompts.messages(), c.complains ? std::vector<std::string>{"免驗通知單輸入長度不足!!"}
-                                                      : std::vector<std::string>{})
+            EXPECT_EQ(prompts.messages(),
+                      c.complains ? std::vector<std::string>{"免驗通知單輸入長度不足!!"} : std::vector<std::string>{})
                 << kindName(kind) << " " << c.p2 << "/" << c.p1a << "/" << c.p1b << "/" << c.p5;
         }
     }
@@ -178,12 +178,12 @@ void fillEverything(MainScreen& s) {
         const ControlInfo& info = controlInfo(c);
         if (info.readOnly) continue;
         switch (info.type) {
-        case ControlType::Edit:
-        case ControlType::MaskEdit:
-        case ControlType::Memo: s.setText(c, ascii(std::string("v") + info.name)); break;
-        case ControlType::RadioGroup: s.setItemIndex(c, 1); break;
-        case ControlType::CheckBox: s.setChecked(c, true); break;
-        case ControlType::RadioButton: break;
+            case ControlType::Edit:
+            case ControlType::MaskEdit:
+            case ControlType::Memo: s.setText(c, ascii(std::string("v") + info.name)); break;
+            case ControlType::RadioGroup: s.setItemIndex(c, 1); break;
+            case ControlType::CheckBox: s.setChecked(c, true); break;
+            case ControlType::RadioButton: break;
         }
     }
     s.setChecked(Control::RadioButton4, true);

@@ -6,37 +6,42 @@
 
 #include "app/applicant_memory.h"
 #include "cli/command.h"
-#include "tests/support/kvatool_run.h"
 #include "test_support.h"
+#include "tests/support/kvatool_run.h"
 
 namespace kva::cli {
 namespace {
 
 using kva::testing::ToolRun;
 
-ToolRun run(const std::vector<std::string>& args) { return kva::testing::runKvatool(args); }
+ToolRun run(const std::vector<std::string>& args) {
+    return kva::testing::runKvatool(args);
+}
 
-std::string fx(const char* name) { return test::fixturePath(name).string(); }
+std::string fx(const char* name) {
+    return test::fixturePath(name).string();
+}
 
-int lineCount(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+int lineCount(const std::string& s) {
+    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
 
 TEST(KvatoolShow, JsonOfEachKind) {
     struct Case {
         const char* file;
         std::string json;
     } cases[] = {
-        {"exemption.KVA",
-         R"({"kind": "Exemption", "fields": {"IdKind": 0, "ApplicantId": "12345678", )"
-         R"("ApplicantName": "測試貿易股份有限公司", )"
-         R"("ApplicantAddress": "台北市中正區重慶南路一段122號", "ApplicantPhone": "02-23456789", )"
-         R"("ContactPerson": "王小明", )"
-         R"("AcceptingOffice": "", "Origin": 0, "ImportDeclarationNo": "AB12345CD6789012", )"
-         R"("AttachImportDeclaration": true, )"
-         R"("AttachIdentityProof": true, "AttachProductionPlan": false, "AttachOther": true, )"
-         R"("AttachOtherText": "型錄", )"
-         R"("Usage": 4, "AssembledProduct": "筆記型電腦"}, )"
-         R"("products": [["1", "8471300000", "筆記型電腦", "15吋", "NB-100", "10", "台"]]})"
-         "\n"},
+        {"exemption.KVA", R"({"kind": "Exemption", "fields": {"IdKind": 0, "ApplicantId": "12345678", )"
+                          R"("ApplicantName": "測試貿易股份有限公司", )"
+                          R"("ApplicantAddress": "台北市中正區重慶南路一段122號", "ApplicantPhone": "02-23456789", )"
+                          R"("ContactPerson": "王小明", )"
+                          R"("AcceptingOffice": "", "Origin": 0, "ImportDeclarationNo": "AB12345CD6789012", )"
+                          R"("AttachImportDeclaration": true, )"
+                          R"("AttachIdentityProof": true, "AttachProductionPlan": false, "AttachOther": true, )"
+                          R"("AttachOtherText": "型錄", )"
+                          R"("Usage": 4, "AssembledProduct": "筆記型電腦"}, )"
+                          R"("products": [["1", "8471300000", "筆記型電腦", "15吋", "NB-100", "10", "台"]]})"
+                          "\n"},
         {"writeoff.KVW",
          R"({"kind": "WriteOff", "fields": {"NoticeNo": "CIAB101234567", "IdKind": 1, "ApplicantId": "A123456789", )"
          R"("ApplicantName": "成功李大同", "ApplicantAddress": "新北市板橋區文化路一段1號", )"
@@ -128,8 +133,30 @@ TEST(KvatoolCheck, ReportsEveryFindingOneALine) {
     // An Exemption case keyed by someone else: three required fields missing
     // and three cells that break their rules.
     std::string c;
-    for (const char* line : {"", "2", "", "ADDR", "", "", "0", "0", "0", "0", "0", "0", "", "", "1", "0", "0", "0",
-                             "0", "0", "", "#Detail_Record#", "x#&#&#&#&#&abc#&#&", "1#&1234567890123#&#&#&#&#&#&"}) {
+    for (const char* line : {"",
+                             "2",
+                             "",
+                             "ADDR",
+                             "",
+                             "",
+                             "0",
+                             "0",
+                             "0",
+                             "0",
+                             "0",
+                             "0",
+                             "",
+                             "",
+                             "1",
+                             "0",
+                             "0",
+                             "0",
+                             "0",
+                             "0",
+                             "",
+                             "#Detail_Record#",
+                             "x#&#&#&#&#&abc#&#&",
+                             "1#&1234567890123#&#&#&#&#&#&"}) {
         c += std::string(line) + "\r\n";
     }
     const std::filesystem::path bad = dir / "bad.KVA";

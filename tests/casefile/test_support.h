@@ -32,7 +32,9 @@ inline void writeBytes(const std::filesystem::path& path, const std::string& byt
     out << bytes;
 }
 
-inline std::string fixture(const std::string& name) { return readBytes(fixturePath(name)); }
+inline std::string fixture(const std::string& name) {
+    return readBytes(fixturePath(name));
+}
 
 /// A fresh folder for one test, removed at the end.
 class ScratchDir {
@@ -56,8 +58,12 @@ private:
     std::filesystem::path path_;
 };
 
-inline Big5String b5(std::string_view utf8) { return big5::literal(utf8); }
-inline Big5String ascii(std::string_view text) { return Big5String::ascii(text); }
+inline Big5String b5(std::string_view utf8) {
+    return big5::literal(utf8);
+}
+inline Big5String ascii(std::string_view text) {
+    return Big5String::ascii(text);
+}
 
 /// The Exemption case of exemption.KVA.
 inline void keyExemptionFixture(MainScreen& s) {
@@ -74,8 +80,8 @@ inline void keyExemptionFixture(MainScreen& s) {
     s.setChecked(Control::CheckBox4, true);
     s.setText(Control::Edit6, b5("型錄"));
     ProductGrid& g = s.grid(GridKind::ExemptionProducts);
-    g.setDataRow(1, {ascii("1"), ascii("8471300000"), b5("筆記型電腦"), b5("15吋"), ascii("NB-100"), ascii("10"),
-                     b5("台")});
+    g.setDataRow(
+        1, {ascii("1"), ascii("8471300000"), b5("筆記型電腦"), b5("15吋"), ascii("NB-100"), ascii("10"), b5("台")});
 }
 
 /// The WriteOff case of writeoff.KVW.
@@ -92,8 +98,8 @@ inline void keyWriteOffFixture(MainScreen& s) {
     s.setText(Control::Kv2Connect, b5("李大同"));
     ProductGrid& g = s.grid(GridKind::WriteOffProducts);
     g.setRowCount(3);
-    g.setDataRow(1, {ascii("1"), ascii("001"), b5("螺絲"), ascii("AB/12/345/6789/12345"), {}, ascii("100"),
-                     ascii("1")});
+    g.setDataRow(1,
+                 {ascii("1"), ascii("001"), b5("螺絲"), ascii("AB/12/345/6789/12345"), {}, ascii("100"), ascii("1")});
     g.setDataRow(2, {ascii("2"), ascii("002"), b5("螺帽"), {}, ascii("DOC-0001"), ascii("50.5"), ascii("2")});
 }
 

@@ -8,17 +8,19 @@
 
 #include "casefile/case_file.h"
 #include "cli/command.h"
-#include "tests/support/kvatool_run.h"
 #include "platform/atomic_file.h"
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
 #include "tests/print/pdf_words.h"
 #include "tests/print/print_fixtures.h"
+#include "tests/support/kvatool_run.h"
 
 namespace kva::testing {
 namespace {
 
-ToolRun kvatool(const std::vector<std::string>& args) { return runKvatool(args); }
+ToolRun kvatool(const std::vector<std::string>& args) {
+    return runKvatool(args);
+}
 
 std::filesystem::path scratch(const std::string& name) {
     const std::filesystem::path dir = std::filesystem::path(KVA_BINARY_DIR) / "tests" / "print" / "out" / "kvatool";

@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 using cli::kSuccess;
 using cli::kUnusable;
 
-ToolRun tool(const std::vector<std::string>& args) { return runKvatool(args); }
+ToolRun tool(const std::vector<std::string>& args) {
+    return runKvatool(args);
+}
 
 std::string fixturePath(const std::string& name) {
     return (fs::path(KVA_TEST_DATA_DIR) / "xml" / name).string();
