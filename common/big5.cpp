@@ -287,22 +287,5 @@ Big5String literal(std::string_view utf8) {
     return *encoded;
 }
 
-bool isValid(const Big5String& text) {
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t len = charLengthAt(text, pos);
-        const unsigned char b = text.at(pos);
-        if (len == 1 && b >= 0x80) {
-            return false;
-        }
-        pos += len;
-    }
-    if (text.empty()) {
-        return true;
-    }
-    // Every shape is right; ask the converter about unassigned pairs.
-    const std::u16string decoded = toUtf16(text);
-    return decoded.find(u'\uFFFD') == std::u16string::npos;
-}
-
 }  // namespace big5
 }  // namespace kva

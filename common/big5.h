@@ -117,8 +117,5 @@ std::optional<Big5String> fromUtf8(std::string_view text, EncodeError* error = n
 /// and aborts.
 Big5String literal(std::string_view utf8);
 
-/// True when every byte sequence of the text is a valid, assigned Big5 character.
-bool isValid(const Big5String& text);
-
 }  // namespace big5
 }  // namespace kva
