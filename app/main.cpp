@@ -4,10 +4,6 @@
 // the message loop until the main window closes.
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,31 +13,7 @@
 #include "app/ui/widget_prompts.h"
 #include "framework/settings_store.h"
 #include "framework/ui/fonts.h"
-
-namespace {
-
-// Quits once the main window has been painted for the first time (the
-// start-up benchmark measures launch to first paint).
-class QuitAfterFirstPaint : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !done_) {
-            done_ = true;
-            // Once the paint is over, end at once: tearing the windows down is not start-up.
-            QTimer::singleShot(0, qApp, [] {
-                std::fflush(nullptr);
-                std::_Exit(0);
-            });
-        }
-        return QObject::eventFilter(object, event);
-    }
-
-private:
-    bool done_ = false;
-};
-
-}  // namespace
+#include "framework/ui/quit_after_first_paint.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -70,7 +42,7 @@ int main(int argc, char** argv) {
     kva::ui::MainWindow window(screen, options);
     prompts.setParentWidget(&window);
 
-    QuitAfterFirstPaint quitter;
+    kva::framework::ui::QuitAfterFirstPaint quitter;
     if (quitAfterFirstPaint) {
         window.installEventFilter(&quitter);
     }

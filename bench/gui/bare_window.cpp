@@ -3,36 +3,11 @@
 // With --chinese-label it also shows one line of Chinese in the Ming face, to
 // show what loading a CJK face alone costs.
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QTimer>
-#include <cstdio>
-#include <cstdlib>
 
-namespace {
-
-class QuitAfterFirstPaint : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !done_) {
-            done_ = true;
-            // Once the paint is over, end at once: tearing the windows down is not start-up.
-            QTimer::singleShot(0, qApp, [] {
-                std::fflush(nullptr);
-                std::_Exit(0);
-            });
-        }
-        return QObject::eventFilter(object, event);
-    }
-
-private:
-    bool done_ = false;
-};
-
-}  // namespace
+#include "framework/ui/quit_after_first_paint.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -46,7 +21,7 @@ int main(int argc, char** argv) {
         label->setGeometry(10, 40, 400, 24);
     }
     window.resize(797, 611);
-    QuitAfterFirstPaint quitter;
+    kva::framework::ui::QuitAfterFirstPaint quitter;
     window.installEventFilter(&quitter);
     window.showMaximized();
     return app.exec();
