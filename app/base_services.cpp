@@ -1,7 +1,5 @@
 #include "app/base_services.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -115,7 +113,7 @@ std::string errorReportText(std::string_view senderClass, std::optional<std::str
 }
 
 std::filesystem::path ActionLog::locate(const std::filesystem::path& programDirectory) {
-    if (!programDirectory.empty() && ::access(programDirectory.c_str(), W_OK) == 0) {
+    if (!programDirectory.empty() && platform::isWritableDirectory(programDirectory)) {
         return programDirectory / "Action.Log";
     }
     return platform::stateDirectory() / "Action.Log";

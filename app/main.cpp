@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/applicant_memory.h"
-#include "app/main_screen.h"
+#include "model/applicant_memory.h"
+#include "model/main_screen.h"
 #include "app/ui/main_window.h"
 #include "app/ui/widget_prompts.h"
 #include "framework/settings_store.h"

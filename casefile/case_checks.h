@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/case_kind.h"
-#include "app/case_record.h"
-#include "products/product_grid.h"
+#include "model/case_kind.h"
+#include "model/case_record.h"
+#include "model/product_grid.h"
 
 namespace kva {
 

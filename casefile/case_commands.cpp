@@ -4,9 +4,9 @@
 #include <cctype>
 #include <system_error>
 
-#include "app/applicant_memory.h"
-#include "app/entry_rules.h"
-#include "app/main_screen.h"
+#include "model/applicant_memory.h"
+#include "model/entry_rules.h"
+#include "model/main_screen.h"
 #include "casefile/case_checks.h"
 #include "casefile/case_file.h"
 #include "platform/atomic_file.h"

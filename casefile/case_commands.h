@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/case_kind.h"
-#include "app/user_prompts.h"
+#include "model/case_kind.h"
+#include "model/user_prompts.h"
 
 namespace kva {
 

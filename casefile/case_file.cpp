@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "app/controls.h"
-#include "app/main_screen.h"
+#include "model/controls.h"
+#include "model/main_screen.h"
 
 namespace kva {
 

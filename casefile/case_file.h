@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/case_kind.h"
-#include "app/case_record.h"
+#include "model/case_kind.h"
+#include "model/case_record.h"
 #include "common/big5.h"
-#include "products/product_grid.h"
+#include "model/product_grid.h"
 
 namespace kva {
 

@@ -2,7 +2,7 @@
 // its kind saves.
 #include <ostream>
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 #include "casefile/case_checks.h"
 #include "casefile/case_file.h"
 #include "cli/command.h"

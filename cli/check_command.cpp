@@ -2,7 +2,7 @@
 // and every product cell's rule, one finding a line.
 #include <ostream>
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 #include "casefile/case_checks.h"
 #include "casefile/case_commands.h"
 #include "cli/command.h"

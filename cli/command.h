@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/case_kind.h"
+#include "model/case_kind.h"
 
 namespace kva::cli {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <ostream>
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 #include "casefile/case_commands.h"
 #include "cli/command.h"
 #include "print/print_run.h"

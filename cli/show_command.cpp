@@ -1,7 +1,7 @@
 // kvatool show: the case as the load command would put it on the screen.
 #include <ostream>
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 #include "casefile/case_commands.h"
 #include "casefile/case_file.h"
 #include "cli/command.h"

@@ -1,7 +1,7 @@
 // kvatool xml FILE [-o OUT] [--serial YYYYMMDDHHMMSS]: the EM103 document of a case.
 #include <ostream>
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 #include "casefile/case_commands.h"
 #include "cli/command.h"
 #include "common/clock.h"

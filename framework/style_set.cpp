@@ -12,14 +12,4 @@ StyleSet::StyleSet()
           {"細明體", 14, kButtonFace},      // Ignore
       } {}
 
-Rgb fieldColour(FieldColour colour) {
-    switch (colour) {
-        case FieldColour::Window: return kWindow;
-        case FieldColour::MustKeyIn: return kAqua;
-        case FieldColour::Info: return kInfoBackground;
-        case FieldColour::Menu: return kMenu;
-    }
-    return kWindow;
-}
-
 }  // namespace kva::framework

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/controls.h"
+#include "model/controls.h"
 
 namespace kva::framework {
 
@@ -45,9 +45,5 @@ private:
     StyleCont styles_[6];
 };
 
-/// The colour that tells the user what a field is: aqua must be keyed, white
-/// is optional, the info background is fixed or read only, grey (the menu
-/// colour) is switched off.
-Rgb fieldColour(FieldColour colour);
 
 }  // namespace kva::framework

@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace kva::platform {
@@ -40,6 +42,10 @@ std::filesystem::path stateDirectory() {
         return p / "kva";
     }
     return home() / ".local" / "state" / "kva";
+}
+
+bool isWritableDirectory(const std::filesystem::path& folder) {
+    return ::access(folder.c_str(), W_OK) == 0;
 }
 
 }  // namespace kva::platform

@@ -17,4 +17,7 @@ std::filesystem::path driveC();
 /// The per-user state folder ($XDG_STATE_HOME/kva, else ~/.local/state/kva).
 std::filesystem::path stateDirectory();
 
+/// Whether this user may create files in the folder.
+bool isWritableDirectory(const std::filesystem::path& folder);
+
 }  // namespace kva::platform

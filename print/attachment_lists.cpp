@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 #include "common/text_helpers.h"
 
 namespace kva::print {

@@ -1,7 +1,7 @@
 #include "print/form_filling.h"
 
-#include "app/case_record.h"
-#include "app/main_screen.h"
+#include "model/case_record.h"
+#include "model/main_screen.h"
 
 namespace kva::print {
 

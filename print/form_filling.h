@@ -6,7 +6,7 @@
 // one; with two or more product lines every product field says "如附表" and
 // the attachment pages list the lines.
 
-#include "app/case_kind.h"
+#include "model/case_kind.h"
 #include "common/big5.h"
 #include "print/page_set.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/case_kind.h"
+#include "model/case_kind.h"
 #include "print/page.h"
 
 namespace kva::print {

@@ -1,6 +1,6 @@
 #include "print/print_run.h"
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 #include "print/attachment_lists.h"
 #include "print/form_filling.h"
 

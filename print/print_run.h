@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/case_kind.h"
+#include "model/case_kind.h"
 #include "print/document.h"
 #include "print/page_set.h"
 

@@ -1,6 +1,6 @@
 #include "products/product_window.h"
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 
 namespace kva {
 

@@ -8,9 +8,9 @@
 // shows its message (a plain notice) and the move, and whatever the operation
 // would have done after it, is abandoned.
 
-#include "app/case_kind.h"
-#include "products/product_grid.h"
-#include "products/product_window_state.h"
+#include "model/case_kind.h"
+#include "model/product_grid.h"
+#include "model/product_window_state.h"
 
 namespace kva {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 #include "xml/em103.h"
 #include "xml/em103_tags.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 #include "common/text_helpers.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"

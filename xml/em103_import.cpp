@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 #include "xml/em103.h"
 #include "xml/em103_tags.h"
 

@@ -21,11 +21,12 @@
 #include <cxxabi.h>
 #endif
 
-#include "app/applicant_memory.h"
-#include "app/entry_rules.h"
-#include "app/main_screen.h"
+#include "model/applicant_memory.h"
+#include "model/entry_rules.h"
+#include "model/main_screen.h"
+#include "app/field_colours.h"
 #include "app/ui/about_box.h"
-#include "app/unsaved_changes.h"
+#include "model/unsaved_changes.h"
 #include "casefile/case_commands.h"
 #include "common/clock.h"
 #include "framework/ui/command_bar.h"
@@ -701,7 +702,7 @@ void MainWindow::refresh(Control c) {
     w->setEnabled(s.enabled);
     const ControlType type = controlInfo(c).type;
     if (type == ControlType::Edit || type == ControlType::MaskEdit || type == ControlType::Memo) {
-        fw::setFieldColour(w, s.colour);
+        fw::setBaseColour(w, fieldColour(s.colour));
     }
 }
 

@@ -9,9 +9,9 @@
 #include <array>
 #include <memory>
 
-#include "app/controls.h"
+#include "model/controls.h"
 #include "app/ui/base_window.h"
-#include "app/ui/field_widgets.h"
+#include "framework/ui/field_widgets.h"
 
 class QAbstractButton;
 class QShortcut;

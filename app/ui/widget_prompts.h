@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/user_prompts.h"
+#include "model/user_prompts.h"
 
 namespace kva::ui {
 

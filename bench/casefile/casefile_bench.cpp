@@ -1,8 +1,8 @@
 // Reading and writing a case file of 120 product lines.
 #include <benchmark/benchmark.h>
 
-#include "app/entry_rules.h"
-#include "app/main_screen.h"
+#include "model/entry_rules.h"
+#include "model/main_screen.h"
 #include "casefile/case_file.h"
 
 namespace kva {

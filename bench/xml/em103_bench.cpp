@@ -3,7 +3,7 @@
 // per group across the sizes (10,000 groups should take well under a second).
 #include <benchmark/benchmark.h>
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 #include "xml/em103.h"
 
 namespace kva {

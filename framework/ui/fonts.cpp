@@ -73,9 +73,9 @@ QColor toQColor(Rgb rgb) {
     return QColor(rgb.r, rgb.g, rgb.b);
 }
 
-void setFieldColour(QWidget* widget, FieldColour colour) {
+void setBaseColour(QWidget* widget, Rgb colour) {
     QPalette p = widget->palette();
-    const QColor c = toQColor(fieldColour(colour));
+    const QColor c = toQColor(colour);
     p.setColor(QPalette::Base, c);
     p.setColor(QPalette::Disabled, QPalette::Base, c);
     widget->setPalette(p);

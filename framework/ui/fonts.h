@@ -25,8 +25,8 @@ QFont designFont(const char* family, int pixelSize);
 
 QColor toQColor(Rgb rgb);
 
-/// Gives an input control the background colour of what it is.
-void setFieldColour(QWidget* widget, FieldColour colour);
+/// Sets an input control's background colour (enabled and disabled).
+void setBaseColour(QWidget* widget, Rgb colour);
 /// Sets a widget's background colour (the panels and strips).
 void setBackground(QWidget* widget, Rgb colour);
 /// Sets a widget's text colour.

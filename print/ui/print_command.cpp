@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/main_screen.h"
-#include "app/user_prompts.h"
+#include "model/main_screen.h"
+#include "model/user_prompts.h"
 #include "platform/paths.h"
 #include "print/document.h"
 #include "print/print_run.h"

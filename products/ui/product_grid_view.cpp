@@ -7,7 +7,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
-#include "app/ui/field_widgets.h"
+#include "framework/ui/field_widgets.h"
 #include "framework/ui/fonts.h"
 #include "products/product_window.h"
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "products/product_grid.h"
+#include "model/product_grid.h"
 
 namespace kva {
 class ProductWindow;

@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 #include "framework/ui/fonts.h"
 #include "framework/ui/painted_icons.h"
 #include "products/ui/product_grid_view.h"

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <array>
 
-#include "app/case_kind.h"
+#include "model/case_kind.h"
 #include "products/product_window.h"
 
 class QToolButton;

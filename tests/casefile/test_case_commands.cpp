@@ -3,14 +3,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include "app/applicant_memory.h"
-#include "app/entry_rules.h"
-#include "app/main_screen.h"
+#include "model/applicant_memory.h"
+#include "model/entry_rules.h"
+#include "model/main_screen.h"
 #include "casefile/case_commands.h"
 #include "casefile/case_file.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
-#include "test_support.h"
+#include "tests/support/case_support.h"
 
 namespace kva {
 namespace {

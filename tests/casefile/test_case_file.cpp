@@ -4,10 +4,10 @@
 
 #include <random>
 
-#include "app/entry_rules.h"
-#include "app/main_screen.h"
+#include "model/entry_rules.h"
+#include "model/main_screen.h"
 #include "casefile/case_file.h"
-#include "test_support.h"
+#include "tests/support/case_support.h"
 
 namespace kva {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "app/applicant_memory.h"
+#include "model/applicant_memory.h"
 #include "cli/command.h"
-#include "test_support.h"
+#include "tests/support/case_support.h"
 #include "tests/support/kvatool_run.h"
 
 namespace kva::cli {

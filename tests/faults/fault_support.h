@@ -34,8 +34,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/main_screen.h"
-#include "app/user_prompts.h"
+#include "model/main_screen.h"
+#include "model/user_prompts.h"
 #include "common/big5.h"
 #include "tests/support/big5_print.h"
 

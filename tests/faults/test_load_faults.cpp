@@ -1,6 +1,6 @@
 // Loading files that cannot be read, and case files whose bytes are not valid
 // Big5 loaded and saved again without an edit.
-#include "app/applicant_memory.h"
+#include "model/applicant_memory.h"
 #include "casefile/case_commands.h"
 #include "tests/faults/fault_support.h"
 

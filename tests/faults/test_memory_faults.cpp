@@ -3,7 +3,7 @@
 // file keeps every entry it had; the store that closing runs returns normally.
 #include <set>
 
-#include "app/applicant_memory.h"
+#include "model/applicant_memory.h"
 #include "casefile/case_commands.h"
 #include "platform/ini_file.h"
 #include "tests/faults/fault_support.h"

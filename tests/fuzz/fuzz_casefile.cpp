@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 #include "casefile/case_file.h"
 
 namespace {

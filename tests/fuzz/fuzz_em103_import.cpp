@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 #include "xml/em103.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/main_screen.h"
-#include "app/user_prompts.h"
+#include "model/main_screen.h"
+#include "model/user_prompts.h"
 #include "common/big5.h"
 
 namespace kva::testing {

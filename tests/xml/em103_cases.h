@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_screen.h"
+#include "model/main_screen.h"
 #include "common/clock.h"
 #include "tests/support/big5_print.h"
 #include "xml/em103.h"

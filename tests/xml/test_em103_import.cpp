@@ -3,7 +3,7 @@
 // cannot place (nothing changed, never a crash or hang).
 #include <random>
 
-#include "app/applicant_memory.h"
+#include "model/applicant_memory.h"
 #include "casefile/case_commands.h"
 
 #include "tests/xml/em103_cases.h"

@@ -1,0 +1,258 @@
+#include "framework/ui/field_widgets.h"
+
+#include <QFocusEvent>
+
+#include "framework/ui/input_method.h"
+
+namespace kva::ui {
+
+namespace {
+
+std::u16string_view view(const QString& s) {
+    return std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
+}
+
+// The declaration box shows its 16 positions at these places between the hyphens.
+constexpr int kPositionIndex[16] = {0, 1, 3, 4, 6, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 19};
+
+}  // namespace
+
+Big5Measure measureBig5(const QString& text, bool crlf) {
+    Big5Measure m;
+    if (std::optional<Big5String> all = big5::fromUtf16(view(text))) {
+        m.bytes = static_cast<int>(all->size());
+    } else {
+        // Character by character, so each one Big5 lacks is counted.
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+            EncodeError error;
+            if (std::optional<Big5String> c = big5::fromUtf16(view(text.mid(i, n)), &error)) {
+                m.bytes += static_cast<int>(c->size());
+            } else {
+                if (m.bad == 0) {
+                    m.firstBad = error.describe();
+                }
+                ++m.bad;
+            }
+            i += n;
+        }
+    }
+    if (crlf) {
+        m.bytes += static_cast<int>(text.count(QLatin1Char('\n')));  // each LF stands for CR LF
+    }
+    return m;
+}
+
+Big5String encodeForModel(const QString& text) {
+    if (std::optional<Big5String> all = big5::fromUtf16(view(text))) {
+        return *all;
+    }
+    Big5String out;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        if (std::optional<Big5String> c = big5::fromUtf16(view(text.mid(i, n)))) {
+            out += *c;
+        } else {
+            out += '?';
+        }
+        i += n;
+    }
+    return out;
+}
+
+bool isFieldExit(Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+void Big5Validator::setBaseline(const QString& text) {
+    const Big5Measure m = measureBig5(text);
+    baselineBytes_ = m.bytes;
+    baselineBad_ = m.bad;
+}
+
+QValidator::State Big5Validator::validate(QString& input, int&) const {
+    if (upperCase_) {
+        for (QChar& c : input) {
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
+                c = QChar(c.unicode() - 'a' + 'A');
+            }
+        }
+    }
+    const Big5Measure m = measureBig5(input);
+    if (m.bad > baselineBad_) {
+        lastRefusal_ = Refusal::NotBig5;
+        lastOffending_ = m.firstBad;
+        return Invalid;
+    }
+    if (maxBytes_ > 0 && m.bytes > maxBytes_ && m.bytes > baselineBytes_) {
+        lastRefusal_ = Refusal::TooLong;
+        return Invalid;
+    }
+    lastRefusal_ = Refusal::None;
+    baselineBytes_ = m.bytes;
+    baselineBad_ = m.bad;
+    return Acceptable;
+}
+
+FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent), validator_(new Big5Validator(this)) {
+    setValidator(validator_);
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        const Refusal why = validator_->lastRefusal();
+        if (why != Refusal::None) {
+            emit refused(why, QString::fromStdString(why == Refusal::NotBig5 ? validator_->lastOffending()
+                                                                             : std::to_string(validator_->maxBytes())));
+        }
+    });
+}
+
+void FieldEdit::showText(const QString& text) {
+    validator_->setBaseline(text);
+    setText(text);
+}
+
+void FieldEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    framework::ui::imeFocusIn(this);
+}
+
+void FieldEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    framework::ui::imeFocusOut(this);
+    if (isFieldExit(event->reason())) {
+        emit focusLeft();
+    }
+}
+
+namespace {
+
+// Letters and digits arrive through the mask; anything beyond ASCII (Qt's
+// mask lets Chinese letters pass as "letters") is refused here.
+class AsciiValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    mutable std::string offending;
+    State validate(QString& input, int&) const override {
+        for (QChar c : input) {
+            if (c.unicode() > 0x7E) {
+                offending = QString(c).toStdString();
+                return Invalid;
+            }
+        }
+        return Acceptable;
+    }
+};
+
+}  // namespace
+
+DeclarationEdit::DeclarationEdit(QWidget* parent) : QLineEdit(parent) {
+    setInputMask(QStringLiteral(">nn-nn-nnn-nnnn-nnnnn;_"));
+    auto* v = new AsciiValidator(this);
+    setValidator(v);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    connect(this, &QLineEdit::inputRejected, this, [this, v] {
+        if (!v->offending.empty()) {
+            emit refused(Refusal::NotLetterOrDigit, QString::fromStdString(v->offending));
+            v->offending.clear();
+        }
+    });
+}
+
+std::array<std::string, 16> DeclarationEdit::positions() const {
+    std::array<std::string, 16> out;
+    const QString shown = displayText();
+    for (int i = 0; i < 16; ++i) {
+        const int at = kPositionIndex[i];
+        if (at < shown.size() && shown.at(at) != QLatin1Char('_')) {
+            out[static_cast<std::size_t>(i)] = QString(shown.at(at)).toStdString();
+        }
+    }
+    return out;
+}
+
+void DeclarationEdit::showPositions(const std::array<std::string, 16>& positions) {
+    QString text;
+    for (const std::string& p : positions) {
+        // Positions hold letters and digits; anything else shows as empty.
+        text += (p.size() == 1 && static_cast<unsigned char>(p[0]) < 0x7F) ? QChar::fromLatin1(p[0]) : QLatin1Char('_');
+    }
+    setText(text);
+}
+
+void DeclarationEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (isFieldExit(event->reason())) {
+        emit focusLeft();
+    }
+}
+
+ReasonMemo::ReasonMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(false);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(this, &QPlainTextEdit::textChanged, this, &ReasonMemo::check);
+}
+
+QString ReasonMemo::caseText() const {
+    QString text = toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+void ReasonMemo::showCaseText(const QString& text) {
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (plain == toPlainText()) {
+        return;
+    }
+    showing_ = true;
+    setPlainText(plain);
+    showing_ = false;
+    accepted_ = plain;
+    const Big5Measure m = measureBig5(plain, true);
+    acceptedBytes_ = m.bytes;
+    acceptedBad_ = m.bad;
+    moveCursor(QTextCursor::End);
+}
+
+void ReasonMemo::check() {
+    if (showing_) {
+        return;
+    }
+    const QString now = toPlainText();
+    if (now == accepted_) {
+        return;
+    }
+    const Big5Measure m = measureBig5(now, true);
+    Refusal why = Refusal::None;
+    if (m.bad > acceptedBad_) {
+        why = Refusal::NotBig5;
+    } else if (maxBytes_ > 0 && m.bytes > maxBytes_ && m.bytes > acceptedBytes_) {
+        why = Refusal::TooLong;
+    }
+    if (why != Refusal::None) {
+        // Put back what the box held before the refused edit, cursor and all.
+        const int cursor = std::min(textCursor().position(), static_cast<int>(accepted_.size()));
+        showing_ = true;
+        setPlainText(accepted_);
+        showing_ = false;
+        QTextCursor c = textCursor();
+        c.setPosition(std::min(cursor, static_cast<int>(accepted_.size())));
+        setTextCursor(c);
+        emit refused(why, why == Refusal::NotBig5 ? QString::fromStdString(m.firstBad) : QString::number(maxBytes_));
+        return;
+    }
+    accepted_ = now;
+    acceptedBytes_ = m.bytes;
+    acceptedBad_ = m.bad;
+    emit userEdited();
+}
+
+void ReasonMemo::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    if (isFieldExit(event->reason())) {
+        emit focusLeft();
+    }
+}
+
+}  // namespace kva::ui

@@ -1,0 +1,228 @@
+#include "model/applicant_memory.h"
+
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "model/controls.h"
+#include "model/main_screen.h"
+#include "common/text_helpers.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+
+namespace kva {
+
+namespace {
+
+using platform::IniFile;
+
+constexpr std::string_view kBasicInfo = "BasicInfo";
+constexpr std::string_view kTotal = "Total";
+constexpr std::string_view kEntryPrefix = "APPLY_DATA";
+
+// The five boxes of a kind, in the order the entry's keys are written and filled.
+struct ApplicantBoxes {
+    Control name, address, phone, id, contact;
+};
+
+ApplicantBoxes boxesOf(CaseKind kind) {
+    return {*fieldControl(kind, Field::ApplicantName), *fieldControl(kind, Field::ApplicantAddress),
+            *fieldControl(kind, Field::ApplicantPhone), *fieldControl(kind, Field::ApplicantId),
+            *fieldControl(kind, Field::ContactPerson)};
+}
+
+constexpr const char* kKeys[] = {"NAME", "ADDR", "TEL", "ID", "Connect"};
+
+std::string entrySection(long long i) {
+    return std::string(kEntryPrefix) + std::to_string(i);
+}
+
+// Blanks and control characters (every byte up to the blank) off both ends. A
+// Big5 trail byte is never below 0x40, so no character is cut.
+Big5String trimmed(const Big5String& text) {
+    const std::string& s = text.bytes();
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
+    return Big5String(s.substr(b, e - b));
+}
+
+// "Total" as a count: a decimal whole number, a missing key counting as 0.
+// Nothing when it is not one (or is negative, which no store ever writes).
+std::optional<long long> parseTotal(const std::optional<Big5String>& value) {
+    if (!value) {
+        return 0;
+    }
+    std::string_view s = value->bytes();
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty() || s.size() > 18) {
+        return std::nullopt;
+    }
+    long long n = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        n = n * 10 + (c - '0');
+    }
+    if (negative && n != 0) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+std::string badTotalMessage(const std::filesystem::path& path, const std::optional<Big5String>& value) {
+    return "申請人資料檔 " + path.string() + " 的 Total 值 '" + big5::toUtf8(value.value_or(Big5String())) +
+           "' 不是有效的整數值,無法使用申請人資料!!";
+}
+
+// The number of the highest "APPLY_DATA<n>" section the file holds (n written
+// without leading zeros, as the store writes it); 0 when there is none.
+long long highestEntrySection(const IniFile& ini) {
+    long long highest = 0;
+    for (const std::string& name : ini.sectionNames()) {
+        if (name.size() <= kEntryPrefix.size() || name.size() > kEntryPrefix.size() + 18) continue;
+        bool prefix = true;
+        for (std::size_t i = 0; i < kEntryPrefix.size(); ++i) {
+            const char c = name[i];
+            const char up = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+            if (up != kEntryPrefix[i]) prefix = false;
+        }
+        if (!prefix || name[kEntryPrefix.size()] == '0') continue;
+        long long n = 0;
+        bool digits = true;
+        for (std::size_t i = kEntryPrefix.size(); i < name.size(); ++i) {
+            if (name[i] < '0' || name[i] > '9') {
+                digits = false;
+                break;
+            }
+            n = n * 10 + (name[i] - '0');
+        }
+        if (digits && n > highest) highest = n;
+    }
+    return highest;
+}
+
+// The first entry 1..total whose ID equals `id`. An entry whose section is
+// missing reads as empty values, so it matches an empty ID; since every entry
+// above the highest section present is such an entry, the search never walks
+// through them one by one, however large "Total" claims to be.
+std::optional<long long> findEntry(const IniFile& ini, long long total, const Big5String& id) {
+    const long long highest = highestEntrySection(ini);
+    const long long present = std::min(total, highest);
+    for (long long i = 1; i <= present; ++i) {
+        if (ini.value(entrySection(i), "ID").value_or(Big5String()) == id) {
+            return i;
+        }
+    }
+    if (total > highest && id.empty()) {
+        return highest + 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path ApplicantIniPath() {
+    return platform::windowsDirectory() / "VEXAAPP.ini";
+}
+
+ApplicantMemory::ApplicantMemory(std::filesystem::path iniPath) : path_(std::move(iniPath)) {}
+
+bool ApplicantMemory::load(MainScreen& screen, CaseKind kind) const {
+    std::string error;
+    const std::optional<IniFile> ini = IniFile::read(path_, &error);
+    if (!ini) {
+        screen.prompts().error("無法讀取申請人資料: " + error);
+        return false;
+    }
+    const std::optional<Big5String> totalText = ini->value(kBasicInfo, kTotal);
+    const std::optional<long long> total = parseTotal(totalText);
+    if (!total) {
+        screen.prompts().error(badTotalMessage(path_, totalText));
+        return false;
+    }
+    if (*total == 0) {
+        return true;
+    }
+    const ApplicantBoxes boxes = boxesOf(kind);
+    const std::optional<long long> entry = findEntry(*ini, *total, screen.text(boxes.id));
+    if (!entry) {
+        return true;
+    }
+    const std::string section = entrySection(*entry);
+    const Control order[] = {boxes.name, boxes.address, boxes.phone, boxes.id, boxes.contact};
+    // Read all five first: filling the ID box may run the look-up again (it
+    // does nothing, the ID being the same), and the values must come from this entry.
+    Big5String values[5];
+    for (int k = 0; k < 5; ++k) {
+        values[k] = ini->value(section, kKeys[k]).value_or(Big5String());
+    }
+    for (int k = 0; k < 5; ++k) {
+        screen.setText(order[k], values[k]);
+    }
+    return true;
+}
+
+bool ApplicantMemory::save(MainScreen& screen, CaseKind kind) const {
+    const ApplicantBoxes boxes = boxesOf(kind);
+    const Big5String id = screen.text(boxes.id);
+    const Big5String values[5] = {trimmed(screen.text(boxes.name)), trimmed(screen.text(boxes.address)),
+                                  trimmed(screen.text(boxes.phone)), trimmed(id), trimmed(screen.text(boxes.contact))};
+
+    std::error_code ec;
+    if (path_.has_parent_path()) {
+        std::filesystem::create_directories(path_.parent_path(), ec);
+    }
+    std::string fault;
+    std::string error;
+    const bool ok = IniFile::update(
+        path_,
+        [&](IniFile& ini) {
+            const std::optional<Big5String> totalText = ini.value(kBasicInfo, kTotal);
+            const std::optional<long long> total = parseTotal(totalText);
+            if (!total) {
+                fault = badTotalMessage(path_, totalText);
+                return false;
+            }
+            std::optional<long long> entry = findEntry(ini, *total, id);
+            if (!entry) {
+                entry = *total + 1;
+                ini.setValue(kBasicInfo, kTotal, Big5String::ascii(std::to_string(*entry)));
+            }
+            const std::string section = entrySection(*entry);
+            for (int k = 0; k < 5; ++k) {
+                ini.setValue(section, kKeys[k], values[k]);
+            }
+            return true;
+        },
+        &error);
+    if (!fault.empty()) {
+        screen.prompts().error(fault);
+        return false;
+    }
+    if (!ok) {
+        screen.prompts().error("無法儲存申請人資料: " + error);
+        return false;
+    }
+    return true;
+}
+
+void LoadApplicant(MainScreen& screen, CaseKind kind) {
+    if (const ApplicantMemory* memory = screen.memory()) {
+        memory->load(screen, kind);
+    }
+}
+
+bool SaveApplicant(MainScreen& screen, CaseKind kind) {
+    if (const ApplicantMemory* memory = screen.memory()) {
+        return memory->save(screen, kind);
+    }
+    return true;
+}
+
+}  // namespace kva

@@ -1,0 +1,49 @@
+#include "model/case_record.h"
+
+#include <cctype>
+
+namespace kva {
+
+Big5String CaseRecord::noticeNo() const {
+    Big5String out;
+    for (const Big5String& part : noticeParts) {
+        out += part;
+    }
+    return out;
+}
+
+std::array<std::string, 16> declarationPositions(const Big5String& value) {
+    std::array<std::string, 16> positions;
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < positions.size() && pos < value.size(); ++i) {
+        const std::size_t len = big5::charLengthAt(value, pos);
+        std::string c = value.bytes().substr(pos, len);
+        positions[i] = (c == " ") ? std::string() : c;
+        pos += len;
+    }
+    return positions;
+}
+
+Big5String declarationValue(const std::array<std::string, 16>& positions) {
+    std::size_t last = positions.size();
+    while (last > 0 && positions[last - 1].empty()) {
+        --last;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < last; ++i) {
+        if (positions[i].empty()) {
+            out += ' ';
+        } else if (positions[i].size() == 1) {
+            out += static_cast<char>(std::toupper(static_cast<unsigned char>(positions[i][0])));
+        } else {
+            out += positions[i];
+        }
+    }
+    return Big5String(std::move(out));
+}
+
+NoticeParts splitNoticeNo(const Big5String& n) {
+    return NoticeParts{n.substr(2, 2), n.substr(4, 1), n.substr(7, 1), n.substr(8, 5)};
+}
+
+}  // namespace kva

@@ -1,0 +1,59 @@
+#pragma once
+// The header fields of one case, as plain values, and the value rules of the
+// declaration and notice numbers.
+//
+// The screen holds the case (model/main_screen.h); a CaseRecord is a snapshot of
+// one tab that builders (EM103 document, printed pages) read.
+
+#include <array>
+#include <string>
+
+#include "model/case_kind.h"
+#include "common/big5.h"
+
+namespace kva {
+
+struct CaseRecord {
+    CaseKind kind = CaseKind::Exemption;
+    int idKind = 0;  ///< 0 unified business number, 1 personal ID
+    Big5String applicantId, applicantName, applicantAddress, applicantPhone, contactPerson, acceptingOffice;
+    Big5String importDeclarationNo;  ///< the value of the masked box (see declarationValue)
+
+    // Exemption only
+    int origin = 0;  ///< 0 imported, 1 produced in the country
+    bool attachImportDeclaration = false, attachIdentityProof = false, attachProductionPlan = false,
+         attachOther = false;
+    Big5String attachOtherText;
+    int usage = 0;  ///< 0 none chosen, 1..6
+    Big5String assembledProduct;
+
+    // WriteOff, Extension, UseChange
+    /// The six notice boxes left to right: "CI", 2 chars, 1, "01", 1, 5.
+    std::array<Big5String, 6> noticeParts;
+    Big5String noticeNo() const;  ///< the six parts joined without separators
+
+    int writeOffDocKind = 0;               ///< WriteOff: 0 export declaration, 1 other document
+    Big5String writeOffDocNo;              ///< WriteOff
+    Big5String extensionReason;            ///< Extension, line breaks as keyed
+    bool supplementaryInspection = false;  ///< UseChange
+};
+
+/// The 16 positions of the declaration box from its value: a value fills the
+/// positions from the left; a blank is an empty position. Each element is one
+/// character or empty.
+std::array<std::string, 16> declarationPositions(const Big5String& value);
+
+/// The value of the declaration box from its 16 positions (each one character
+/// or empty): empty positions at the end dropped, inner empty ones as blanks,
+/// letters turned to upper case.
+Big5String declarationValue(const std::array<std::string, 16>& positions);
+
+/// Splits a notice number read from a file by the fixed positions: characters
+/// 3-4, 5, 8 and 9-13 (counted from 1) give the four keyed parts; characters
+/// beyond 13 are ignored. Characters are bytes here: the number is ASCII.
+struct NoticeParts {
+    Big5String part2, part1a, part1b, part5;
+};
+NoticeParts splitNoticeNo(const Big5String& noticeNo);
+
+}  // namespace kva

@@ -1,0 +1,147 @@
+#pragma once
+// The header controls of the four tabs: their names, kinds and start settings,
+// and which control holds which field of which kind of case.
+//
+// The screen is the data: a case's header fields are these controls. Every
+// control keeps the name the window gives it, so the window, the commands and
+// the tests all speak of "Edit4" or "Kv2Edit12".
+
+#include <optional>
+#include <string_view>
+
+#include "model/case_kind.h"
+
+namespace kva {
+
+// clang-format off: the controls are grouped by tab, as the window lays them out.
+enum class Control {
+    // TabSheet1 (Exemption)
+    RadioGroup1,
+    Edit4,
+    Edit1,
+    Edit2,
+    Edit3,
+    Kv1Connect,
+    Edit7,
+    Kv1RadioGroup,
+    MaskEdit1,
+    CheckBox1,
+    CheckBox2,
+    CheckBox3,
+    CheckBox4,
+    Edit6,
+    RadioButton1,
+    RadioButton2,
+    RadioButton3,
+    RadioButton4,
+    RadioButton5,
+    RadioButton6,
+    Edit5,
+    // TabSheet2 (WriteOff)
+    Kv2Edit7,
+    Kv2Edit9,
+    Kv2Edit10,
+    Kv2Edit8,
+    Kv2Edit11,
+    Kv2Edit12,
+    Edit8,
+    Kv2RadioGroup1,
+    Kv2Edit4,
+    Kv2Edit1,
+    Kv2Addr,
+    Kv2Connect,
+    Kv2tel,
+    Kv2Mask,
+    Kv2RadioGroup2,
+    Kv2Edit3,
+    // TabSheet3 (Extension)
+    Kv3Edit7,
+    Kv3Edit9,
+    Kv3Edit10,
+    Kv3Edit8,
+    Kv3Edit11,
+    Kv3Edit12,
+    Edit9,
+    Kv3RadioGroup1,
+    Kv3Edit4,
+    Kv3Edit1,
+    Kv3Addr,
+    Kv3Connect,
+    Kv3tel,
+    Kv3Mask,
+    Kv3Memo1,
+    // TabSheet4 (UseChange)
+    Kv4Edit7,
+    Kv4Edit9,
+    Kv4Edit10,
+    Kv4Edit8,
+    Kv4Edit11,
+    Kv4Edit12,
+    Edit10,
+    Kv4RadioGroup1,
+    Kv4Edit4,
+    Kv4Edit1,
+    Kv4Addr,
+    Kv4Connect,
+    Kv4tel,
+    Kv4Mask,
+    CheckBox8,
+    Count
+};
+// clang-format on
+
+inline constexpr int kControlCount = static_cast<int>(Control::Count);
+
+enum class ControlType {
+    Edit,         ///< one-line text box
+    MaskEdit,     ///< the 16-position declaration number box
+    Memo,         ///< multi-line text box (the extension reason)
+    RadioGroup,   ///< a group of items, one selected (item index)
+    CheckBox,     ///< a flag
+    RadioButton,  ///< one of the six usage choices
+};
+
+/// What a field's colour tells the user.
+enum class FieldColour { Window, MustKeyIn, Info, Menu };
+
+/// The header fields of a case, by their record names.
+// clang-format off
+enum class Field {
+    IdKind, ApplicantId, ApplicantName, ApplicantAddress, ApplicantPhone, ContactPerson, AcceptingOffice,
+    Origin, ImportDeclarationNo, AttachImportDeclaration, AttachIdentityProof, AttachProductionPlan,
+    AttachOther, AttachOtherText, AssembledProduct,
+    NoticeFixedCI, NoticePart2, NoticePart1a, NoticeFixed01, NoticePart1b, NoticePart5,  // the six NoticeNo boxes, left to right
+    WriteOffDocKind, WriteOffDocNo, ExtensionReason, SupplementaryInspection,
+};
+// clang-format on
+
+struct ControlInfo {
+    Control control;
+    const char* name;  ///< object name, as the window names the control
+    ControlType type;
+    CaseKind tab;
+    int maxLength;            ///< start limit in bytes (characters for the mask); 0 = none
+    FieldColour colour;       ///< start colour
+    bool enabled;             ///< start state
+    bool readOnly;            ///< fixed boxes ("CI", "01")
+    bool upperCase;           ///< letters turned to upper case as keyed
+    const char* initialText;  ///< start text (ASCII)
+};
+
+const ControlInfo& controlInfo(Control c);
+const char* controlName(Control c);
+std::optional<Control> controlFromName(std::string_view name);
+
+/// The control of a field on the tab of a kind; nothing when the kind has no such field.
+std::optional<Control> fieldControl(CaseKind kind, Field field);
+
+/// The six usage buttons, RadioButton1 .. RadioButton6.
+Control usageButton(int usage);
+
+/// The four keyed parts of the notice number on a tab (Kv*n*Edit9, 10, 11, 12), in that order.
+struct NoticeControls {
+    Control fixedCI, part2, part1a, fixed01, part1b, part5;
+};
+NoticeControls noticeControls(CaseKind kind);  // not for Exemption
+
+}  // namespace kva

@@ -1,0 +1,315 @@
+#include "model/product_grid.h"
+
+#include <algorithm>
+
+namespace kva {
+
+namespace {
+
+const std::vector<GridColumn> kExemptionColumns = {
+    {"報單項次", 70}, {"CCC.CODE", 101}, {"品名", 149}, {"規格", 112}, {"型號", 101}, {"數量", 57}, {"單位", 46},
+};
+const std::vector<GridColumn> kWriteOffColumns = {
+    {"同意免驗項次", 108},     {"商品列號", 101}, {"品名", 153},     {"出口報單", 182},
+    {"其他核銷文件號碼", 143}, {"核銷數量", 111}, {"核銷項次", 375},
+};
+const std::vector<GridColumn> kUseChangeColumns = {
+    {"同意免驗項次", 106}, {"商品列號", 124}, {"品名", 152}, {"變更數量", 70}, {"變更後用途", 255}, {"變更原因", 375},
+};
+
+bool isBlank(char c) {
+    return c == ' ';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+const std::vector<GridColumn>& gridColumns(GridKind kind) {
+    switch (kind) {
+        case GridKind::ExemptionProducts: return kExemptionColumns;
+        case GridKind::WriteOffProducts: return kWriteOffColumns;
+        case GridKind::UseChangeProducts: return kUseChangeColumns;
+    }
+    return kExemptionColumns;
+}
+
+int gridColumnCount(GridKind kind) {
+    return static_cast<int>(gridColumns(kind).size());
+}
+
+const char* gridName(GridKind kind) {
+    switch (kind) {
+        case GridKind::ExemptionProducts: return "ExemptionProducts";
+        case GridKind::WriteOffProducts: return "WriteOffProducts";
+        case GridKind::UseChangeProducts: return "UseChangeProducts";
+    }
+    return "";
+}
+
+ProductGrid::ProductGrid(GridKind kind) : kind_(kind), columns_(gridColumnCount(kind)) {
+    rows_.assign(1, Row(static_cast<std::size_t>(columns_)));
+}
+
+void ProductGrid::setRowCount(int count) {
+    count = std::max(count, 1);
+    rows_.resize(static_cast<std::size_t>(count - 1), Row(static_cast<std::size_t>(columns_)));
+    clampCursor();
+    changed();
+}
+
+Big5String ProductGrid::cell(int col, int row) const {
+    if (col < 0 || col >= columns_) {
+        return {};
+    }
+    if (row == 0) {
+        return big5::literal(gridColumns(kind_)[static_cast<std::size_t>(col)].headerUtf8);
+    }
+    if (row < 1 || row > dataRowCount()) {
+        return {};
+    }
+    return rows_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col)];
+}
+
+void ProductGrid::setCell(int col, int row, Big5String text) {
+    if (col < 0 || col >= columns_ || row < 1 || row > dataRowCount()) {
+        return;
+    }
+    Big5String& cell = rows_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col)];
+    if (cell == text) {
+        return;
+    }
+    cell = std::move(text);
+    changed();
+}
+
+void ProductGrid::setDataRow(int row, Row cells) {
+    if (row < 1 || row > dataRowCount()) {
+        return;
+    }
+    cells.resize(static_cast<std::size_t>(columns_));
+    rows_[static_cast<std::size_t>(row - 1)] = std::move(cells);
+    changed();
+}
+
+void ProductGrid::insertRows(int index, int count) {
+    if (count <= 0) {
+        return;
+    }
+    index = std::clamp(index, 1, rowCount());
+    rows_.insert(rows_.begin() + (index - 1), static_cast<std::size_t>(count), Row(static_cast<std::size_t>(columns_)));
+    changed();
+}
+
+void ProductGrid::removeRows(int index, int count) {
+    if (index < 1 || index > dataRowCount() || count <= 0) {
+        return;
+    }
+    count = std::min(count, dataRowCount() - index + 1);
+    rows_.erase(rows_.begin() + (index - 1), rows_.begin() + (index - 1 + count));
+    clampCursor();
+    changed();
+}
+
+void ProductGrid::clearDataCells() {
+    for (Row& r : rows_) {
+        std::fill(r.begin(), r.end(), Big5String());
+    }
+    changed();
+}
+
+void ProductGrid::reset() {
+    rows_.assign(1, Row(static_cast<std::size_t>(columns_)));
+    col_ = 0;
+    row_ = 1;
+    changed();
+}
+
+bool ProductGrid::isRowEmpty(int row) const {
+    if (row < 1 || row > dataRowCount()) {
+        return true;
+    }
+    const Row& r = rows_[static_cast<std::size_t>(row - 1)];
+    return std::all_of(r.begin(), r.end(), [](const Big5String& c) { return c.empty(); });
+}
+
+void ProductGrid::setCursor(int col, int row) {
+    col_ = std::clamp(col, 0, columns_ - 1);
+    row_ = row;
+    clampCursor();
+    changed();
+}
+
+void ProductGrid::clampCursor() {
+    // With no data row the cursor rests on row 1 all the same, as a grid that
+    // always keeps one row below its header would show it.
+    row_ = std::clamp(row_, 1, std::max(1, dataRowCount()));
+    col_ = std::clamp(col_, 0, columns_ - 1);
+}
+
+void ProductGrid::changed() {
+    if (batchDepth_ > 0) {
+        batchChanged_ = true;
+        return;
+    }
+    if (listener_) {
+        listener_();
+    }
+}
+
+bool isWholeNumber(const Big5String& text) {
+    const std::string& s = text.bytes();
+    std::size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) {
+        ++i;
+    }
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        ++i;
+    }
+    const std::size_t digits = i;
+    while (i < s.size() && isDigit(s[i])) {
+        ++i;
+    }
+    return i > digits && i == s.size();
+}
+
+bool isDecimalNumber(const Big5String& text) {
+    const std::string& s = text.bytes();
+    std::size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) {
+        ++i;
+    }
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        ++i;
+    }
+    std::size_t mantissaDigits = 0;
+    while (i < s.size() && isDigit(s[i])) {
+        ++i;
+        ++mantissaDigits;
+    }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) {
+            ++i;
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) {
+        return false;
+    }
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+            ++i;
+        }
+        const std::size_t expStart = i;
+        while (i < s.size() && isDigit(s[i])) {
+            ++i;
+        }
+        if (i == expStart) {
+            return false;
+        }
+    }
+    while (i < s.size() && isBlank(s[i])) {
+        ++i;
+    }
+    return i == s.size();
+}
+
+std::optional<std::string> CheckCell(GridKind kind, int col, const Big5String& text) {
+    const std::size_t len = text.size();
+    auto tooLong = [&](std::size_t limit, const char* message) -> std::optional<std::string> {
+        if (len > limit) {
+            return std::string(message);
+        }
+        return std::nullopt;
+    };
+    std::optional<std::string> failure;
+    switch (col) {
+        case 0: {
+            failure = tooLong(5, "項次輸入長度不可超過5位!");
+            const bool blank = std::all_of(text.bytes().begin(), text.bytes().end(), isBlank);
+            if (!failure && !blank && !isWholeNumber(text)) {
+                failure = "項次必須輸入數值資料!";
+            }
+            break;
+        }
+        case 1: failure = tooLong(12, "CCC_Code輸入長度不可超過12位!"); break;
+        case 2: failure = tooLong(120, "品名輸入長度不可超過120位!"); break;
+        default:
+            switch (kind) {
+                case GridKind::ExemptionProducts:
+                    if (col == 3) {
+                        failure = tooLong(50, "規格輸入長度不可超過50位!");
+                    } else if (col == 4) {
+                        failure = tooLong(50, "型號輸入長度不可超過50位!");
+                    } else if (col == 5) {
+                        failure = tooLong(12, "數量輸入長度不可超過12位!");
+                        if (!failure && !text.empty() && !isDecimalNumber(text)) {
+                            failure = "數量只能輸入數值資料!";
+                        }
+                    } else if (col == 6) {
+                        failure = tooLong(3, "單位輸入長度不可超過3位!");
+                    }
+                    break;
+                case GridKind::WriteOffProducts:
+                    if (col == 3 && !text.empty()) {
+                        failure = tooLong(20, "出口報單長度不可超過20位!");
+                        // Positions 3, 6, 10 and 15 (counted from 1) hold the separators.
+                        const bool slashes = len >= 15 && text.at(2) == '/' && text.at(5) == '/' && text.at(9) == '/' &&
+                                             text.at(14) == '/';
+                        if (!failure && !slashes) {
+                            failure = "出口報單格式不符，請依照要求輸入!";
+                        }
+                    } else if (col == 4) {
+                        failure = tooLong(14, "其他文件號碼長度不可超過14位!");
+                    } else if (col == 5) {
+                        failure = tooLong(12, "數量輸入長度不可超過12位!");
+                        if (!failure && !text.empty() && !isDecimalNumber(text)) {
+                            failure = "數量只能輸入數值資料!";
+                        }
+                    } else if (col == 6) {
+                        failure = tooLong(5, "核銷項次輸入長度不可超過5位!");
+                    }
+                    break;
+                case GridKind::UseChangeProducts:
+                    if (col == 3) {
+                        failure = tooLong(8, "數量輸入長度不可超過8位!");
+                        if (!failure && !text.empty() && !isDecimalNumber(text)) {
+                            failure = "數量只能輸入數值資料!";
+                        }
+                    } else if (col == 4) {
+                        failure = tooLong(60, "變更後用途輸入長度不可超過60位!");
+                    } else if (col == 5) {
+                        failure = tooLong(60, "變更原因輸入長度不可超過60位!");
+                    }
+                    break;
+            }
+    }
+    if (failure) {
+        return failure;
+    }
+    // The case file ends every cell with "#&" and writes an empty cell as "***";
+    // a cell holding either could not be read back as it was written.
+    if (text.find(std::string_view("#&")) != std::string::npos) {
+        return std::string("資料內容不可包含#&字元!");
+    }
+    if (text.bytes() == "***") {
+        return std::string("資料內容不可只輸入***!");
+    }
+    return std::nullopt;
+}
+
+void RemoveEmptyRows(ProductGrid& grid) {
+    if (grid.rowCount() <= 2) {
+        return;
+    }
+    for (int row = grid.dataRowCount(); row >= 1; --row) {
+        if (grid.dataRowCount() > 1 && grid.isRowEmpty(row)) {
+            grid.removeRows(row, 1);
+        }
+    }
+}
+
+}  // namespace kva

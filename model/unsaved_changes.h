@@ -1,0 +1,44 @@
+#pragma once
+// Which tabs hold changes that were not saved since their last save, load or
+// clear. Closing the main window asks before such changes are lost.
+
+#include <array>
+#include <vector>
+
+#include "model/main_screen.h"
+
+namespace kva {
+
+/// What a tab holds: its header controls' values and the product lines keyed
+/// for its kind. The Extension tab keys no product lines of its own, so its
+/// snapshot holds its header fields only.
+struct TabSnapshot {
+    struct Value {
+        Big5String text;
+        int itemIndex = 0;
+        bool checked = false;
+        friend bool operator==(const Value&, const Value&) = default;
+    };
+    std::vector<Value> controls;
+    std::vector<ProductGrid::Row> rows;
+    friend bool operator==(const TabSnapshot&, const TabSnapshot&) = default;
+};
+
+TabSnapshot snapshotTab(const MainScreen& screen, CaseKind kind);
+
+class UnsavedChanges {
+public:
+    /// Every tab counts as saved in the state it has now.
+    explicit UnsavedChanges(const MainScreen& screen);
+
+    /// The tab's present state counts as saved (after a save, load or clear).
+    void markClean(CaseKind kind);
+    bool isDirty(CaseKind kind) const;
+    bool anyDirty() const;
+
+private:
+    const MainScreen& screen_;
+    std::array<TabSnapshot, 4> saved_;
+};
+
+}  // namespace kva

@@ -1,0 +1,106 @@
+// The framework pieces: the command bar's placement, the style set, the
+// shared memory block and the machine-wide settings.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "app/field_colours.h"
+#include "framework/command_bar_layout.h"
+#include "framework/settings_store.h"
+#include "framework/shared_memory.h"
+#include "framework/style_set.h"
+#include "tests/support/big5_print.h"
+
+namespace kva::framework {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The main window's seven command buttons, SpeedButton48 (hidden) last.
+const std::vector<BarItemSize> kCommandButtons = {{112, 25}, {129, 25}, {130, 25}, {98, 25},
+                                                  {95, 25},  {94, 25},  {129, 25}};
+
+TEST(CommandBarLayout, HeightAtTheDesignWidthAndWider) {
+    struct Case {
+        int innerWidth;
+        int height;
+    };
+    for (const Case c : {Case{789, 51}, Case{915, 51}, Case{916, 26}, Case{1600, 26}}) {
+        const BarLayout layout = layoutCommandBar(c.innerWidth, kCommandButtons);
+        EXPECT_EQ(layout.height, c.height) << c.innerWidth;
+        // The buttons themselves fill the first row.
+        EXPECT_EQ(layout.positions.back(), (BarPoint{658, 0})) << c.innerWidth;
+    }
+}
+
+TEST(CommandBarLayout, WrapsWhenTheNextButtonWouldNotFit) {
+    const BarLayout layout = layoutCommandBar(600, kCommandButtons);
+    const std::vector<BarPoint> expected = {{0, 0}, {112, 0}, {241, 0}, {371, 0}, {469, 0}, {0, 25}, {94, 25}};
+    EXPECT_EQ(layout.positions, expected);
+    EXPECT_EQ(layout.height, 51);
+    // Taller items raise the row height for the rows after them.
+    const BarLayout mixed = layoutCommandBar(100, {{60, 30}, {60, 20}});
+    EXPECT_EQ(mixed.positions[1], (BarPoint{0, 30}));
+    EXPECT_EQ(mixed.height, 30 + 30 + 30 + 1);
+    EXPECT_EQ(layoutCommandBar(789, {}).height, 1);
+}
+
+TEST(StyleSetTest, DesignedColoursAndFonts) {
+    const StyleSet set;
+    EXPECT_EQ(set.style(Style::MustKeyin).colour, kAqua);
+    EXPECT_EQ(set.style(Style::Display).colour, kInfoBackground);
+    EXPECT_EQ(set.style(Style::InQuery).colour, kYellow);
+    EXPECT_EQ(set.style(Style::Code).colour, kLime);
+    EXPECT_EQ(set.style(Style::None).colour, kWindow);
+    EXPECT_EQ(set.style(Style::Ignore).colour, kButtonFace);
+    EXPECT_STREQ(set.style(Style::Code).fontFamily, "細明體");
+    EXPECT_EQ(set.style(Style::Code).fontSize, 14);
+    EXPECT_EQ(kva::fieldColour(FieldColour::MustKeyIn), kAqua);
+    EXPECT_EQ(kva::fieldColour(FieldColour::Info), kInfoBackground);
+}
+
+TEST(SharedMemory, OwnerOnlyBlockHeldAndReleased) {
+    const std::string name = "kva test block " + std::to_string(::getpid());
+    SharedMemoryBlock block;
+    std::string error;
+    ASSERT_TRUE(block.open(name, 256, &error)) << error;
+    const fs::path file = fs::path("/dev/shm") / block.systemName().substr(1);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 256);
+    static_cast<char*>(block.data())[255] = 'x';  // mapped for writing
+
+    // A second holder of the same user opens the same block.
+    SharedMemoryBlock second;
+    ASSERT_TRUE(second.open(name, 256, &error)) << error;
+    EXPECT_EQ(static_cast<char*>(second.data())[255], 'x');
+    EXPECT_TRUE(second.release());
+    EXPECT_TRUE(fs::exists(file)) << "the creator still holds it";
+    EXPECT_TRUE(block.release());
+    EXPECT_FALSE(fs::exists(file)) << "the creator removes the name";
+    EXPECT_FALSE(block.isOpen());
+}
+
+TEST(MachineSettings, ImeNameWrittenWhenMissingAndKept) {
+    const fs::path dir = fs::temp_directory_path() / ("kva_machine_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const fs::path file = dir / "sub" / "framework.ini";
+    EXPECT_EQ(ensureImeName(file), big5::literal("注音"));
+    EXPECT_EQ(machineSetting("IME_NAME", file), big5::literal("注音"));
+
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << "[Framework]\r\nIME_NAME=" << big5::literal("新注音").bytes() << "\r\nTestAPServer=10.0.0.9\r\n";
+    }
+    EXPECT_EQ(ensureImeName(file), big5::literal("新注音"));
+    EXPECT_EQ(machineSetting("IME_NAME", file), big5::literal("新注音")) << "an existing value is left alone";
+    EXPECT_EQ(testServerAddress(file), Big5String::ascii("10.0.0.9"));
+    EXPECT_EQ(testServerAddress(dir / "none.ini"), Big5String::ascii(kDefaultTestServer));
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kva::framework
