@@ -1,14 +1,9 @@
 #include "platform/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include "platform/atomic_file.h"
+#include "platform/file_lock.h"
 
 namespace kva::platform {
 
@@ -62,10 +57,6 @@ std::vector<std::string_view> splitLines(std::string_view text) {
         lines.push_back(text.substr(start));
     }
     return lines;
-}
-
-std::string errnoText(int err) {
-    return std::strerror(err);
 }
 
 std::string folded(std::string_view name) {
@@ -219,18 +210,8 @@ bool IniFile::update(const std::filesystem::path& path, const std::function<bool
                      std::string* error) {
     std::filesystem::path lockPath = path;
     lockPath += ".lock";
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (error) *error = "無法鎖定檔案 " + path.string() + ": " + errnoText(errno);
-        return false;
-    }
-    int rc;
-    do {
-        rc = ::flock(fd, LOCK_EX);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        if (error) *error = "無法鎖定檔案 " + path.string() + ": " + errnoText(errno);
-        ::close(fd);
+    FileLock lock;
+    if (!lock.lock(lockPath, error)) {
         return false;
     }
     bool ok = true;
@@ -240,7 +221,6 @@ bool IniFile::update(const std::filesystem::path& path, const std::function<bool
     } else if (change(*ini)) {
         ok = ini->write(path, error);
     }
-    ::close(fd);  // releases the lock
     return ok;
 }
 

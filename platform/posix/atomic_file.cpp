@@ -10,12 +10,14 @@
 #include <fstream>
 #include <random>
 
+#include "platform/path_text.h"
+
 namespace kva::platform {
 
 namespace {
 
 std::string describe(const std::filesystem::path& path, const char* what, int err) {
-    return std::string(what) + " " + path.string() + ": " + std::strerror(err);
+    return std::string(what) + " " + pathToUtf8(path) + ": " + std::strerror(err);
 }
 
 // The temporary file is named after the target so that a leftover one can be
@@ -37,7 +39,13 @@ std::string temporaryStem(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& requested, std::string_view bytes, std::string* error) {
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+    return writeFileAtomically(path, bytes, ReplaceRetry{}, error);
+}
+
+// A POSIX rename replaces a file that others hold open, so `retry` is not needed.
+bool writeFileAtomically(const std::filesystem::path& requested, std::string_view bytes, const ReplaceRetry&,
+                         std::string* error) {
     // Saving through a symbolic link writes the file it points to, and the link stays.
     std::filesystem::path path = requested;
     std::error_code linkError;
