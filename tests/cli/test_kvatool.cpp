@@ -21,7 +21,7 @@ TEST(Kvatool, HelpPrintsUsageOfEveryCommandAndSucceeds) {
 }
 
 TEST(Kvatool, VersionNamesTheProjectVersionAndSucceeds) {
-    const ToolRun r = run({"--version"});
+    const ToolRun r = runKvatool({"--version"});
     EXPECT_EQ(r.status, kSuccess);
     EXPECT_EQ(r.out.rfind(std::string("kvatool ") + KVA_PROJECT_VERSION, 0), 0u) << r.out;
     EXPECT_EQ(kva::version(), KVA_PROJECT_VERSION);
