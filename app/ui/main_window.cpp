@@ -21,12 +21,8 @@
 #include <cxxabi.h>
 #endif
 
-#include "model/applicant_memory.h"
-#include "model/entry_rules.h"
-#include "model/main_screen.h"
 #include "app/field_colours.h"
 #include "app/ui/about_box.h"
-#include "model/unsaved_changes.h"
 #include "casefile/case_commands.h"
 #include "common/clock.h"
 #include "framework/ui/command_bar.h"
@@ -34,6 +30,10 @@
 #include "framework/ui/input_method.h"
 #include "framework/ui/page_control.h"
 #include "framework/ui/painted_icons.h"
+#include "model/applicant_memory.h"
+#include "model/entry_rules.h"
+#include "model/main_screen.h"
+#include "model/unsaved_changes.h"
 #include "print/ui/print_command.h"
 #include "products/ui/product_windows.h"
 #include "xml/em103.h"
