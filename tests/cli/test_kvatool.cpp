@@ -8,14 +8,11 @@
 namespace kva::cli {
 namespace {
 
-using kva::testing::ToolRun;
-
-ToolRun run(const std::vector<std::string>& args) {
-    return kva::testing::runKvatool(args);
-}
+using test::runKvatool;
+using test::ToolRun;
 
 TEST(Kvatool, HelpPrintsUsageOfEveryCommandAndSucceeds) {
-    const ToolRun r = run({"--help"});
+    const ToolRun r = runKvatool({"--help"});
     EXPECT_EQ(r.status, kSuccess);
     for (const char* name : {"show", "check", "xml", "case", "pdf"}) {
         EXPECT_NE(r.out.find(std::string("  ") + name + ' '), std::string::npos) << name;
@@ -23,9 +20,9 @@ TEST(Kvatool, HelpPrintsUsageOfEveryCommandAndSucceeds) {
 }
 
 TEST(Kvatool, UnknownCommandAndNoArgumentsAreUnusable) {
-    EXPECT_EQ(run({"frobnicate"}).status, kUnusable);
-    EXPECT_EQ(run({}).status, kUnusable);
-    EXPECT_FALSE(run({"frobnicate"}).err.empty());
+    EXPECT_EQ(runKvatool({"frobnicate"}).status, kUnusable);
+    EXPECT_EQ(runKvatool({}).status, kUnusable);
+    EXPECT_FALSE(runKvatool({"frobnicate"}).err.empty());
 }
 
 }  // namespace
