@@ -4,11 +4,11 @@
 #include <cctype>
 #include <system_error>
 
+#include "casefile/case_checks.h"
+#include "casefile/case_file.h"
 #include "model/applicant_memory.h"
 #include "model/entry_rules.h"
 #include "model/main_screen.h"
-#include "casefile/case_checks.h"
-#include "casefile/case_file.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "xml/em103.h"

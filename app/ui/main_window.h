@@ -9,9 +9,9 @@
 #include <array>
 #include <memory>
 
-#include "model/controls.h"
 #include "app/ui/base_window.h"
 #include "framework/ui/field_widgets.h"
+#include "model/controls.h"
 
 class QAbstractButton;
 class QShortcut;

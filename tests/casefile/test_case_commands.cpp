@@ -3,11 +3,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include "casefile/case_commands.h"
+#include "casefile/case_file.h"
 #include "model/applicant_memory.h"
 #include "model/entry_rules.h"
 #include "model/main_screen.h"
-#include "casefile/case_commands.h"
-#include "casefile/case_file.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "tests/support/case_support.h"
