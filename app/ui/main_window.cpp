@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -314,6 +315,44 @@ QWidget* MainWindow::makeControl(Control c, QWidget* parent, QRect place) {
     return w;
 }
 
+// Widens a one-line box until `sample` fits it at the font it shows; what
+// stands right of it on the same line moves right by as much.
+static void widenToFit(QLineEdit* box, const QString& sample) {
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    // The line edit keeps 2 pixels either side of its text, and the cursor needs one more.
+    const int needed = box->fontMetrics().horizontalAdvance(sample) + 2 * frame + 4 + 2;
+    const int growth = needed - box->width();
+    if (growth <= 0) {
+        return;
+    }
+    const QRect before = box->geometry();
+    const QRect after(before.topLeft(), QSize(needed, before.height()));
+    for (QWidget* other : box->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect g = other->geometry();
+        if (other != box && g.left() > before.right() && g.intersects(after)) {
+            other->move(after.right() + 4, g.top());
+        }
+    }
+    box->resize(after.size());
+}
+
+// The widest ten-character ID: one letter and nine digits.
+static QString widestId(const QFontMetrics& metrics) {
+    QChar letter = QLatin1Char('A');
+    QChar digit = QLatin1Char('0');
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        if (metrics.horizontalAdvance(QLatin1Char(c)) > metrics.horizontalAdvance(letter)) {
+            letter = QLatin1Char(c);
+        }
+    }
+    for (char c = '0'; c <= '9'; ++c) {
+        if (metrics.horizontalAdvance(QLatin1Char(c)) > metrics.horizontalAdvance(digit)) {
+            digit = QLatin1Char(c);
+        }
+    }
+    return QString(letter) + QString(9, digit);
+}
+
 // The radio items of a group: the system style with a narrower gap between
 // the button and its caption.
 class NarrowRadioStyle : public QProxyStyle {
@@ -430,6 +469,7 @@ void MainWindow::buildExemptionTab(QWidget* page) {
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
+    widenToFit(static_cast<QLineEdit*>(widget(C::MaskEdit1)), QStringLiteral("__-__-___-____-_____"));
 }
 
 void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
@@ -529,6 +569,11 @@ void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
+    // The panel font of these tabs is larger than the boxes were drawn for.
+    widenToFit(static_cast<QLineEdit*>(widget(field(Field::ImportDeclarationNo))),
+               QStringLiteral("__-__-___-____-_____"));
+    auto* id = static_cast<QLineEdit*>(widget(field(Field::ApplicantId)));
+    widenToFit(id, widestId(id->fontMetrics()));
 }
 
 void MainWindow::connectControl(Control c) {
@@ -691,6 +736,11 @@ void MainWindow::refused(QWidget* where, Refusal why, const QString& detail) {
                 QString::fromUtf8("此欄位最多 %1 個位元組（一個中文字佔 2 個位元組），超過的輸入已拒絕。").arg(detail);
             break;
         case Refusal::NotLetterOrDigit: lastRefusal_ = QString::fromUtf8("進口報單號碼只能輸入英文字母或數字。"); break;
+        case Refusal::Cut:
+            lastRefusal_ =
+                QString::fromUtf8("此欄位最多 %1 個位元組（一個中文字佔 2 個位元組），貼上的文字超過的部分已截去。")
+                    .arg(detail);
+            break;
         case Refusal::None: return;
     }
     QApplication::beep();
