@@ -124,8 +124,9 @@ TEST(ActionLogTest, WritesBig5LinesWithStamp) {
     const ActionLog log(dir / "Action.Log", "kva");
     log.write("動作: 程式執行", LocalDateTime{2026, 3, 4, 5, 6, 7});
     log.write("é", LocalDateTime{2026, 3, 4, 5, 6, 8});
-    EXPECT_EQ(test::readBytes(dir / "Action.Log"), "2026/03/04 05:06:07 kva - " + big5::literal("動作: 程式執行").bytes() +
-                                               "\r\n" + "2026/03/04 05:06:08 kva - ?\r\n");
+    EXPECT_EQ(test::readBytes(dir / "Action.Log"), "2026/03/04 05:06:07 kva - " +
+                                                       big5::literal("動作: 程式執行").bytes() + "\r\n" +
+                                                       "2026/03/04 05:06:08 kva - ?\r\n");
     // A log that cannot be written (its folder is a file) is passed over without a word.
     std::ofstream(dir / "plain") << "x";
     ActionLog(dir / "plain" / "Action.Log", "kva").write("m", LocalDateTime{});

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "model/applicant_memory.h"
 #include "cli/command.h"
+#include "model/applicant_memory.h"
 #include "tests/support/case_support.h"
 #include "tests/support/kvatool_run.h"
 
@@ -172,7 +172,7 @@ TEST(KvatoolCheck, ReportsEveryFindingOneALine) {
 
 TEST(KvatoolCheck, CleanFilesPassAndUnusableOnesWin) {
     const ToolRun clean = runKvatool({"check", fx("exemption.KVA"), fx("writeoff.KVW"), fx("extension.KVE"),
-                               fx("usechange.KVU"), fx("invalid_bytes.KVA")});
+                                      fx("usechange.KVU"), fx("invalid_bytes.KVA")});
     EXPECT_EQ(clean.status, kSuccess) << clean.out << clean.err;
     EXPECT_TRUE(clean.out.empty());
 

@@ -1,7 +1,7 @@
 // Loading files that cannot be read, and case files whose bytes are not valid
 // Big5 loaded and saved again without an edit.
-#include "model/applicant_memory.h"
 #include "casefile/case_commands.h"
+#include "model/applicant_memory.h"
 #include "tests/support/fault_support.h"
 
 namespace kva::test {

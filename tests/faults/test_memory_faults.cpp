@@ -3,8 +3,8 @@
 // file keeps every entry it had; the store that closing runs returns normally.
 #include <set>
 
-#include "model/applicant_memory.h"
 #include "casefile/case_commands.h"
+#include "model/applicant_memory.h"
 #include "platform/ini_file.h"
 #include "tests/support/fault_support.h"
 

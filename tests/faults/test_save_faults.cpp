@@ -1,10 +1,10 @@
 // Saving and exporting onto disks and folders that refuse the file: every case
 // ends with one error naming the file, and the file that was there survives
 // byte for byte with no temporary file left beside it.
-#include "model/applicant_memory.h"
 #include "casefile/case_commands.h"
 #include "casefile/case_file.h"
 #include "common/clock.h"
+#include "model/applicant_memory.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "tests/support/fault_support.h"

@@ -11,10 +11,10 @@
 #include "platform/atomic_file.h"
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
-#include "tests/support/pdf_words.h"
-#include "tests/support/print_fixtures.h"
 #include "tests/support/files.h"
 #include "tests/support/kvatool_run.h"
+#include "tests/support/pdf_words.h"
+#include "tests/support/print_fixtures.h"
 
 namespace kva::test {
 namespace {
@@ -110,7 +110,8 @@ TEST(KvatoolPdf, UnusableInputsAreReportedWithExitStatus2) {
 
     auto ok = makeCase(CaseKind::Exemption, 1);
     const std::filesystem::path input = saveCase(ok->screen, "ok.KVA");
-    const ToolRun unwritable = runKvatool({"pdf", input.string(), "-o", (output.parent_path() / "no" / "x.pdf").string()});
+    const ToolRun unwritable =
+        runKvatool({"pdf", input.string(), "-o", (output.parent_path() / "no" / "x.pdf").string()});
     EXPECT_EQ(unwritable.status, cli::kUnusable);
     EXPECT_NE(unwritable.err.find("x.pdf"), std::string::npos) << unwritable.err;
 }

@@ -9,8 +9,8 @@
 #include "print/form_filling.h"
 #include "print/page_set.h"
 #include "print/print_run.h"
-#include "tests/support/print_fixtures.h"
 #include "tests/support/big5_text.h"
+#include "tests/support/print_fixtures.h"
 
 namespace kva::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "model/main_screen.h"
 #include "common/big5.h"
+#include "model/main_screen.h"
 #include "tests/support/big5_text.h"
 #include "tests/support/files.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "model/main_screen.h"
 #include "common/clock.h"
+#include "model/main_screen.h"
 #include "tests/support/big5_text.h"
 #include "tests/support/files.h"
 #include "xml/em103.h"

@@ -34,9 +34,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/big5.h"
 #include "model/main_screen.h"
 #include "model/user_prompts.h"
-#include "common/big5.h"
 #include "tests/support/big5_text.h"
 #include "tests/support/files.h"
 
@@ -226,11 +226,11 @@ inline ChildReport runInChild(const std::function<void(ChildOut&)>& body) {
 }
 
 /// Ends the test as skipped (with the child's reason) or failed unless the child ran.
-#define KVA_REQUIRE_CHILD_RAN(report)                                                    \
-    do {                                                                                 \
+#define KVA_REQUIRE_CHILD_RAN(report)                                                  \
+    do {                                                                               \
         if ((report).status == ::kva::test::ChildReport::Skipped) {                    \
-            GTEST_SKIP() << (report).problem;                                            \
-        }                                                                                \
+            GTEST_SKIP() << (report).problem;                                          \
+        }                                                                              \
         ASSERT_EQ((report).status, ::kva::test::ChildReport::Ran) << (report).problem; \
     } while (0)
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "common/big5.h"
 #include "model/main_screen.h"
 #include "model/user_prompts.h"
-#include "common/big5.h"
 #include "tests/support/big5_text.h"
 
 namespace kva::test {

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <memory>
 
+#include "app/ui/main_window.h"
 #include "model/applicant_memory.h"
 #include "model/main_screen.h"
-#include "app/ui/main_window.h"
 #include "tests/support/big5_text.h"
 
 namespace kva::test {

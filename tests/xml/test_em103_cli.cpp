@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "cli/command.h"
-#include "tests/support/kvatool_run.h"
 #include "tests/support/em103_cases.h"
+#include "tests/support/kvatool_run.h"
 
 namespace kva::test {
 namespace {
@@ -55,14 +55,16 @@ TEST(KvatoolXml, CaseFilesGiveTheirDocuments) {
     // -o names a file, or a folder that gets the serial's name.
     const fs::path file = scratch("out.xml");
     fs::remove(file);
-    EXPECT_EQ(runKvatool({"xml", fixturePath("exemption.KVA"), "-o", file.string(), "--serial", "20240305090702"}).status,
-              kSuccess);
+    EXPECT_EQ(
+        runKvatool({"xml", fixturePath("exemption.KVA"), "-o", file.string(), "--serial", "20240305090702"}).status,
+        kSuccess);
     EXPECT_EQ(Big5String(readBytes(file)), Big5String(withoutOffice("exemption.xml")));
     const fs::path dir = scratch("folder");
     fs::remove_all(dir);
     fs::create_directories(dir);
-    EXPECT_EQ(runKvatool({"xml", fixturePath("usechange.KVU"), "--serial", "20240101000000", "-o", dir.string()}).status,
-              kSuccess);
+    EXPECT_EQ(
+        runKvatool({"xml", fixturePath("usechange.KVU"), "--serial", "20240101000000", "-o", dir.string()}).status,
+        kSuccess);
     EXPECT_EQ(Big5String(readBytes(dir / "20240101000000.xml")), Big5String(withoutOffice("usechange.xml")));
     // An EM103 document is read and written again.
     const ToolRun again = runKvatool({"xml", fixturePath("usechange.xml"), "--serial", "20240101000000"});

@@ -3,8 +3,8 @@
 // cannot place (nothing changed, never a crash or hang).
 #include <random>
 
-#include "model/applicant_memory.h"
 #include "casefile/case_commands.h"
+#include "model/applicant_memory.h"
 
 #include "tests/support/em103_cases.h"
 
