@@ -16,8 +16,8 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    /// Waits for the lock; false with `error` (UTF-8, naming the file) when the
-    /// file cannot be opened or locked.
+    /// Waits for the lock; false with the system's reason in `error` (UTF-8)
+    /// when the file cannot be opened or locked.
     bool lock(const std::filesystem::path& path, std::string* error = nullptr);
     void unlock();
     bool isLocked() const { return handle_ != kNone; }

@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/path_text.h"
-
 namespace kva::platform {
 
 FileLock::~FileLock() {
@@ -19,7 +17,7 @@ bool FileLock::lock(const std::filesystem::path& path, std::string* error) {
     unlock();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        if (error) *error = "無法鎖定檔案 " + pathToUtf8(path) + ": " + std::strerror(errno);
+        if (error) *error = std::strerror(errno);
         return false;
     }
     int rc;
@@ -27,7 +25,7 @@ bool FileLock::lock(const std::filesystem::path& path, std::string* error) {
         rc = ::flock(fd, LOCK_EX);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
-        if (error) *error = "無法鎖定檔案 " + pathToUtf8(path) + ": " + std::strerror(errno);
+        if (error) *error = std::strerror(errno);
         ::close(fd);
         return false;
     }

@@ -67,10 +67,6 @@ bool writeAll(HANDLE file, std::string_view bytes, DWORD& err) {
 
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
-    return writeFileAtomically(path, bytes, ReplaceRetry{}, error);
-}
-
 bool writeFileAtomically(const std::filesystem::path& requested, std::string_view bytes, const ReplaceRetry& retry,
                          std::string* error) {
     // Saving through a symbolic link writes the file it points to, and the link stays.
@@ -150,7 +146,7 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
     }
 }
 
-bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error) {
+bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error, std::size_t maxBytes) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         if (error) *error = describe(path, "無法開啟檔案", kIsAFolder);
@@ -163,13 +159,25 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
         if (error) *error = describe(path, "無法開啟檔案", ::GetLastError());
         return false;
     }
-    // Only files on a disk: a device name (CON, a pipe) would block or never end.
+    // Only files on a disk: a device (CON, a pipe) would block or never end.
     if (::GetFileType(file) != FILE_TYPE_DISK) {
         ::CloseHandle(file);
-        if (error) *error = describe(path, "無法開啟檔案", ERROR_BAD_FILE_TYPE);
+        if (error) *error = describe(path, "無法開啟檔案", std::string("不是一般檔案"));
         return false;
     }
+    auto tooLarge = [&] {
+        ::CloseHandle(file);
+        if (error) *error = describe(path, "無法讀取檔案", "檔案大於 " + sizeText(maxBytes));
+        return false;
+    };
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file, &size) && static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+        return tooLarge();
+    }
+    // The size is only a hint (the file may grow while it is read); never more
+    // than the limit is taken in.
     std::string out;
+    out.reserve(static_cast<std::size_t>(size.QuadPart));
     char buf[65536];
     for (;;) {
         DWORD n = 0;
@@ -180,6 +188,9 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
             return false;
         }
         if (n == 0) break;
+        if (out.size() + n > maxBytes) {
+            return tooLarge();
+        }
         out.append(buf, n);
     }
     ::CloseHandle(file);

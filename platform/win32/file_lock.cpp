@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "platform/path_text.h"
 #include "platform/win32/system_text.h"
 
 namespace kva::platform {
@@ -18,14 +17,14 @@ bool FileLock::lock(const std::filesystem::path& path, std::string* error) {
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        if (error) *error = "無法鎖定檔案 " + pathToUtf8(path) + ": " + win32::systemErrorText(::GetLastError());
+        if (error) *error = win32::systemErrorText(::GetLastError());
         return false;
     }
     OVERLAPPED whole{};
     if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
         const DWORD err = ::GetLastError();
         ::CloseHandle(file);
-        if (error) *error = "無法鎖定檔案 " + pathToUtf8(path) + ": " + win32::systemErrorText(err);
+        if (error) *error = win32::systemErrorText(err);
         return false;
     }
     handle_ = reinterpret_cast<long long>(file);
