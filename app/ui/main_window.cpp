@@ -68,52 +68,6 @@ std::string errorClassName(const std::exception& e) {
     return raw;
 }
 
-// Watches the save command's dialog: the case counts as saved when the file
-// the dialog named was written (it exists and is newer than before, or new).
-class SaveProbe : public UserPrompts {
-public:
-    SaveProbe(UserPrompts& inner, CaseKind kind) : inner_(inner), kind_(kind) {}
-
-    void error(const std::string& m) override { inner_.error(m); }
-    void notice(const std::string& m) override { inner_.notice(m); }
-    void information(const std::string& t, const std::string& m) override { inner_.information(t, m); }
-    Answer askYesNoCancel(const std::string& m) override { return inner_.askYesNoCancel(m); }
-    bool askYesNo(const std::string& m) override { return inner_.askYesNo(m); }
-    std::optional<std::filesystem::path> chooseOpenFile(const FileDialogRequest& r) override {
-        return inner_.chooseOpenFile(r);
-    }
-    std::optional<std::filesystem::path> chooseSaveFile(const FileDialogRequest& r) override {
-        std::optional<std::filesystem::path> chosen = inner_.chooseSaveFile(r);
-        if (chosen) {
-            target_ = withCaseExtension(*chosen, kind_);
-            std::error_code ec;
-            existed_ = std::filesystem::exists(*target_, ec);
-            if (existed_) {
-                before_ = std::filesystem::last_write_time(*target_, ec);
-            }
-        }
-        return chosen;
-    }
-
-    bool wrote() const {
-        if (!target_) {
-            return false;
-        }
-        std::error_code ec;
-        if (!std::filesystem::exists(*target_, ec)) {
-            return false;
-        }
-        return !existed_ || std::filesystem::last_write_time(*target_, ec) != before_;
-    }
-
-private:
-    UserPrompts& inner_;
-    CaseKind kind_;
-    std::optional<std::filesystem::path> target_;
-    bool existed_ = false;
-    std::filesystem::file_time_type before_{};
-};
-
 // The commands of the bar, left to right.
 struct CommandSpec {
     const char* name;
@@ -807,78 +761,23 @@ void MainWindow::runCommand(const char* sender, F&& command) {
 }
 
 void MainWindow::SpeedButton1Click() {
-    runCommand("SpeedButton1", [this] {
-        const CaseKind kind = screen_.currentKind();
-        std::vector<CaseKind> clean;
-        for (CaseKind k : kAllKinds) {
-            if (!unsaved_->isDirty(k)) {
-                clean.push_back(k);
-            }
-        }
-        ClearScreen(screen_, kind);
-        unsaved_->markClean(kind);
-        for (CaseKind k : clean) {
-            unsaved_->markClean(k);
-        }
-    });
+    runCommand("SpeedButton1", [this] { clearShownCase(); });
 }
 
 void MainWindow::SpeedButton2Click() {
-    runCommand("SpeedButton2", [this] {
-        const CaseKind kind = screen_.currentKind();
-        std::vector<CaseKind> clean;
-        for (CaseKind k : kAllKinds) {
-            if (!unsaved_->isDirty(k)) {
-                clean.push_back(k);
-            }
-        }
-        RunLoadCommand(screen_);
-        // What came from a file, or a tab left cleared, is nothing to lose.
-        unsaved_->markClean(kind);
-        unsaved_->markClean(screen_.currentKind());
-        for (CaseKind k : clean) {
-            unsaved_->markClean(k);
-        }
-    });
+    runCommand("SpeedButton2", [this] { loadCase(); });
 }
 
 void MainWindow::SpeedButton3Click() {
-    runCommand("SpeedButton3", [this] {
-        const CaseKind kind = screen_.currentKind();
-        UserPrompts& prompts = screen_.prompts();
-        SaveProbe probe(prompts, kind);
-        screen_.setPrompts(probe);
-        try {
-            RunSaveCommand(screen_);
-        } catch (...) {
-            screen_.setPrompts(prompts);
-            throw;
-        }
-        screen_.setPrompts(prompts);
-        if (probe.wrote()) {
-            unsaved_->markClean(kind);
-        }
-    });
+    runCommand("SpeedButton3", [this] { saveShownCase(); });
 }
 
 void MainWindow::SpeedButton6Click() {
-    runCommand("SpeedButton6", [this] {
-        // Printing orders the write-off lines; that alone is no unsaved change.
-        std::vector<CaseKind> clean;
-        for (CaseKind k : kAllKinds) {
-            if (!unsaved_->isDirty(k)) {
-                clean.push_back(k);
-            }
-        }
-        RunPrintCommand(screen_, this);
-        for (CaseKind k : clean) {
-            unsaved_->markClean(k);
-        }
-    });
+    runCommand("SpeedButton6", [this] { printShownCase(); });
 }
 
 void MainWindow::SpeedButton4Click() {
-    runCommand("SpeedButton4", [this] { aboutBox()->exec(); });
+    runCommand("SpeedButton4", [this] { showHelp(); });
 }
 
 void MainWindow::SpeedButton5Click() {
@@ -886,7 +785,35 @@ void MainWindow::SpeedButton5Click() {
 }
 
 void MainWindow::SpeedButton48Click() {
-    runCommand("SpeedButton48", [this] { RunExportCommand(screen_, SystemClock()); });
+    runCommand("SpeedButton48", [this] { exportEm103(); });
+}
+
+void MainWindow::clearShownCase() {
+    unsaved_->replaceShown([this] { ClearScreen(screen_, screen_.currentKind()); });
+}
+
+void MainWindow::loadCase() {
+    unsaved_->replaceShown([this] { RunLoadCommand(screen_); });
+}
+
+void MainWindow::saveShownCase() {
+    const CaseKind kind = screen_.currentKind();
+    if (RunSaveCommand(screen_).written()) {
+        unsaved_->markClean(kind);
+    }
+}
+
+void MainWindow::printShownCase() {
+    // Printing orders the write-off lines; that alone is no unsaved change.
+    unsaved_->keepClean([this] { RunPrintCommand(screen_, this); });
+}
+
+void MainWindow::showHelp() {
+    aboutBox()->exec();
+}
+
+void MainWindow::exportEm103() {
+    RunExportCommand(screen_, SystemClock());
 }
 
 void MainWindow::openProducts(CaseKind tab) {
