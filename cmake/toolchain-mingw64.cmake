@@ -19,7 +19,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Tests run through Wine.
-find_program(KVA_WINE64 NAMES wine64 wine)
+find_program(KVA_WINE64 NAMES wine64 wine HINTS /usr/lib/wine)
 if(KVA_WINE64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KVA_WINE64})
 endif()
+
+# The header-only libraries kvatool uses are the build machine's own packages,
+# found through small package files that put only their headers in view.
+set(CLI11_DIR "${CMAKE_CURRENT_LIST_DIR}/cross" CACHE PATH "")
+set(nlohmann_json_DIR "${CMAKE_CURRENT_LIST_DIR}/cross" CACHE PATH "")
