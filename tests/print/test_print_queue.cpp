@@ -25,10 +25,10 @@
 
 #include "print/print_run.h"
 #include "print/ui/print_command.h"
-#include "tests/print/pdf_words.h"
-#include "tests/print/print_fixtures.h"
+#include "tests/support/pdf_words.h"
+#include "tests/support/print_fixtures.h"
 
-namespace kva::testing {
+namespace kva::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -225,7 +225,7 @@ TEST(PrintQueue, EveryItemLandsAtItsPlaceOnAPrinterWithHardwareMargins) {
 }
 
 }  // namespace
-}  // namespace kva::testing
+}  // namespace kva::test
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
