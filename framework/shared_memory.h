@@ -1,7 +1,11 @@
 #pragma once
 // The named shared memory block a framework window holds while it exists.
-// Here a POSIX shared memory object, readable and writable by its owner only.
-// The window neither reads nor writes its contents.
+// Here a POSIX shared memory object, readable and writable by its owner only,
+// whose name is the launcher's name followed by the user's id: each user has a
+// block of their own, and no other user can take it from them by creating the
+// name first. The window neither reads nor writes its contents.
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <string>
@@ -18,11 +22,14 @@ public:
     SharedMemoryBlock(const SharedMemoryBlock&) = delete;
     SharedMemoryBlock& operator=(const SharedMemoryBlock&) = delete;
 
+    /// The object's name as the system knows it for a user: "/" + name + "." + uid.
+    static std::string systemNameFor(const std::string& name, uid_t user);
+
     /// Creates the block, or opens it when another program of this user made
     /// it, and maps it for writing. On failure returns false with the error
     /// text the framework has always given ("Shared Memory Create File Mapping
-    /// Error." or "File Mapping Map View Error"); a block owned by another user
-    /// is refused like one that cannot be created.
+    /// Error." or "File Mapping Map View Error"); when the user's name is
+    /// already held by another user the text goes on to say so.
     bool open(const std::string& name = kSharedMemoryName, std::size_t size = kSharedMemorySize,
               std::string* error = nullptr);
     /// Unmaps and closes; false with "TFilemapping Unmapviewoffile error" or
@@ -32,10 +39,12 @@ public:
     bool isOpen() const { return data_ != nullptr; }
     std::size_t size() const { return size_; }
     void* data() const { return data_; }
-    /// The object's name as the system knows it ("/" + name).
+    /// The object's name as the system knows it (systemNameFor this user).
     const std::string& systemName() const { return systemName_; }
 
 private:
+    void setTakenError(std::string* error, uid_t holder) const;
+
     int fd_ = -1;
     void* data_ = nullptr;
     std::size_t size_ = 0;
