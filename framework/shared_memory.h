@@ -1,11 +1,11 @@
 #pragma once
 // The named shared memory block a framework window holds while it exists.
-// Here a POSIX shared memory object, readable and writable by its owner only,
-// whose name is the launcher's name followed by the user's id: each user has a
-// block of their own, and no other user can take it from them by creating the
-// name first. The window neither reads nor writes its contents.
-
-#include <sys/types.h>
+// A POSIX shared memory object, or on Windows a section backed by the paging
+// file under the very name the launcher opens; readable and writable by its
+// owner only. On POSIX systems the name is the launcher's name followed by the
+// user's id: each user has a block of their own, and no other user can take it
+// from them by creating the name first.
+// The window neither reads nor writes its contents.
 
 #include <cstddef>
 #include <string>
@@ -22,8 +22,9 @@ public:
     SharedMemoryBlock(const SharedMemoryBlock&) = delete;
     SharedMemoryBlock& operator=(const SharedMemoryBlock&) = delete;
 
-    /// The object's name as the system knows it for a user: "/" + name + "." + uid.
-    static std::string systemNameFor(const std::string& name, uid_t user);
+    /// POSIX: the object's name as the system knows it for a user, "/" + name
+    /// + "." + the user's id.
+    static std::string systemNameFor(const std::string& name, unsigned long user);
 
     /// Creates the block, or opens it when another program of this user made
     /// it, and maps it for writing. On failure returns false with the error
@@ -39,13 +40,13 @@ public:
     bool isOpen() const { return data_ != nullptr; }
     std::size_t size() const { return size_; }
     void* data() const { return data_; }
-    /// The object's name as the system knows it (systemNameFor this user).
+    /// The object's name as the system knows it (POSIX: systemNameFor this
+    /// user; Windows: the name itself, in the session's namespace).
     const std::string& systemName() const { return systemName_; }
 
 private:
-    void setTakenError(std::string* error, uid_t holder) const;
-
-    int fd_ = -1;
+    int fd_ = -1;              ///< POSIX: the shared memory object
+    void* section_ = nullptr;  ///< Windows: the section's handle
     void* data_ = nullptr;
     std::size_t size_ = 0;
     bool created_ = false;

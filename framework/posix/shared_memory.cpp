@@ -17,20 +17,21 @@ void setError(std::string* error, const char* text) {
     }
 }
 
-}  // namespace
-
-void SharedMemoryBlock::setTakenError(std::string* error, uid_t holder) const {
+// The refusal of a name that another user holds, saying whose it is.
+void setTakenError(std::string* error, const std::string& systemName, uid_t holder) {
     if (error) {
-        *error = "Shared Memory Create File Mapping Error. 共用記憶體 " + systemName_ + " 已被其他使用者 (uid " +
+        *error = "Shared Memory Create File Mapping Error. 共用記憶體 " + systemName + " 已被其他使用者 (uid " +
                  std::to_string(holder) + ") 佔用";
     }
 }
+
+}  // namespace
 
 SharedMemoryBlock::~SharedMemoryBlock() {
     release();
 }
 
-std::string SharedMemoryBlock::systemNameFor(const std::string& name, uid_t user) {
+std::string SharedMemoryBlock::systemNameFor(const std::string& name, unsigned long user) {
     // POSIX names are one path component after the leading slash.
     std::string system = "/";
     for (char c : name) {
@@ -55,7 +56,7 @@ bool SharedMemoryBlock::open(const std::string& name, std::size_t size, std::str
         // shows the objects under /dev/shm, which tells whose it is.
         struct stat holder {};
         if (err == EACCES && ::stat(("/dev/shm" + systemName_).c_str(), &holder) == 0 && holder.st_uid != ::geteuid()) {
-            setTakenError(error, holder.st_uid);
+            setTakenError(error, systemName_, holder.st_uid);
         }
         return false;
     }
@@ -68,7 +69,7 @@ bool SharedMemoryBlock::open(const std::string& name, std::size_t size, std::str
     }
     if (st.st_uid != ::geteuid()) {
         ::close(fd);
-        setTakenError(error, st.st_uid);
+        setTakenError(error, systemName_, st.st_uid);
         return false;
     }
     if ((st.st_mode & 077) != 0) {
