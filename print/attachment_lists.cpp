@@ -1,9 +1,12 @@
 #include "print/attachment_lists.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <stdexcept>
 
 #include "common/text_helpers.h"
+#include "common/text_order.h"
 #include "model/main_screen.h"
 
 namespace kva::print {
@@ -145,20 +148,6 @@ std::optional<Big5String> wholeNumberText(const Big5String& text) {
     return Big5String((negative ? "-" : "") + s.substr(firstNonZero));
 }
 
-// Letters compare without regard to case. Only single-byte characters are
-// folded: the second byte of a Chinese character may look like a letter.
-std::string foldedKey(const Big5String& key) {
-    std::string out = key.bytes();
-    for (std::size_t i = 0; i < key.size();) {
-        const std::size_t len = big5::charLengthAt(key, i);
-        if (len == 1 && out[i] >= 'A' && out[i] <= 'Z') {
-            out[i] = static_cast<char>(out[i] - 'A' + 'a');
-        }
-        i += len;
-    }
-    return out;
-}
-
 }  // namespace
 
 AttachmentFamily attachmentFamily(CaseKind kind) {
@@ -225,6 +214,7 @@ bool SortWriteOffLines(MainScreen& screen) {
     };
     std::vector<Ordered> ordered;
     std::vector<ProductGrid::Row> withoutItem;
+    const TextOrder order;
     const Big5String stars = Big5String::ascii("***");
     const Big5String bar = Big5String::ascii("|");
     for (int r = 1; r <= grid.dataRowCount(); ++r) {
@@ -242,12 +232,12 @@ bool SortWriteOffLines(MainScreen& screen) {
             return false;
         }
         Big5String key = filled + bar;
-        for (std::size_t col : {1, 2, 3, 4, 6, 5}) {
+        for (const std::size_t col : std::array<std::size_t, 6>{1, 2, 3, 4, 6, 5}) {
             const Big5String cell = cellOf(row, col);
             key += (cell.empty() ? stars : cell) + bar;
         }
         row[0] = *number;
-        ordered.push_back(Ordered{foldedKey(key), std::move(row)});
+        ordered.push_back(Ordered{order.sortKey(key), std::move(row)});
     }
     std::stable_sort(ordered.begin(), ordered.end(), [](const Ordered& a, const Ordered& b) { return a.key < b.key; });
     int r = 1;
