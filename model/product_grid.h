@@ -16,6 +16,11 @@ namespace kva {
 
 enum class GridKind { ExemptionProducts, WriteOffProducts, UseChangeProducts };
 
+/// The most product lines a case holds: far beyond the 120 lines the
+/// attachment pages list, and the bound that keeps a loaded file from filling
+/// memory with rows (the load and the XML import refuse more).
+inline constexpr int kMaxProductLines = 9999;
+
 struct GridColumn {
     const char* headerUtf8;  ///< the header text, as shown
     int widthPx;             ///< column width at 96 DPI
