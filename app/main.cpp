@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "model/applicant_memory.h"
-#include "model/main_screen.h"
 #include "app/ui/main_window.h"
 #include "app/ui/widget_prompts.h"
 #include "framework/settings_store.h"
 #include "framework/ui/fonts.h"
 #include "framework/ui/quit_after_first_paint.h"
+#include "model/applicant_memory.h"
+#include "model/main_screen.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -4,11 +4,11 @@
 #include <cctype>
 #include <system_error>
 
+#include "casefile/case_checks.h"
+#include "casefile/case_file.h"
 #include "model/applicant_memory.h"
 #include "model/entry_rules.h"
 #include "model/main_screen.h"
-#include "casefile/case_checks.h"
-#include "casefile/case_file.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "xml/em103.h"
@@ -59,24 +59,25 @@ std::filesystem::path withCaseExtension(const std::filesystem::path& chosen, Cas
     return out;
 }
 
-void RunSaveCommand(MainScreen& screen) {
+SaveOutcome RunSaveCommand(MainScreen& screen) {
     const CaseKind kind = screen.currentKind();
     UserPrompts& prompts = screen.prompts();
     const ProductGrid& grid = screen.gridFor(kind);
+    auto tell = [&](SaveOutcome::Kind what, std::string message, std::filesystem::path path = {}) {
+        prompts.error(message);
+        return SaveOutcome{what, std::move(path), std::move(message)};
+    };
     {
         const CaseRecord record = screen.record(kind);
         if (const auto failures = RequiredFieldFailures(record); !failures.empty()) {
-            prompts.error(failures.front());
-            return;
+            return tell(SaveOutcome::Refused, failures.front());
         }
         // Values the file cannot hold are refused before anything changes.
         if (const auto failures = HeaderFormatFailures(record); !failures.empty()) {
-            prompts.error(failures.front());
-            return;
+            return tell(SaveOutcome::Refused, failures.front());
         }
         if (const auto failures = CellFormatFailures(kind, grid); !failures.empty()) {
-            prompts.error(failures.front().message);
-            return;
+            return tell(SaveOutcome::Refused, failures.front().message);
         }
     }
     if (kind == CaseKind::Extension) {
@@ -92,21 +93,21 @@ void RunSaveCommand(MainScreen& screen) {
     if (!chosen) {
         // Cancelling the dialog still remembers the applicant.
         SaveApplicant(screen, kind);
-        return;
+        return SaveOutcome{};
     }
     const std::filesystem::path target = withCaseExtension(*chosen, kind);
     std::error_code ec;
     if (std::filesystem::exists(target, ec)) {
         if (prompts.askYesNoCancel("是否要取代原有檔案" + target.string()) != Answer::Yes) {
-            return;
+            return SaveOutcome{SaveOutcome::Declined, target, {}};
         }
     }
     std::string error;
     if (!platform::writeFileAtomically(target, file.bytes().bytes(), &error)) {
-        prompts.error(error);
-        return;
+        return tell(SaveOutcome::Failed, error, target);
     }
     SaveApplicant(screen, kind);
+    return SaveOutcome{SaveOutcome::Written, target, {}};
 }
 
 LoadOutcome LoadCase(MainScreen& screen) {

@@ -14,9 +14,23 @@ namespace kva {
 
 class MainScreen;
 
+/// What the save command did.
+struct SaveOutcome {
+    enum Kind {
+        Written,   ///< the case file is at `path`, the applicant stored
+        Declined,  ///< the user cancelled the dialog or kept the file there; nothing written
+        Refused,   ///< a check failed and `message` was shown; nothing asked, nothing written
+        Failed,    ///< writing to `path` failed and `message` was shown; an old file there is untouched
+    } kind = Declined;
+    std::filesystem::path path;  ///< the file written or meant (empty when none was chosen)
+    std::string message;         ///< UTF-8, what the user was told (Refused, Failed)
+
+    bool written() const { return kind == Written; }
+};
+
 /// F4: checks the shown case, asks for the file name, writes the case file and
 /// stores the applicant.
-void RunSaveCommand(MainScreen& screen);
+SaveOutcome RunSaveCommand(MainScreen& screen);
 
 /// F5: clears the shown tab, asks for a file and reads it (a name containing
 /// ".XML" goes to the EM103 import).

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "common/big5.h"
 #include "model/case_kind.h"
 #include "model/case_record.h"
-#include "common/big5.h"
 #include "model/product_grid.h"
 
 namespace kva {

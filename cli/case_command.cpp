@@ -2,11 +2,11 @@
 // its kind saves.
 #include <ostream>
 
-#include "model/main_screen.h"
 #include "casefile/case_checks.h"
 #include "casefile/case_file.h"
 #include "cli/command.h"
 #include "common/text_helpers.h"
+#include "model/main_screen.h"
 #include "platform/atomic_file.h"
 #include "xml/em103.h"
 

@@ -2,10 +2,10 @@
 // and every product cell's rule, one finding a line.
 #include <ostream>
 
-#include "model/main_screen.h"
 #include "casefile/case_checks.h"
 #include "casefile/case_commands.h"
 #include "cli/command.h"
+#include "model/main_screen.h"
 
 namespace kva::cli {
 

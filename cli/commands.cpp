@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "cli/command.h"
+#include "common/version.h"
 
 namespace kva::cli {
 
@@ -35,6 +36,10 @@ int runTool(const std::vector<std::string>& args, Streams& io) {
     if (args.empty()) {
         printUsage(io.err);
         return kUnusable;
+    }
+    if (args[0] == "--version") {
+        io.out << "kvatool " << versionLine() << '\n';
+        return kSuccess;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printUsage(io.out);

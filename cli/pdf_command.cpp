@@ -6,9 +6,9 @@
 #include <memory>
 #include <ostream>
 
-#include "model/main_screen.h"
 #include "casefile/case_commands.h"
 #include "cli/command.h"
+#include "model/main_screen.h"
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
 

@@ -1,10 +1,10 @@
 // kvatool show: the case as the load command would put it on the screen.
 #include <ostream>
 
-#include "model/main_screen.h"
 #include "casefile/case_commands.h"
 #include "casefile/case_file.h"
 #include "cli/command.h"
+#include "model/main_screen.h"
 
 namespace kva::cli {
 

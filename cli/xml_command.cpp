@@ -1,11 +1,11 @@
 // kvatool xml FILE [-o OUT] [--serial YYYYMMDDHHMMSS]: the EM103 document of a case.
 #include <ostream>
 
-#include "model/main_screen.h"
 #include "casefile/case_commands.h"
 #include "cli/command.h"
 #include "common/clock.h"
 #include "common/text_helpers.h"
+#include "model/main_screen.h"
 #include "platform/atomic_file.h"
 #include "xml/em103.h"
 

@@ -1,11 +1,12 @@
 # kva_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [GUI] [LABELS <labels...>])
-# Builds one GoogleTest (or Qt Test, with GUI) executable and registers it with CTest.
+# Builds one GoogleTest (or Qt Test, with GUI) executable with the test-support
+# library (tests/support, namespace kva::test) and registers it with CTest.
 # Every test runs with a fixed locale, its own settings folders and, for GUI tests,
 # the offscreen platform, so no test touches the user's files or needs a display.
 function(kva_add_test)
   cmake_parse_arguments(T "GUI;QTEST" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kva_test_support)
   if(NOT T_QTEST)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
   endif()

@@ -45,5 +45,4 @@ private:
     StyleCont styles_[6];
 };
 
-
 }  // namespace kva::framework

@@ -4,9 +4,9 @@
 #include <string>
 #include <system_error>
 
+#include "common/text_helpers.h"
 #include "model/controls.h"
 #include "model/main_screen.h"
-#include "common/text_helpers.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 

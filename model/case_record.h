@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
-#include "model/case_kind.h"
 #include "common/big5.h"
+#include "model/case_kind.h"
 
 namespace kva {
 

@@ -12,9 +12,9 @@
 
 #include "model/case_record.h"
 #include "model/controls.h"
-#include "model/user_prompts.h"
 #include "model/product_grid.h"
 #include "model/product_window_state.h"
+#include "model/user_prompts.h"
 
 namespace kva {
 

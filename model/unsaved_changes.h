@@ -36,6 +36,37 @@ public:
     bool isDirty(CaseKind kind) const;
     bool anyDirty() const;
 
+    /// Runs a command whose own changes lose nothing the user keyed: every tab
+    /// that was clean before it counts as clean after it (printing orders the
+    /// write-off lines).
+    template <typename Command>
+    void keepClean(Command&& command) {
+        std::array<bool, 4> clean{};
+        for (CaseKind kind : kAllKinds) {
+            clean[static_cast<std::size_t>(kind)] = !isDirty(kind);
+        }
+        command();
+        for (CaseKind kind : kAllKinds) {
+            if (clean[static_cast<std::size_t>(kind)]) {
+                markClean(kind);
+            }
+        }
+    }
+
+    /// Runs a command that replaces what the shown tab holds (clear, load):
+    /// what came from a file, or a tab left cleared, is nothing to lose, so the
+    /// tab shown before and the tab shown after count as saved; the others keep
+    /// their state as in `keepClean`.
+    template <typename Command>
+    void replaceShown(Command&& command) {
+        keepClean([&] {
+            const CaseKind before = screen_.currentKind();
+            command();
+            markClean(before);
+            markClean(screen_.currentKind());
+        });
+    }
+
 private:
     const MainScreen& screen_;
     std::array<TabSnapshot, 4> saved_;

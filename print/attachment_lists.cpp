@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "model/main_screen.h"
 #include "common/text_helpers.h"
+#include "model/main_screen.h"
 
 namespace kva::print {
 

@@ -9,10 +9,10 @@
 
 #include <vector>
 
-#include "model/case_kind.h"
 #include "common/big5.h"
-#include "print/page_set.h"
+#include "model/case_kind.h"
 #include "model/product_grid.h"
+#include "print/page_set.h"
 
 namespace kva {
 class MainScreen;

@@ -6,8 +6,8 @@
 // one; with two or more product lines every product field says "如附表" and
 // the attachment pages list the lines.
 
-#include "model/case_kind.h"
 #include "common/big5.h"
+#include "model/case_kind.h"
 #include "print/page_set.h"
 
 namespace kva {

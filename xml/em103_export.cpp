@@ -4,8 +4,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "model/main_screen.h"
 #include "common/text_helpers.h"
+#include "model/main_screen.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "xml/em103.h"

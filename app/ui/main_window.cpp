@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -21,12 +22,8 @@
 #include <cxxabi.h>
 #endif
 
-#include "model/applicant_memory.h"
-#include "model/entry_rules.h"
-#include "model/main_screen.h"
 #include "app/field_colours.h"
 #include "app/ui/about_box.h"
-#include "model/unsaved_changes.h"
 #include "casefile/case_commands.h"
 #include "common/clock.h"
 #include "framework/ui/command_bar.h"
@@ -34,6 +31,10 @@
 #include "framework/ui/input_method.h"
 #include "framework/ui/page_control.h"
 #include "framework/ui/painted_icons.h"
+#include "model/applicant_memory.h"
+#include "model/entry_rules.h"
+#include "model/main_screen.h"
+#include "model/unsaved_changes.h"
 #include "print/ui/print_command.h"
 #include "products/ui/product_windows.h"
 #include "xml/em103.h"
@@ -66,52 +67,6 @@ std::string errorClassName(const std::exception& e) {
 #endif
     return raw;
 }
-
-// Watches the save command's dialog: the case counts as saved when the file
-// the dialog named was written (it exists and is newer than before, or new).
-class SaveProbe : public UserPrompts {
-public:
-    SaveProbe(UserPrompts& inner, CaseKind kind) : inner_(inner), kind_(kind) {}
-
-    void error(const std::string& m) override { inner_.error(m); }
-    void notice(const std::string& m) override { inner_.notice(m); }
-    void information(const std::string& t, const std::string& m) override { inner_.information(t, m); }
-    Answer askYesNoCancel(const std::string& m) override { return inner_.askYesNoCancel(m); }
-    bool askYesNo(const std::string& m) override { return inner_.askYesNo(m); }
-    std::optional<std::filesystem::path> chooseOpenFile(const FileDialogRequest& r) override {
-        return inner_.chooseOpenFile(r);
-    }
-    std::optional<std::filesystem::path> chooseSaveFile(const FileDialogRequest& r) override {
-        std::optional<std::filesystem::path> chosen = inner_.chooseSaveFile(r);
-        if (chosen) {
-            target_ = withCaseExtension(*chosen, kind_);
-            std::error_code ec;
-            existed_ = std::filesystem::exists(*target_, ec);
-            if (existed_) {
-                before_ = std::filesystem::last_write_time(*target_, ec);
-            }
-        }
-        return chosen;
-    }
-
-    bool wrote() const {
-        if (!target_) {
-            return false;
-        }
-        std::error_code ec;
-        if (!std::filesystem::exists(*target_, ec)) {
-            return false;
-        }
-        return !existed_ || std::filesystem::last_write_time(*target_, ec) != before_;
-    }
-
-private:
-    UserPrompts& inner_;
-    CaseKind kind_;
-    std::optional<std::filesystem::path> target_;
-    bool existed_ = false;
-    std::filesystem::file_time_type before_{};
-};
 
 // The commands of the bar, left to right.
 struct CommandSpec {
@@ -360,6 +315,44 @@ QWidget* MainWindow::makeControl(Control c, QWidget* parent, QRect place) {
     return w;
 }
 
+// Widens a one-line box until `sample` fits it at the font it shows; what
+// stands right of it on the same line moves right by as much.
+static void widenToFit(QLineEdit* box, const QString& sample) {
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    // The line edit keeps 2 pixels either side of its text, and the cursor needs one more.
+    const int needed = box->fontMetrics().horizontalAdvance(sample) + 2 * frame + 4 + 2;
+    const int growth = needed - box->width();
+    if (growth <= 0) {
+        return;
+    }
+    const QRect before = box->geometry();
+    const QRect after(before.topLeft(), QSize(needed, before.height()));
+    for (QWidget* other : box->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect g = other->geometry();
+        if (other != box && g.left() > before.right() && g.intersects(after)) {
+            other->move(after.right() + 4, g.top());
+        }
+    }
+    box->resize(after.size());
+}
+
+// The widest ten-character ID: one letter and nine digits.
+static QString widestId(const QFontMetrics& metrics) {
+    QChar letter = QLatin1Char('A');
+    QChar digit = QLatin1Char('0');
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        if (metrics.horizontalAdvance(QLatin1Char(c)) > metrics.horizontalAdvance(letter)) {
+            letter = QLatin1Char(c);
+        }
+    }
+    for (char c = '0'; c <= '9'; ++c) {
+        if (metrics.horizontalAdvance(QLatin1Char(c)) > metrics.horizontalAdvance(digit)) {
+            digit = QLatin1Char(c);
+        }
+    }
+    return QString(letter) + QString(9, digit);
+}
+
 // The radio items of a group: the system style with a narrower gap between
 // the button and its caption.
 class NarrowRadioStyle : public QProxyStyle {
@@ -476,6 +469,7 @@ void MainWindow::buildExemptionTab(QWidget* page) {
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
+    widenToFit(static_cast<QLineEdit*>(widget(C::MaskEdit1)), QStringLiteral("__-__-___-____-_____"));
 }
 
 void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
@@ -575,6 +569,11 @@ void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
+    // The panel font of these tabs is larger than the boxes were drawn for.
+    widenToFit(static_cast<QLineEdit*>(widget(field(Field::ImportDeclarationNo))),
+               QStringLiteral("__-__-___-____-_____"));
+    auto* id = static_cast<QLineEdit*>(widget(field(Field::ApplicantId)));
+    widenToFit(id, widestId(id->fontMetrics()));
 }
 
 void MainWindow::connectControl(Control c) {
@@ -737,6 +736,11 @@ void MainWindow::refused(QWidget* where, Refusal why, const QString& detail) {
                 QString::fromUtf8("此欄位最多 %1 個位元組（一個中文字佔 2 個位元組），超過的輸入已拒絕。").arg(detail);
             break;
         case Refusal::NotLetterOrDigit: lastRefusal_ = QString::fromUtf8("進口報單號碼只能輸入英文字母或數字。"); break;
+        case Refusal::Cut:
+            lastRefusal_ =
+                QString::fromUtf8("此欄位最多 %1 個位元組（一個中文字佔 2 個位元組），貼上的文字超過的部分已截去。")
+                    .arg(detail);
+            break;
         case Refusal::None: return;
     }
     QApplication::beep();
@@ -757,78 +761,23 @@ void MainWindow::runCommand(const char* sender, F&& command) {
 }
 
 void MainWindow::SpeedButton1Click() {
-    runCommand("SpeedButton1", [this] {
-        const CaseKind kind = screen_.currentKind();
-        std::vector<CaseKind> clean;
-        for (CaseKind k : kAllKinds) {
-            if (!unsaved_->isDirty(k)) {
-                clean.push_back(k);
-            }
-        }
-        ClearScreen(screen_, kind);
-        unsaved_->markClean(kind);
-        for (CaseKind k : clean) {
-            unsaved_->markClean(k);
-        }
-    });
+    runCommand("SpeedButton1", [this] { clearShownCase(); });
 }
 
 void MainWindow::SpeedButton2Click() {
-    runCommand("SpeedButton2", [this] {
-        const CaseKind kind = screen_.currentKind();
-        std::vector<CaseKind> clean;
-        for (CaseKind k : kAllKinds) {
-            if (!unsaved_->isDirty(k)) {
-                clean.push_back(k);
-            }
-        }
-        RunLoadCommand(screen_);
-        // What came from a file, or a tab left cleared, is nothing to lose.
-        unsaved_->markClean(kind);
-        unsaved_->markClean(screen_.currentKind());
-        for (CaseKind k : clean) {
-            unsaved_->markClean(k);
-        }
-    });
+    runCommand("SpeedButton2", [this] { loadCase(); });
 }
 
 void MainWindow::SpeedButton3Click() {
-    runCommand("SpeedButton3", [this] {
-        const CaseKind kind = screen_.currentKind();
-        UserPrompts& prompts = screen_.prompts();
-        SaveProbe probe(prompts, kind);
-        screen_.setPrompts(probe);
-        try {
-            RunSaveCommand(screen_);
-        } catch (...) {
-            screen_.setPrompts(prompts);
-            throw;
-        }
-        screen_.setPrompts(prompts);
-        if (probe.wrote()) {
-            unsaved_->markClean(kind);
-        }
-    });
+    runCommand("SpeedButton3", [this] { saveShownCase(); });
 }
 
 void MainWindow::SpeedButton6Click() {
-    runCommand("SpeedButton6", [this] {
-        // Printing orders the write-off lines; that alone is no unsaved change.
-        std::vector<CaseKind> clean;
-        for (CaseKind k : kAllKinds) {
-            if (!unsaved_->isDirty(k)) {
-                clean.push_back(k);
-            }
-        }
-        RunPrintCommand(screen_, this);
-        for (CaseKind k : clean) {
-            unsaved_->markClean(k);
-        }
-    });
+    runCommand("SpeedButton6", [this] { printShownCase(); });
 }
 
 void MainWindow::SpeedButton4Click() {
-    runCommand("SpeedButton4", [this] { aboutBox()->exec(); });
+    runCommand("SpeedButton4", [this] { showHelp(); });
 }
 
 void MainWindow::SpeedButton5Click() {
@@ -836,7 +785,35 @@ void MainWindow::SpeedButton5Click() {
 }
 
 void MainWindow::SpeedButton48Click() {
-    runCommand("SpeedButton48", [this] { RunExportCommand(screen_, SystemClock()); });
+    runCommand("SpeedButton48", [this] { exportEm103(); });
+}
+
+void MainWindow::clearShownCase() {
+    unsaved_->replaceShown([this] { ClearScreen(screen_, screen_.currentKind()); });
+}
+
+void MainWindow::loadCase() {
+    unsaved_->replaceShown([this] { RunLoadCommand(screen_); });
+}
+
+void MainWindow::saveShownCase() {
+    const CaseKind kind = screen_.currentKind();
+    if (RunSaveCommand(screen_).written()) {
+        unsaved_->markClean(kind);
+    }
+}
+
+void MainWindow::printShownCase() {
+    // Printing orders the write-off lines; that alone is no unsaved change.
+    unsaved_->keepClean([this] { RunPrintCommand(screen_, this); });
+}
+
+void MainWindow::showHelp() {
+    aboutBox()->exec();
+}
+
+void MainWindow::exportEm103() {
+    RunExportCommand(screen_, SystemClock());
 }
 
 void MainWindow::openProducts(CaseKind tab) {

@@ -9,9 +9,9 @@
 #include <array>
 #include <memory>
 
-#include "model/controls.h"
 #include "app/ui/base_window.h"
 #include "framework/ui/field_widgets.h"
+#include "model/controls.h"
 
 class QAbstractButton;
 class QShortcut;
@@ -71,6 +71,14 @@ protected:
     void showError(const std::string& message) override;
 
 private:
+    // What the commands do.
+    void clearShownCase();
+    void loadCase();
+    void saveShownCase();
+    void printShownCase();
+    void showHelp();
+    void exportEm103();
+
     void buildCommandBar();
     void buildExemptionTab(QWidget* page);
     void buildNoticeTab(QWidget* page, CaseKind kind);

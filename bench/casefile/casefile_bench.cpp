@@ -1,9 +1,9 @@
 // Reading and writing a case file of 120 product lines.
 #include <benchmark/benchmark.h>
 
+#include "casefile/case_file.h"
 #include "model/entry_rules.h"
 #include "model/main_screen.h"
-#include "casefile/case_file.h"
 
 namespace kva {
 namespace {

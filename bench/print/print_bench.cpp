@@ -12,14 +12,14 @@
 
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
-#include "tests/print/print_fixtures.h"
+#include "tests/support/print_fixtures.h"
 
 namespace {
 
 using namespace kva;
 
-std::unique_ptr<testing::PrintCase> largestCase() {
-    return testing::makeCase(CaseKind::Exemption, 120);
+std::unique_ptr<test::PrintCase> largestCase() {
+    return test::makeCase(CaseKind::Exemption, 120);
 }
 
 void BM_ComposeAndWritePdf(benchmark::State& state) {

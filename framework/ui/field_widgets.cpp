@@ -1,6 +1,8 @@
 #include "framework/ui/field_widgets.h"
 
 #include <QFocusEvent>
+#include <QMimeData>
+#include <QTextCursor>
 
 #include "framework/ui/input_method.h"
 
@@ -65,12 +67,13 @@ bool isFieldExit(Qt::FocusReason reason) {
 }
 
 void Big5Validator::setBaseline(const QString& text) {
+    baselineText_ = text;
     const Big5Measure m = measureBig5(text);
     baselineBytes_ = m.bytes;
     baselineBad_ = m.bad;
 }
 
-QValidator::State Big5Validator::validate(QString& input, int&) const {
+QValidator::State Big5Validator::validate(QString& input, int& pos) const {
     if (upperCase_) {
         for (QChar& c : input) {
             if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
@@ -85,10 +88,56 @@ QValidator::State Big5Validator::validate(QString& input, int&) const {
         return Invalid;
     }
     if (maxBytes_ > 0 && m.bytes > maxBytes_ && m.bytes > baselineBytes_) {
-        lastRefusal_ = Refusal::TooLong;
-        return Invalid;
+        // What was inserted: the text between the parts the box held before.
+        const QString& before = baselineText_;
+        qsizetype head = 0;
+        while (head < before.size() && head < input.size() && before.at(head) == input.at(head)) {
+            ++head;
+        }
+        if (head > 0 && input.at(head - 1).isHighSurrogate()) {
+            --head;
+        }
+        qsizetype tail = 0;
+        while (tail < before.size() - head && tail < input.size() - head &&
+               before.at(before.size() - 1 - tail) == input.at(input.size() - 1 - tail)) {
+            ++tail;
+        }
+        if (tail > 0 && input.at(input.size() - tail).isLowSurrogate()) {
+            --tail;
+        }
+        const QString inserted = input.mid(head, input.size() - head - tail);
+        const bool oneCharacter = inserted.size() == 1 || (inserted.size() == 2 && inserted.at(0).isHighSurrogate());
+        if (wholeInsertions_ || oneCharacter || inserted.isEmpty()) {
+            lastRefusal_ = Refusal::TooLong;
+            return Invalid;
+        }
+        // A paste: keep the characters that fit whole.
+        lastRefusal_ = Refusal::Cut;
+        const QString rest = input.left(head) + input.right(tail);
+        int room = maxBytes_ - measureBig5(rest).bytes;
+        qsizetype kept = 0;
+        while (kept < inserted.size()) {
+            const qsizetype n = (inserted.at(kept).isHighSurrogate() && kept + 1 < inserted.size()) ? 2 : 1;
+            const int bytes = measureBig5(inserted.mid(kept, n)).bytes;
+            if (bytes > room) {
+                break;
+            }
+            room -= bytes;
+            kept += n;
+        }
+        if (kept == 0) {
+            return Invalid;
+        }
+        input = input.left(head) + inserted.left(kept) + input.right(tail);
+        pos = static_cast<int>(head + kept);
+        cut_ = true;
+        baselineText_ = input;
+        baselineBytes_ = maxBytes_ - room;
+        baselineBad_ = m.bad;
+        return Acceptable;
     }
     lastRefusal_ = Refusal::None;
+    baselineText_ = input;
     baselineBytes_ = m.bytes;
     baselineBad_ = m.bad;
     return Acceptable;
@@ -103,11 +152,25 @@ FieldEdit::FieldEdit(QWidget* parent) : QLineEdit(parent), validator_(new Big5Va
                                                                              : std::to_string(validator_->maxBytes())));
         }
     });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (validator_->takeCut()) {
+            emit refused(Refusal::Cut, QString::number(validator_->maxBytes()));
+        }
+    });
+}
+
+void FieldEdit::inputMethodEvent(QInputMethodEvent* event) {
+    validator_->setWholeInsertions(true);
+    QLineEdit::inputMethodEvent(event);
+    validator_->setWholeInsertions(false);
 }
 
 void FieldEdit::showText(const QString& text) {
     validator_->setBaseline(text);
     setText(text);
+    if (!hasFocus()) {
+        setCursorPosition(0);  // a value read from a file shows from its start
+    }
 }
 
 void FieldEdit::focusInEvent(QFocusEvent* event) {
@@ -176,6 +239,8 @@ void DeclarationEdit::showPositions(const std::array<std::string, 16>& positions
         text += (p.size() == 1 && static_cast<unsigned char>(p[0]) < 0x7F) ? QChar::fromLatin1(p[0]) : QLatin1Char('_');
     }
     setText(text);
+    // Shown from its first position, as a value read from a file is read.
+    setCursorPosition(0);
 }
 
 void DeclarationEdit::focusOutEvent(QFocusEvent* event) {
@@ -246,6 +311,44 @@ void ReasonMemo::check() {
     acceptedBytes_ = m.bytes;
     acceptedBad_ = m.bad;
     emit userEdited();
+}
+
+void ReasonMemo::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText() || maxBytes_ <= 0) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const Big5Measure whole = measureBig5(text, true);
+    if (whole.bad > 0) {
+        insertPlainText(text);  // refused whole by the check, with the character named
+        return;
+    }
+    // The selection is replaced; selectedText() gives its line breaks as U+2029.
+    QString selected = textCursor().selectedText();
+    selected.replace(QChar(0x2029), QLatin1Char('\n'));
+    const int held = measureBig5(toPlainText(), true).bytes - measureBig5(selected, true).bytes;
+    int room = maxBytes_ - held;
+    if (whole.bytes <= room) {
+        insertPlainText(text);
+        return;
+    }
+    qsizetype kept = 0;
+    while (kept < text.size()) {
+        const qsizetype n = (text.at(kept).isHighSurrogate() && kept + 1 < text.size()) ? 2 : 1;
+        const int bytes = measureBig5(text.mid(kept, n), true).bytes;
+        if (bytes > room) {
+            break;
+        }
+        room -= bytes;
+        kept += n;
+    }
+    if (kept > 0) {
+        insertPlainText(text.left(kept));
+    }
+    emit refused(Refusal::Cut, QString::number(maxBytes_));
 }
 
 void ReasonMemo::focusOutEvent(QFocusEvent* event) {

@@ -9,13 +9,14 @@
 #include <QValidator>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "common/big5.h"
 
 namespace kva::ui {
 
 /// Why an edit was refused.
-enum class Refusal { None, TooLong, NotBig5, NotLetterOrDigit };
+enum class Refusal { None, TooLong, NotBig5, NotLetterOrDigit, Cut };
 
 /// Big5 text from a widget's text: characters Big5 lacks (which the
 /// validators keep out; a file may have brought undecodable bytes) become "?".
@@ -25,7 +26,8 @@ Big5String encodeForModel(const QString& text);
 /// can hold, and optionally letters turned to upper case as keyed. A text
 /// over the limit is accepted only when it is not longer than the text the
 /// box already held, so an over-long text set by a command can still be
-/// shortened; an input-method commit that would go over is refused whole.
+/// shortened; an input-method commit that would go over is refused whole, a
+/// paste takes what fits (cut before the first character that does not).
 class Big5Validator : public QValidator {
     Q_OBJECT
 public:
@@ -34,6 +36,9 @@ public:
     void setMaxBytes(int bytes) { maxBytes_ = bytes; }
     int maxBytes() const { return maxBytes_; }
     void setUpperCase(bool on) { upperCase_ = on; }
+    /// While set, an insertion over the limit is refused whole (an input
+    /// method's commit) instead of being cut to what fits.
+    void setWholeInsertions(bool on) { wholeInsertions_ = on; }
     /// The text the box holds now (set by a command): its length and its
     /// undecodable characters do not count against the next edit.
     void setBaseline(const QString& text);
@@ -43,10 +48,15 @@ public:
     Refusal lastRefusal() const { return lastRefusal_; }
     /// The refused character as "U+20AC €" (NotBig5).
     const std::string& lastOffending() const { return lastOffending_; }
+    /// True once after an accepted edit that cut an insertion to what fits.
+    bool takeCut() const { return std::exchange(cut_, false); }
 
 private:
     int maxBytes_ = 0;
     bool upperCase_ = false;
+    bool wholeInsertions_ = false;
+    mutable bool cut_ = false;
+    mutable QString baselineText_;
     mutable int baselineBytes_ = 0;
     mutable int baselineBad_ = 0;
     mutable Refusal lastRefusal_ = Refusal::None;
@@ -69,6 +79,7 @@ signals:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     Big5Validator* validator_;
@@ -112,6 +123,8 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    /// A paste takes what fits the limit.
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void check();

@@ -355,11 +355,18 @@ void ProductGridView::enterNext() {
 }
 
 bool ProductGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    const bool accepted = QTableView::edit(index, trigger, event);
-    if (accepted && trigger == SelectedClicked) {
+    if (trigger == SelectedClicked && index.isValid() && !isEditing()) {
+        // A click on the current cell opens its editor at once. Left to the
+        // view, it would wait a double-click interval first and drop every key
+        // typed meanwhile.
         clickEditPending_ = true;
+        const bool opened = QTableView::edit(index, EditKeyPressed, nullptr);
+        if (!opened || isEditing()) {
+            clickEditPending_ = false;
+        }
+        return opened;
     }
-    return accepted;
+    return QTableView::edit(index, trigger, event);
 }
 
 void ProductGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

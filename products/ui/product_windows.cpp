@@ -5,9 +5,9 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "model/main_screen.h"
 #include "framework/ui/fonts.h"
 #include "framework/ui/painted_icons.h"
+#include "model/main_screen.h"
 #include "products/ui/product_grid_view.h"
 
 namespace kva::ui {

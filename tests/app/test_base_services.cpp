@@ -10,7 +10,8 @@
 #include "app/about_text.h"
 #include "app/base_services.h"
 #include "model/unsaved_changes.h"
-#include "tests/support/big5_print.h"
+#include "tests/support/big5_text.h"
+#include "tests/support/files.h"
 
 namespace kva {
 namespace {
@@ -22,13 +23,6 @@ fs::path scratch(const std::string& name) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
-}
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::vector<std::string> args(std::initializer_list<const char*> list) {
@@ -108,9 +102,9 @@ TEST(ActionLogTest, TrimKeepsTheNewest3000Lines) {
                 out << "line " << i << (i < c.lines || c.finalBreak ? "\r\n" : "");
             }
         }
-        const std::string before = readAll(file);
+        const std::string before = test::readBytes(file);
         ActionLog(file, "kva").trim();
-        const std::string after = readAll(file);
+        const std::string after = test::readBytes(file);
         if (c.lines <= 3000) {
             EXPECT_EQ(after, before) << c.lines << " lines are left alone";
             continue;
@@ -130,12 +124,13 @@ TEST(ActionLogTest, WritesBig5LinesWithStamp) {
     const ActionLog log(dir / "Action.Log", "kva");
     log.write("動作: 程式執行", LocalDateTime{2026, 3, 4, 5, 6, 7});
     log.write("é", LocalDateTime{2026, 3, 4, 5, 6, 8});
-    EXPECT_EQ(readAll(dir / "Action.Log"), "2026/03/04 05:06:07 kva - " + big5::literal("動作: 程式執行").bytes() +
-                                               "\r\n" + "2026/03/04 05:06:08 kva - ?\r\n");
+    EXPECT_EQ(test::readBytes(dir / "Action.Log"), "2026/03/04 05:06:07 kva - " +
+                                                       big5::literal("動作: 程式執行").bytes() + "\r\n" +
+                                                       "2026/03/04 05:06:08 kva - ?\r\n");
     // A log that cannot be written (its folder is a file) is passed over without a word.
     std::ofstream(dir / "plain") << "x";
     ActionLog(dir / "plain" / "Action.Log", "kva").write("m", LocalDateTime{});
-    EXPECT_EQ(readAll(dir / "plain"), "x");
+    EXPECT_EQ(test::readBytes(dir / "plain"), "x");
 }
 
 TEST(ActionLogTest, LivesBesideTheProgramWhenThatFolderIsWritable) {

@@ -7,9 +7,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -18,12 +20,12 @@
 
 #include "app/about_text.h"
 #include "app/ui/about_box.h"
-#include "framework/ui/field_widgets.h"
 #include "app/ui/widget_prompts.h"
-#include "model/unsaved_changes.h"
 #include "framework/style_set.h"
+#include "framework/ui/field_widgets.h"
 #include "framework/ui/page_control.h"
 #include "framework/ui/set_ap_channel.h"
+#include "model/unsaved_changes.h"
 #include "products/ui/product_grid_view.h"
 #include "products/ui/product_windows.h"
 #include "tests/support/window_rig.h"
@@ -109,9 +111,14 @@ private slots:
     void placesOfControls_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
+        QTest::addColumn<int>("fit");
+        // A box drawn too narrow for its text at the panel font grows to the
+        // right, and what would then overlap it moves right.
+        enum { Exact, Wider, MovedRight };
         const struct {
             const char* name;
             QRect place;
+            int fit = Exact;
         } rows[] = {
             {"RadioGroup1", {1, -5, 193, 43}},
             {"Edit4", {208, 10, 89, 24}},
@@ -130,9 +137,9 @@ private slots:
             {"Kv2Edit7", {224, 28, 26, 27}},
             {"Kv2Edit12", {336, 28, 57, 27}},
             {"Edit8", {519, 29, 79, 24}},
-            {"Kv2Edit4", {301, 70, 89, 24}},
+            {"Kv2Edit4", {301, 70, 89, 24}, Wider},
             {"Kv2Addr", {224, 141, 537, 24}},
-            {"Kv2Mask", {224, 226, 168, 24}},
+            {"Kv2Mask", {224, 226, 168, 24}, Wider},
             {"Kv2SpeedButton", {440, 222, 137, 28}},
             {"Kv3Edit9", {249, 20, 33, 27}},
             {"Edit9", {504, 21, 79, 24}},
@@ -142,18 +149,32 @@ private slots:
             {"Edit10", {540, 63, 79, 24}},
             {"CheckBox8", {464, 24, 97, 17}},
             {"Kv4tel", {223, 203, 169, 24}},
-            {"Kv4SpeedButton", {402, 232, 137, 26}},
+            {"Kv4SpeedButton", {402, 232, 137, 26}, MovedRight},
         };
         for (const auto& r : rows) {
-            QTest::newRow(r.name) << QString::fromLatin1(r.name) << r.place;
+            QTest::newRow(r.name) << QString::fromLatin1(r.name) << r.place << r.fit;
         }
     }
     void placesOfControls() {
         QFETCH(QString, name);
         QFETCH(QRect, place);
+        QFETCH(int, fit);
         QWidget* w = rig->window->findChild<QWidget*>(name);
         QVERIFY(w);
-        QCOMPARE(w->geometry(), place);
+        const QRect g = w->geometry();
+        switch (fit) {
+            case 0: QCOMPARE(g, place); break;
+            case 1:
+                QCOMPARE(g.topLeft(), place.topLeft());
+                QCOMPARE(g.height(), place.height());
+                QVERIFY(g.width() > place.width());
+                break;
+            default:
+                QCOMPARE(g.top(), place.top());
+                QCOMPARE(g.size(), place.size());
+                QVERIFY(g.left() > place.left());
+                break;
+        }
     }
 
     void coloursAndFixedBoxes() {
@@ -376,6 +397,54 @@ private slots:
         QCOMPARE(phone->text(), u("0223456789-123456789"));
     }
 
+    // A paste over the limit takes what fits, cut before a character that would
+    // not fit whole, and says that the rest was cut.
+    void pasteOverTheLimitTakesWhatFits_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QString address65;
+        for (int i = 0; i < 65; ++i) {
+            address65 += u("址");
+        }
+        QTest::newRow("65 characters into the empty address")
+            << u("Edit2") << QString() << address65 << address65.left(60);
+        QTest::newRow("a Chinese character that would be cut in half")
+            << u("Edit3") << u("0223456789012345678") << u("中文") << u("0223456789012345678");
+        QTest::newRow("letters after Chinese text")
+            << u("Edit3") << u("電話電話電話電話") << u("12345") << u("電話電話電話電話1234");
+        QTest::newRow("reason memo") << u("Kv3Memo1") << QString()
+                                     << QString(100, QLatin1Char('x')) + u("\n") + address65
+                                     << QString(100, QLatin1Char('x')) + u("\n") + address65.left(30);
+    }
+    void pasteOverTheLimitTakesWhatFits() {
+        QFETCH(QString, box);
+        QFETCH(QString, before);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        const Control c = *controlFromName(box.toStdString());
+        rig->find<QTabWidget>("HpageControl1")->setCurrentIndex(static_cast<int>(controlInfo(c).tab));
+        QWidget* w = rig->window->findChild<QWidget*>(box);
+        QVERIFY(focus(w));
+        typeText(w, before);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keySequence(w, QKeySequence::Paste);
+        QCoreApplication::processEvents();
+        QString shown;
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+            shown = memo->toPlainText();
+        } else {
+            shown = static_cast<QLineEdit*>(w)->text();
+        }
+        QCOMPARE(shown, after);
+        QString stored = after;
+        stored.replace(u("\n"), u("\r\n"));
+        QCOMPARE(QString::fromStdString(text(rig->screen, c)), stored);
+        QVERIFY2(rig->window->lastRefusal().contains(u("截去")), qPrintable(rig->window->lastRefusal()));
+        QVERIFY(rig->takeMessages().empty());  // told beside the field, no box
+    }
+
     void charactersBig5CannotHoldAreRefused_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("input");
@@ -500,6 +569,43 @@ private slots:
         QCOMPARE(mask->displayText(), u("AB-__-C__-____-_____"));
         rig->screen.setText(Control::Kv2Mask, Big5String());
         QCOMPARE(mask->displayText(), u("__-__-___-____-_____"));
+    }
+
+    // A value set by a command shows from its first position, and the whole
+    // mask (or a ten-character ID) fits the box at the installed fonts.
+    void boxesShowTheirWholeValue_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("MaskEdit1") << u("MaskEdit1") << u("XY98765");
+        QTest::newRow("Kv2Mask") << u("Kv2Mask") << u("XY98765");
+        QTest::newRow("Kv3Mask") << u("Kv3Mask") << u("XY98765");
+        QTest::newRow("Kv4Mask") << u("Kv4Mask") << u("XY98765");
+        QTest::newRow("Kv2Edit4") << u("Kv2Edit4") << u("A123456789");
+        QTest::newRow("Kv3Edit4") << u("Kv3Edit4") << u("A123456789");
+        QTest::newRow("Kv4Edit4") << u("Kv4Edit4") << u("A123456789");
+    }
+    void boxesShowTheirWholeValue() {
+        QFETCH(QString, box);
+        QFETCH(QString, value);
+        const Control c = *controlFromName(box.toStdString());
+        rig->find<QTabWidget>("HpageControl1")->setCurrentIndex(static_cast<int>(controlInfo(c).tab));
+        auto* edit = rig->window->findChild<QLineEdit*>(box);
+        QVERIFY(edit);
+        rig->screen.setText(c, Big5String::ascii(value.toStdString()));
+        QCoreApplication::processEvents();
+        QCOMPARE(edit->cursorPosition(), 0);
+        const QString shown = edit->displayText();
+        // The text area of a line edit: the contents less the frame and its 2-pixel margins.
+        const int room = edit->width() - 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4;
+        const int needed =
+            edit->fontMetrics().horizontalAdvance(edit->inputMask().isEmpty() ? shown : u("__-__-___-____-_____"));
+        QVERIFY2(needed < room, qPrintable(QStringLiteral("%1 needs %2 px, has %3").arg(box).arg(needed).arg(room)));
+        // The box grew into free space only: it overlaps no other control of its tab.
+        for (QWidget* other : edit->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (other != edit && other->isVisibleTo(edit->parentWidget()) && !qobject_cast<QLabel*>(other)) {
+                QVERIFY2(!other->geometry().intersects(edit->geometry()), qPrintable(other->objectName()));
+            }
+        }
     }
 
     void usageChoiceAndOtherDocument() {

@@ -3,11 +3,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include "casefile/case_commands.h"
+#include "casefile/case_file.h"
 #include "model/applicant_memory.h"
 #include "model/entry_rules.h"
 #include "model/main_screen.h"
-#include "casefile/case_commands.h"
-#include "casefile/case_file.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "tests/support/case_support.h"
@@ -226,6 +226,66 @@ TEST(SaveCommand, RefusesValuesTheFileCannotHold) {
     RunSaveCommand(f.screen);
     EXPECT_TRUE(f.prompts.shown.empty());
     EXPECT_EQ(test::readBytes(f.dir / "ext.KVE"), test::fixture("extension.KVE"));
+}
+
+TEST(SaveCommand, ReturnsWhatHappened) {
+    struct Case {
+        const char* what;
+        std::function<void(Fixture&)> arrange;
+        SaveOutcome::Kind kind;
+        const char* path;     // relative to the scratch folder; nullptr: none
+        std::string message;  // what the user was told
+    } cases[] = {
+        {"written", [](Fixture& f) { f.prompts.saveFiles.push_back(f.dir / "a"); }, SaveOutcome::Written, "a.KVA", ""},
+        {"replaced",
+         [](Fixture& f) {
+             test::writeBytes(f.dir / "a.KVA", "old");
+             f.prompts.saveFiles.push_back(f.dir / "a.KVA");
+             f.prompts.answers.push_back(Answer::Yes);
+         },
+         SaveOutcome::Written, "a.KVA", ""},
+        {"dialog cancelled", [](Fixture&) {}, SaveOutcome::Declined, nullptr, ""},
+        {"kept the old file",
+         [](Fixture& f) {
+             test::writeBytes(f.dir / "a.KVA", "old");
+             f.prompts.saveFiles.push_back(f.dir / "a.KVA");
+             f.prompts.answers.push_back(Answer::No);
+         },
+         SaveOutcome::Declined, "a.KVA", ""},
+        {"a required field is empty", [](Fixture& f) { f.screen.setText(Control::Edit1, {}); }, SaveOutcome::Refused,
+         nullptr, "申請人為必須輸入欄位!!"},
+        {"a value the file cannot hold", [](Fixture& f) { f.screen.setText(Control::Edit2, ascii("line 1\nline 2")); },
+         SaveOutcome::Refused, nullptr, "申請人住址欄位含有換行字元,無法存入檔案!!"},
+        {"the folder is missing", [](Fixture& f) { f.prompts.saveFiles.push_back(f.dir / "missing" / "a"); },
+         SaveOutcome::Failed, "missing/a.KVA", ""},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        test::keyExemptionFixture(f.screen);
+        c.arrange(f);
+        const SaveOutcome outcome = RunSaveCommand(f.screen);
+        EXPECT_EQ(outcome.kind, c.kind) << c.what;
+        EXPECT_EQ(outcome.written(), c.kind == SaveOutcome::Written) << c.what;
+        EXPECT_EQ(outcome.path, c.path ? f.dir / c.path : std::filesystem::path()) << c.what;
+        // The message is the one the user saw, and only a refusal or a failure has one.
+        std::vector<std::string> errors;
+        for (const ScriptedPrompts::Shown& shown : f.prompts.shown) {
+            if (shown.kind == ScriptedPrompts::Shown::Error) errors.push_back(shown.message);
+        }
+        if (c.kind == SaveOutcome::Refused || c.kind == SaveOutcome::Failed) {
+            ASSERT_EQ(errors.size(), 1u) << c.what;
+            EXPECT_EQ(outcome.message, errors[0]) << c.what;
+            if (!c.message.empty()) {
+                EXPECT_EQ(outcome.message, c.message) << c.what;
+            }
+        } else {
+            EXPECT_TRUE(errors.empty()) << c.what;
+            EXPECT_TRUE(outcome.message.empty()) << c.what;
+        }
+        if (c.kind == SaveOutcome::Written) {
+            EXPECT_EQ(test::readBytes(outcome.path), test::fixture("exemption.KVA")) << c.what;
+        }
+    }
 }
 
 TEST(SaveCommand, TheExtensionReasonIsWrappedInItsBox) {

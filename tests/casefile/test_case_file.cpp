@@ -4,9 +4,9 @@
 
 #include <random>
 
+#include "casefile/case_file.h"
 #include "model/entry_rules.h"
 #include "model/main_screen.h"
-#include "casefile/case_file.h"
 #include "tests/support/case_support.h"
 
 namespace kva {

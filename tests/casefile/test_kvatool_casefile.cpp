@@ -4,19 +4,16 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "model/applicant_memory.h"
 #include "cli/command.h"
+#include "model/applicant_memory.h"
 #include "tests/support/case_support.h"
 #include "tests/support/kvatool_run.h"
 
 namespace kva::cli {
 namespace {
 
-using kva::testing::ToolRun;
-
-ToolRun run(const std::vector<std::string>& args) {
-    return kva::testing::runKvatool(args);
-}
+using test::runKvatool;
+using test::ToolRun;
 
 std::string fx(const char* name) {
     return test::fixturePath(name).string();
@@ -65,7 +62,7 @@ TEST(KvatoolShow, JsonOfEachKind) {
          "\n"},
     };
     for (const Case& c : cases) {
-        const ToolRun r = run({"show", "--json", fx(c.file)});
+        const ToolRun r = runKvatool({"show", "--json", fx(c.file)});
         EXPECT_EQ(r.status, kSuccess) << c.file << r.err;
         EXPECT_EQ(r.out, c.json) << c.file;
         EXPECT_TRUE(r.err.empty());
@@ -73,7 +70,7 @@ TEST(KvatoolShow, JsonOfEachKind) {
 }
 
 TEST(KvatoolShow, TextAndJsonEscapes) {
-    const ToolRun text = run({"show", fx("usechange.KVU")});
+    const ToolRun text = runKvatool({"show", fx("usechange.KVU")});
     EXPECT_EQ(text.status, kSuccess);
     EXPECT_NE(text.out.find("kind: UseChange (用途變更案)\n"), std::string::npos);
     EXPECT_NE(text.out.find("ApplicantName: 陳美麗\n"), std::string::npos);
@@ -83,7 +80,7 @@ TEST(KvatoolShow, TextAndJsonEscapes) {
     std::string bytes = test::fixture("usechange.KVU");
     bytes.replace(0, 6, "a\"b\\c\x01");
     test::writeBytes(dir / "esc.kvu", bytes);  // the extension in any letter case
-    const ToolRun json = run({"show", "--json", (dir / "esc.kvu").string()});
+    const ToolRun json = runKvatool({"show", "--json", (dir / "esc.kvu").string()});
     EXPECT_EQ(json.status, kSuccess) << json.err;
     EXPECT_NE(json.out.find(R"("ApplicantName": "a\"b\\c\u0001")"), std::string::npos) << json.out;
 }
@@ -104,14 +101,14 @@ TEST(KvatoolShow, UnusableInputExitsTwoWithOneLine) {
         {{"show", "--yaml", fx("exemption.KVA")}, "--yaml"},
     };
     for (const Case& c : cases) {
-        const ToolRun r = run(c.args);
+        const ToolRun r = runKvatool(c.args);
         EXPECT_EQ(r.status, kUnusable) << c.reason;
         EXPECT_TRUE(r.out.empty());
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     }
     // --kind reads a file whose name says nothing.
-    const ToolRun r = run({"show", "--kind", "WriteOff", (dir / "case.txt").string()});
+    const ToolRun r = runKvatool({"show", "--kind", "WriteOff", (dir / "case.txt").string()});
     EXPECT_EQ(r.status, kSuccess) << r.err;
 }
 
@@ -121,9 +118,9 @@ TEST(KvatoolShow, NeverUsesTheApplicantMemory) {
     std::filesystem::create_directories(ini.parent_path());
     const std::string memory = "[BasicInfo]\r\nTotal=1\r\n[APPLY_DATA1]\r\nNAME=REMEMBERED\r\nID=12345678\r\n";
     test::writeBytes(ini, memory);
-    const ToolRun r = run({"show", fx("exemption.KVA")});
+    const ToolRun r = runKvatool({"show", fx("exemption.KVA")});
     EXPECT_NE(r.out.find("ApplicantName: 測試貿易股份有限公司"), std::string::npos);
-    run({"check", fx("exemption.KVA")});
+    runKvatool({"check", fx("exemption.KVA")});
     EXPECT_EQ(test::readBytes(ini), memory);
     std::filesystem::remove(ini);
 }
@@ -161,7 +158,7 @@ TEST(KvatoolCheck, ReportsEveryFindingOneALine) {
     }
     const std::filesystem::path bad = dir / "bad.KVA";
     test::writeBytes(bad, c);
-    const ToolRun r = run({"check", bad.string(), fx("writeoff.KVW")});
+    const ToolRun r = runKvatool({"check", bad.string(), fx("writeoff.KVW")});
     EXPECT_EQ(r.status, kFindings) << r.err;
     const std::string p = bad.string() + ": ";
     EXPECT_EQ(r.out, p + "申請人為必須輸入欄位!!\n" + p + "申請人身份證號為必須輸入欄位!!\n" + p +
@@ -174,16 +171,16 @@ TEST(KvatoolCheck, ReportsEveryFindingOneALine) {
 }
 
 TEST(KvatoolCheck, CleanFilesPassAndUnusableOnesWin) {
-    const ToolRun clean = run({"check", fx("exemption.KVA"), fx("writeoff.KVW"), fx("extension.KVE"),
-                               fx("usechange.KVU"), fx("invalid_bytes.KVA")});
+    const ToolRun clean = runKvatool({"check", fx("exemption.KVA"), fx("writeoff.KVW"), fx("extension.KVE"),
+                                      fx("usechange.KVU"), fx("invalid_bytes.KVA")});
     EXPECT_EQ(clean.status, kSuccess) << clean.out << clean.err;
     EXPECT_TRUE(clean.out.empty());
 
-    const ToolRun mixed = run({"check", "--kind", "Exemption", fx("writeoff.KVW"), fx("exemption.KVA")});
+    const ToolRun mixed = runKvatool({"check", "--kind", "Exemption", fx("writeoff.KVW"), fx("exemption.KVA")});
     EXPECT_EQ(mixed.status, kUnusable);
     EXPECT_EQ(lineCount(mixed.err), 1);
     EXPECT_NE(mixed.err.find("writeoff.KVW"), std::string::npos);
-    EXPECT_EQ(run({"check"}).status, kUnusable);
+    EXPECT_EQ(runKvatool({"check"}).status, kUnusable);
 }
 
 }  // namespace

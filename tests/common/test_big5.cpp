@@ -6,7 +6,7 @@
 
 #include "common/big5.h"
 #include "common/text_helpers.h"
-#include "tests/support/big5_print.h"
+#include "tests/support/big5_text.h"
 
 namespace kva {
 namespace {

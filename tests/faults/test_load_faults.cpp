@@ -1,10 +1,10 @@
 // Loading files that cannot be read, and case files whose bytes are not valid
 // Big5 loaded and saved again without an edit.
-#include "model/applicant_memory.h"
 #include "casefile/case_commands.h"
-#include "tests/faults/fault_support.h"
+#include "model/applicant_memory.h"
+#include "tests/support/fault_support.h"
 
-namespace kva::faults {
+namespace kva::test {
 namespace {
 
 using Shown = ScriptedPrompts::Shown;
@@ -65,7 +65,7 @@ struct LoadResult {
 
 LoadResult loadOnAFilledTab(ScriptedPrompts& prompts, const fs::path& file) {
     MainScreen screen(prompts);
-    keyExemption(screen);
+    keyCompleteExemption(screen);
     prompts.shown.clear();
     prompts.openFiles.push_back(file);
     LoadResult r;
@@ -124,7 +124,7 @@ TEST(LoadFaults, AFileWithoutReadPermissionEndsWithAnErrorAndStaysAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
-        dir.handOver();
+        handOver(dir);
         const fs::path folder = dir / "cases";
         const fs::path file = folder / "case.KVA";
         const ChildReport report = runInChild([&](ChildOut& out) {
@@ -146,7 +146,7 @@ TEST(LoadFaults, AFileWithoutReadPermissionEndsWithAnErrorAndStaysAsItWas) {
         EXPECT_EQ(report.value("cleared"), "yes");
         ::chmod(folder.c_str(), 0755);
         ::chmod(file.c_str(), 0644);
-        EXPECT_EQ(readBytes(file), kExemptionCase);
+        EXPECT_EQ(readBytesIfPresent(file), kExemptionCase);
     }
 }
 
@@ -219,10 +219,10 @@ TEST(LoadFaults, InvalidBig5BytesSurviveALoadAndASave) {
         prompts.saveFiles.push_back(again);
         RunSaveCommand(screen);
         EXPECT_EQ(prompts.messages(), std::vector<std::string>{});
-        EXPECT_EQ(Big5String(readBytes(again).value_or("")), Big5String(c.bytes));
-        EXPECT_EQ(readBytes(original), c.bytes);
+        EXPECT_EQ(Big5String(readBytesIfPresent(again).value_or("")), Big5String(c.bytes));
+        EXPECT_EQ(readBytesIfPresent(original), c.bytes);
     }
 }
 
 }  // namespace
-}  // namespace kva::faults
+}  // namespace kva::test

@@ -3,12 +3,12 @@
 // file keeps every entry it had; the store that closing runs returns normally.
 #include <set>
 
-#include "model/applicant_memory.h"
 #include "casefile/case_commands.h"
+#include "model/applicant_memory.h"
 #include "platform/ini_file.h"
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 
-namespace kva::faults {
+namespace kva::test {
 namespace {
 
 using Shown = ScriptedPrompts::Shown;
@@ -54,7 +54,7 @@ MemoryRun useMemory(const fs::path& ini, const fs::path& caseFile) {
     ScriptedPrompts prompts;
     ApplicantMemory memory(ini);
     MainScreen screen(prompts, &memory);
-    keyExemption(screen);
+    keyCompleteExemption(screen);
     screen.setText(Control::Edit4, ascii("33333333"));
     prompts.shown.clear();
     try {
@@ -71,7 +71,7 @@ MemoryRun useMemory(const fs::path& ini, const fs::path& caseFile) {
     run.lookUpShown = prompts.shown;
     run.nameAfterLookUp = screen.text(Control::Edit1);
 
-    keyExemption(screen);
+    keyCompleteExemption(screen);
     prompts.shown.clear();
     prompts.saveFiles.push_back(caseFile);
     RunSaveCommand(screen);
@@ -126,7 +126,7 @@ TEST(MemoryFaults, ABrokenTotalIsReportedAndNothingIsWritten) {
         // The case itself is saved; only the memory is refused.
         EXPECT_TRUE(run.caseWritten);
         expectOneErrorNaming(run.saveShown, ini, "'" + total + "'");
-        EXPECT_EQ(readBytes(ini), before);
+        EXPECT_EQ(readBytesIfPresent(ini), before);
         expectBothEntries(before);
     }
 }
@@ -163,7 +163,7 @@ TEST(MemoryFaults, AnUnreadableOrUnwritableFileIsReportedAndKeepsEveryEntry) {
         const fs::path folder = dir / "windows";
         const fs::path ini = folder / "VEXAAPP.ini";
         const fs::path caseFile = dir / "case.KVA";
-        dir.handOver();
+        handOver(dir);
         const ChildReport report = runInChild([&](ChildOut& out) {
             becomeOrdinaryUser(out, dir.path());
             if (::mkdir(folder.c_str(), 0755) != 0 || !writeBytes(ini, memoryFile())) {
@@ -188,8 +188,8 @@ TEST(MemoryFaults, AnUnreadableOrUnwritableFileIsReportedAndKeepsEveryEntry) {
         expectOneErrorNaming(run.saveShown, ini);
         ::chmod(folder.c_str(), 0755);
         ::chmod(ini.c_str(), 0644);
-        EXPECT_EQ(readBytes(ini), memoryFile());
-        expectBothEntries(readBytes(ini).value_or(""));
+        EXPECT_EQ(readBytesIfPresent(ini), memoryFile());
+        expectBothEntries(readBytesIfPresent(ini).value_or(""));
         std::vector<std::string> names = {"VEXAAPP.ini"};
         if (c.lockFileThere) names.push_back("VEXAAPP.ini.lock");
         EXPECT_EQ(namesIn(folder), names);
@@ -272,4 +272,4 @@ TEST(MemoryFaults, ProcessesStoringAtTheSameMomentLoseNoEntry) {
 }
 
 }  // namespace
-}  // namespace kva::faults
+}  // namespace kva::test

@@ -1,16 +1,16 @@
 // Saving and exporting onto disks and folders that refuse the file: every case
 // ends with one error naming the file, and the file that was there survives
 // byte for byte with no temporary file left beside it.
-#include "model/applicant_memory.h"
 #include "casefile/case_commands.h"
 #include "casefile/case_file.h"
 #include "common/clock.h"
+#include "model/applicant_memory.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 #include "xml/em103.h"
 
-namespace kva::faults {
+namespace kva::test {
 namespace {
 
 using Shown = ScriptedPrompts::Shown;
@@ -23,7 +23,7 @@ void saveCase(ChildOut& out, const fs::path& memoryIni, const fs::path& target, 
     ScriptedPrompts prompts;
     ApplicantMemory memory(memoryIni);
     MainScreen screen(prompts, &memory);
-    keyExemption(screen, rows);
+    keyCompleteExemption(screen, rows);
     prompts.shown.clear();
     prompts.saveFiles.push_back(target);
     prompts.answers.push_back(Answer::Yes);
@@ -62,7 +62,7 @@ TEST(SaveFaults, ReadOnlyFolderOrFileKeepsWhatWasThere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
-        dir.handOver();
+        handOver(dir);
         const fs::path folder = dir / "cases";
         const fs::path target = folder / "case.KVA";
         const ChildReport report = runInChild([&](ChildOut& out) {
@@ -76,7 +76,7 @@ TEST(SaveFaults, ReadOnlyFolderOrFileKeepsWhatWasThere) {
         KVA_REQUIRE_CHILD_RAN(report);
         expectSaveRefused(report.shown(), target, c.oldFile);
         if (c.oldFile) {
-            EXPECT_EQ(readBytes(target), kOldCase);
+            EXPECT_EQ(readBytesIfPresent(target), kOldCase);
             EXPECT_EQ(namesIn(folder), std::vector<std::string>{"case.KVA"});
         } else {
             EXPECT_TRUE(namesIn(folder).empty());
@@ -113,7 +113,7 @@ TEST(SaveFaults, OneLargeWriteCutShortByTheFileSizeLimitKeepsTheOldFile) {
     KVA_REQUIRE_CHILD_RAN(report);
     ASSERT_EQ(report.value("probe"), std::to_string(kLimit)) << "the limit does not shorten a single write";
     expectSaveRefused(report.shown(), target, true);
-    EXPECT_EQ(readBytes(target), kOldCase);
+    EXPECT_EQ(readBytesIfPresent(target), kOldCase);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"case.KVA"});
 }
 
@@ -131,14 +131,14 @@ TEST(SaveFaults, AFullFileSystemKeepsTheOldCaseAndTheApplicantMemory) {
             ScriptedPrompts prompts;
             ApplicantMemory memory(ini);
             MainScreen screen(prompts, &memory);
-            keyExemption(screen);
+            keyCompleteExemption(screen);
             if (!SaveApplicant(screen, CaseKind::Exemption)) out.fail("the first store failed");
         }
-        out.put("ini before", readBytes(ini).value_or("(none)"));
+        out.put("ini before", readBytesIfPresent(ini).value_or("(none)"));
         // Two pages are left: the case (some 20 KB) is written in part, then the disk is full.
         fillFileSystem(out, disk / "filler", 8192);
         saveCase(out, ini, target, 400);
-        out.put("old", readBytes(target).value_or("(none)"));
+        out.put("old", readBytesIfPresent(target).value_or("(none)"));
         for (const std::string& name : namesIn(disk)) out.put("name", name);
 
         // No room at all: storing another applicant fails and keeps the memory as it was.
@@ -146,11 +146,11 @@ TEST(SaveFaults, AFullFileSystemKeepsTheOldCaseAndTheApplicantMemory) {
         ScriptedPrompts prompts;
         ApplicantMemory memory(ini);
         MainScreen screen(prompts, &memory);
-        keyExemption(screen);
+        keyCompleteExemption(screen);
         screen.setText(Control::Edit4, ascii("87654321"));
         out.put("stored", SaveApplicant(screen, CaseKind::Exemption) ? "yes" : "no");
         for (const Shown& s : prompts.shown) out.put("memory box", std::to_string(s.kind) + " " + s.message);
-        out.put("ini after", readBytes(ini).value_or("(none)"));
+        out.put("ini after", readBytesIfPresent(ini).value_or("(none)"));
     });
     KVA_REQUIRE_CHILD_RAN(report);
     expectSaveRefused(report.shown(), target, true);
@@ -178,14 +178,14 @@ TEST(SaveFaults, ANameNearTheLongestAFolderTakesIsSaved) {
         const fs::path target = dir / name;
         ScriptedPrompts prompts;
         MainScreen screen(prompts);
-        keyExemption(screen);
+        keyCompleteExemption(screen);
         prompts.shown.clear();
         prompts.saveFiles.push_back(target);
         RunSaveCommand(screen);
         EXPECT_EQ(prompts.messages(), std::vector<std::string>{});
         const CaseFile expected =
             BuildCaseFile(screen.record(CaseKind::Exemption), screen.grid(GridKind::ExemptionProducts));
-        EXPECT_EQ(readBytes(target), expected.bytes().bytes());
+        EXPECT_EQ(readBytesIfPresent(target), expected.bytes().bytes());
         EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{name});
     }
 }
@@ -245,7 +245,7 @@ TEST(ExportFaults, AMissingParentFolderWritesNothing) {
         const std::vector<std::string> before = treeOf(dir.path());
         ScriptedPrompts prompts;
         MainScreen screen(prompts);
-        keyExemption(screen);
+        keyCompleteExemption(screen);
         prompts.shown.clear();
         RunExportCommand(screen, FixedClock(kTime));
         ASSERT_EQ(prompts.shown.size(), 1u);
@@ -273,7 +273,7 @@ TEST(ExportFaults, FoldersThatRefuseWritingEndWithAnErrorAndNoFile) {
         const fs::path drive = dir / "c";
         fs::create_directories(drive / "VEXA" / "VEXAOffline");
         if (c.exportFolderExists) fs::create_directory(drive / "VEXA" / "VEXAOffline" / "Medium");
-        dir.handOver();
+        handOver(dir);
         const std::vector<std::string> before = treeOf(drive);
         const ChildReport report = runInChild([&](ChildOut& out) {
             becomeOrdinaryUser(out, dir.path());
@@ -281,7 +281,7 @@ TEST(ExportFaults, FoldersThatRefuseWritingEndWithAnErrorAndNoFile) {
             ::chmod((drive / c.readOnly).c_str(), 0555);
             ScriptedPrompts prompts;
             MainScreen screen(prompts);
-            keyExemption(screen);
+            keyCompleteExemption(screen);
             prompts.shown.clear();
             RunExportCommand(screen, FixedClock(kTime));
             out.putShown(prompts);
@@ -296,7 +296,7 @@ TEST(ExportFaults, FoldersThatRefuseWritingEndWithAnErrorAndNoFile) {
 }
 
 }  // namespace
-}  // namespace kva::faults
+}  // namespace kva::test
 
 namespace {
 

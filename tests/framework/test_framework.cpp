@@ -11,7 +11,7 @@
 #include "framework/settings_store.h"
 #include "framework/shared_memory.h"
 #include "framework/style_set.h"
-#include "tests/support/big5_print.h"
+#include "tests/support/big5_text.h"
 
 namespace kva::framework {
 namespace {

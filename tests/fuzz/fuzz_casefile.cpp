@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "model/main_screen.h"
 #include "casefile/case_file.h"
+#include "model/main_screen.h"
 
 namespace {
 

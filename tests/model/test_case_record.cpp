@@ -5,7 +5,7 @@
 #include "model/case_record.h"
 #include "model/controls.h"
 #include "model/main_screen.h"
-#include "tests/support/big5_print.h"
+#include "tests/support/big5_text.h"
 
 namespace kva {
 namespace {

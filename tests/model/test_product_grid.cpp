@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model/product_grid.h"
-#include "tests/support/big5_print.h"
+#include "tests/support/big5_text.h"
 
 namespace kva {
 namespace {

@@ -11,22 +11,16 @@
 #include "platform/atomic_file.h"
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
-#include "tests/print/pdf_words.h"
-#include "tests/print/print_fixtures.h"
+#include "tests/support/files.h"
 #include "tests/support/kvatool_run.h"
+#include "tests/support/pdf_words.h"
+#include "tests/support/print_fixtures.h"
 
-namespace kva::testing {
+namespace kva::test {
 namespace {
 
-ToolRun kvatool(const std::vector<std::string>& args) {
-    return runKvatool(args);
-}
-
 std::filesystem::path scratch(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(KVA_BINARY_DIR) / "tests" / "print" / "out" / "kvatool";
-    std::filesystem::create_directories(dir);
-    std::filesystem::remove(dir / name);
-    return dir / name;
+    return outputPath("print/out/kvatool", name);
 }
 
 /// Saves the shown case of the screen as a case file named `name`.
@@ -65,7 +59,7 @@ TEST(KvatoolPdf, WritesTheSheetsOfThePrintCommand) {
         auto c = makeCase(r.kind, r.lines);
         const std::filesystem::path input = saveCase(c->screen, r.file);
         const std::filesystem::path output = scratch(std::string(r.file) + ".pdf");
-        const ToolRun run = kvatool({"pdf", input.string(), "-o", output.string()});
+        const ToolRun run = runKvatool({"pdf", input.string(), "-o", output.string()});
         ASSERT_EQ(run.status, cli::kSuccess) << run.err;
         EXPECT_TRUE(run.out.empty());
         const PdfText printed = readPdfText(output.string());
@@ -90,8 +84,8 @@ TEST(KvatoolPdf, KindOptionOverridesTheExtension) {
     auto c = makeCase(CaseKind::UseChange, 2);
     const std::filesystem::path input = saveCase(c->screen, "usechange.txt");
     const std::filesystem::path output = scratch("usechange.pdf");
-    EXPECT_EQ(kvatool({"pdf", input.string(), "-o", output.string()}).status, cli::kUnusable);
-    const ToolRun run = kvatool({"pdf", "--kind", "UseChange", input.string(), "-o", output.string()});
+    EXPECT_EQ(runKvatool({"pdf", input.string(), "-o", output.string()}).status, cli::kUnusable);
+    const ToolRun run = runKvatool({"pdf", "--kind", "UseChange", input.string(), "-o", output.string()});
     ASSERT_EQ(run.status, cli::kSuccess) << run.err;
     EXPECT_FALSE(readPdfText(output.string()).find("免驗商品變更免驗原因申請書", 1).empty());
 }
@@ -102,24 +96,25 @@ TEST(KvatoolPdf, UnusableInputsAreReportedWithExitStatus2) {
     const std::filesystem::path unordered = saveCase(c->screen, "unordered.KVW");
     const std::filesystem::path output = scratch("never.pdf");
 
-    const ToolRun failed = kvatool({"pdf", unordered.string(), "-o", output.string()});
+    const ToolRun failed = runKvatool({"pdf", unordered.string(), "-o", output.string()});
     EXPECT_EQ(failed.status, cli::kUnusable);
     EXPECT_NE(failed.err.find("「x1」"), std::string::npos) << failed.err;
     EXPECT_FALSE(std::filesystem::exists(output));
 
-    EXPECT_EQ(kvatool({"pdf", unordered.string()}).status, cli::kUnusable);     // no -o
-    EXPECT_EQ(kvatool({"pdf", "-o", output.string()}).status, cli::kUnusable);  // no file
-    const ToolRun missing = kvatool({"pdf", (output.parent_path() / "nothing.KVA").string(), "-o", output.string()});
+    EXPECT_EQ(runKvatool({"pdf", unordered.string()}).status, cli::kUnusable);     // no -o
+    EXPECT_EQ(runKvatool({"pdf", "-o", output.string()}).status, cli::kUnusable);  // no file
+    const ToolRun missing = runKvatool({"pdf", (output.parent_path() / "nothing.KVA").string(), "-o", output.string()});
     EXPECT_EQ(missing.status, cli::kUnusable);
     EXPECT_FALSE(missing.err.empty());
     EXPECT_FALSE(std::filesystem::exists(output));
 
     auto ok = makeCase(CaseKind::Exemption, 1);
     const std::filesystem::path input = saveCase(ok->screen, "ok.KVA");
-    const ToolRun unwritable = kvatool({"pdf", input.string(), "-o", (output.parent_path() / "no" / "x.pdf").string()});
+    const ToolRun unwritable =
+        runKvatool({"pdf", input.string(), "-o", (output.parent_path() / "no" / "x.pdf").string()});
     EXPECT_EQ(unwritable.status, cli::kUnusable);
     EXPECT_NE(unwritable.err.find("x.pdf"), std::string::npos) << unwritable.err;
 }
 
 }  // namespace
-}  // namespace kva::testing
+}  // namespace kva::test

@@ -9,10 +9,10 @@
 #include "print/form_filling.h"
 #include "print/page_set.h"
 #include "print/print_run.h"
-#include "tests/print/print_fixtures.h"
-#include "tests/support/big5_print.h"
+#include "tests/support/big5_text.h"
+#include "tests/support/print_fixtures.h"
 
-namespace kva::testing {
+namespace kva::test {
 namespace {
 
 using print::AttachmentFamily;
@@ -847,4 +847,4 @@ TEST(PrintRun, TheComposedDocumentIsACopy) {
 }
 
 }  // namespace
-}  // namespace kva::testing
+}  // namespace kva::test

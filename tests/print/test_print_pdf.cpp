@@ -13,10 +13,10 @@
 
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
-#include "tests/print/pdf_words.h"
-#include "tests/print/print_fixtures.h"
+#include "tests/support/pdf_words.h"
+#include "tests/support/print_fixtures.h"
 
-namespace kva::testing {
+namespace kva::test {
 namespace {
 
 constexpr double kTolerance = 1.0;  // mm
@@ -418,7 +418,7 @@ TEST(WrapParagraph, BreaksAtBlanksAndBetweenChineseCharactersOnly) {
 }
 
 }  // namespace
-}  // namespace kva::testing
+}  // namespace kva::test
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);

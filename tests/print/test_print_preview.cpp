@@ -14,17 +14,15 @@
 
 #include "print/print_run.h"
 #include "print/ui/print_command.h"
-#include "tests/print/pdf_words.h"
-#include "tests/print/print_fixtures.h"
+#include "tests/support/files.h"
+#include "tests/support/pdf_words.h"
+#include "tests/support/print_fixtures.h"
 
-namespace kva::testing {
+namespace kva::test {
 namespace {
 
 std::filesystem::path scratch(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(KVA_BINARY_DIR) / "tests" / "print" / "out" / "preview";
-    std::filesystem::create_directories(dir);
-    std::filesystem::remove(dir / name);
-    return dir / name;
+    return outputPath("print/out/preview", name);
 }
 
 std::vector<QPrintPreviewDialog*> openPreviews() {
@@ -175,7 +173,7 @@ TEST(PrintPreview, PrintingTakesThePageRangeAndTheCopies) {
 }
 
 }  // namespace
-}  // namespace kva::testing
+}  // namespace kva::test
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -3,7 +3,7 @@
 
 #include "model/main_screen.h"
 #include "products/product_window.h"
-#include "tests/support/big5_print.h"
+#include "tests/support/big5_text.h"
 
 namespace kva {
 namespace {

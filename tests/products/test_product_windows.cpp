@@ -259,6 +259,34 @@ private slots:
         QCOMPARE(enabled(B::Last), nextAndLast);
     }
 
+    // Keys typed at once after a click, before any timer could run, all reach the cell.
+    void keysTypedRightAfterAClickArrive_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("the current cell clicked again") << 1 << 1 << u("8471");
+        QTest::newRow("another cell clicked") << 0 << 2 << u("SPEC");
+        QTest::newRow("the current cell, Chinese") << 2 << 2 << u("品名規格");
+    }
+    void keysTypedRightAfterAClickArrive() {
+        QFETCH(int, from);
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        grid().setRowCount(3);
+        clickCell(from, 2);
+        const QRect r = view->visualRect(view->model()->index(1, col));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        // No event processing between the click and the keys.
+        for (QChar c : typed) {
+            QWidget* target = QApplication::focusWidget();
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(cellText(grid(), col, 2), typed);
+    }
+
     void returnSweepsEmptyRowsAndClosing() {
         grid().setRowCount(4);
         grid().setCell(0, 1, b5("1"));

@@ -1,68 +1,24 @@
 #pragma once
-// Helpers shared by the case file tests: fixtures, scratch folders and the
-// cases the fixtures hold, keyed in through the screen's setters.
-
-#include <gtest/gtest.h>
-#include <stdlib.h>
+// The case-file fixtures and the cases they hold, keyed in through the
+// screen's setters.
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "model/main_screen.h"
 #include "common/big5.h"
-#include "tests/support/big5_print.h"
+#include "model/main_screen.h"
+#include "tests/support/big5_text.h"
+#include "tests/support/files.h"
 
 namespace kva::test {
 
+/// A case-file fixture: tests/data/casefile/<name>.
 inline std::filesystem::path fixturePath(const std::string& name) {
-    return std::filesystem::path(KVA_TEST_DATA_DIR) / "casefile" / name;
-}
-
-inline std::string readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
+    return dataPath("casefile", name);
 }
 
 inline std::string fixture(const std::string& name) {
     return readBytes(fixturePath(name));
-}
-
-/// A fresh folder for one test, removed at the end.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "kva-casefile-XXXXXX").string();
-        char* made = ::mkdtemp(templ.data());
-        EXPECT_NE(made, nullptr);
-        path_ = templ;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline Big5String b5(std::string_view utf8) {
-    return big5::literal(utf8);
-}
-inline Big5String ascii(std::string_view text) {
-    return Big5String::ascii(text);
 }
 
 /// The Exemption case of exemption.KVA.

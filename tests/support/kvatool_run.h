@@ -6,7 +6,7 @@
 
 #include "cli/command.h"
 
-namespace kva::testing {
+namespace kva::test {
 
 struct ToolRun {
     int status;
@@ -20,4 +20,4 @@ inline ToolRun runKvatool(const std::vector<std::string>& args) {
     return {status, out.str(), err.str()};
 }
 
-}  // namespace kva::testing
+}  // namespace kva::test

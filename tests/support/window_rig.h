@@ -8,9 +8,10 @@
 #include <QTest>
 #include <memory>
 
+#include "app/ui/main_window.h"
 #include "model/applicant_memory.h"
 #include "model/main_screen.h"
-#include "app/ui/main_window.h"
+#include "tests/support/big5_text.h"
 
 namespace kva::test {
 
@@ -55,9 +56,6 @@ struct WindowRig {
 
 inline QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-inline Big5String b5(const char* utf8) {
-    return big5::literal(utf8);
 }
 inline std::string text(const MainScreen& s, Control c) {
     return big5::toUtf8(s.text(c));

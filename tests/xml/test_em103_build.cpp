@@ -1,8 +1,8 @@
 // The EM103 document: byte for byte against hand-written fixtures, the codes,
 // the product groups per kind, escaping checked by a real XML parser.
-#include "tests/xml/em103_cases.h"
+#include "tests/support/em103_cases.h"
 
-namespace kva::testing {
+namespace kva::test {
 namespace {
 
 Big5String build(const MainScreen& s, LocalDateTime t = {2024, 5, 6, 7, 8, 9}) {
@@ -19,7 +19,7 @@ Big5String element(const Big5String& doc, const std::string& name) {
 }
 
 TEST(Em103Build, EachKindMatchesItsFixtureByteForByte) {
-    for (const FixtureCase& f : fixtureCases()) {
+    for (const DocumentCase& f : documentCases()) {
         SCOPED_TRACE(f.file);
         ScriptedPrompts prompts;
         MainScreen screen(prompts);
@@ -32,7 +32,7 @@ TEST(Em103Build, EachKindMatchesItsFixtureByteForByte) {
 }
 
 TEST(Em103Build, FixturesAndDocumentsWithMarkupInValuesAreWellFormed) {
-    for (const FixtureCase& f : fixtureCases()) {
+    for (const DocumentCase& f : documentCases()) {
         EXPECT_TRUE(wellFormed(readFixture(f.file), f.file)) << f.file;
     }
     // & < > in every kind of value: header, notice-free Exemption fields, cells.
@@ -144,4 +144,4 @@ TEST(Em103Build, SerialDateAndTimeAreZeroPadded) {
 }
 
 }  // namespace
-}  // namespace kva::testing
+}  // namespace kva::test

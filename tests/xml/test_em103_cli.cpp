@@ -3,35 +3,24 @@
 #include <algorithm>
 
 #include "cli/command.h"
+#include "tests/support/em103_cases.h"
 #include "tests/support/kvatool_run.h"
-#include "tests/xml/em103_cases.h"
 
-namespace kva::testing {
+namespace kva::test {
 namespace {
 
 namespace fs = std::filesystem;
 using cli::kSuccess;
 using cli::kUnusable;
 
-ToolRun tool(const std::vector<std::string>& args) {
-    return runKvatool(args);
-}
-
 std::string fixturePath(const std::string& name) {
-    return (fs::path(KVA_TEST_DATA_DIR) / "xml" / name).string();
+    return dataPath("xml", name).string();
 }
 
 fs::path scratch(const std::string& name) {
     const fs::path dir = fs::temp_directory_path() / "kva_em103_cli";
     fs::create_directories(dir);
     return dir / name;
-}
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // The document a case file gives: the fixture without its accepting office,
@@ -58,7 +47,7 @@ const Pair kPairs[] = {
 TEST(KvatoolXml, CaseFilesGiveTheirDocuments) {
     for (const Pair& p : kPairs) {
         SCOPED_TRACE(p.caseFile);
-        const ToolRun r = tool({"xml", fixturePath(p.caseFile), "--serial", p.serial});
+        const ToolRun r = runKvatool({"xml", fixturePath(p.caseFile), "--serial", p.serial});
         EXPECT_EQ(r.status, kSuccess) << r.err;
         EXPECT_EQ(Big5String(r.out), Big5String(withoutOffice(p.document)));
         EXPECT_TRUE(r.err.empty());
@@ -66,23 +55,25 @@ TEST(KvatoolXml, CaseFilesGiveTheirDocuments) {
     // -o names a file, or a folder that gets the serial's name.
     const fs::path file = scratch("out.xml");
     fs::remove(file);
-    EXPECT_EQ(tool({"xml", fixturePath("exemption.KVA"), "-o", file.string(), "--serial", "20240305090702"}).status,
-              kSuccess);
+    EXPECT_EQ(
+        runKvatool({"xml", fixturePath("exemption.KVA"), "-o", file.string(), "--serial", "20240305090702"}).status,
+        kSuccess);
     EXPECT_EQ(Big5String(readBytes(file)), Big5String(withoutOffice("exemption.xml")));
     const fs::path dir = scratch("folder");
     fs::remove_all(dir);
     fs::create_directories(dir);
-    EXPECT_EQ(tool({"xml", fixturePath("usechange.KVU"), "--serial", "20240101000000", "-o", dir.string()}).status,
-              kSuccess);
+    EXPECT_EQ(
+        runKvatool({"xml", fixturePath("usechange.KVU"), "--serial", "20240101000000", "-o", dir.string()}).status,
+        kSuccess);
     EXPECT_EQ(Big5String(readBytes(dir / "20240101000000.xml")), Big5String(withoutOffice("usechange.xml")));
     // An EM103 document is read and written again.
-    const ToolRun again = tool({"xml", fixturePath("usechange.xml"), "--serial", "20240101000000"});
+    const ToolRun again = runKvatool({"xml", fixturePath("usechange.xml"), "--serial", "20240101000000"});
     EXPECT_EQ(again.status, kSuccess);
     EXPECT_EQ(Big5String(again.out), readFixture("usechange.xml"));
 }
 
 TEST(KvatoolXml, WithoutSerialTheClockStampsTheDocument) {
-    const ToolRun r = tool({"xml", fixturePath("exemption.KVA")});
+    const ToolRun r = runKvatool({"xml", fixturePath("exemption.KVA")});
     ASSERT_EQ(r.status, kSuccess);
     const std::string open = b5("<訊息發出序號>").bytes();
     const std::size_t at = r.out.find(open);
@@ -106,7 +97,7 @@ TEST(KvatoolXml, RefusalsExitWithAReason) {
         {{"xml", fixturePath("exemption.xml"), "-o", scratch("no/such/folder/x.xml").string()}, "x.xml"},
     };
     for (const auto& c : cases) {
-        const ToolRun r = tool(c.args);
+        const ToolRun r = runKvatool(c.args);
         EXPECT_EQ(r.status, kUnusable) << c.reasonPart;
         EXPECT_TRUE(r.out.empty()) << c.reasonPart;
         EXPECT_NE(r.err.find(c.reasonPart), std::string::npos) << r.err;
@@ -117,7 +108,7 @@ TEST(KvatoolXml, RefusalsExitWithAReason) {
 TEST(KvatoolCase, DocumentsGiveTheCaseFilesTheirKindsSave) {
     for (const Pair& p : kPairs) {
         SCOPED_TRACE(p.document);
-        const ToolRun r = tool({"case", fixturePath(p.document)});
+        const ToolRun r = runKvatool({"case", fixturePath(p.document)});
         EXPECT_EQ(r.status, kSuccess) << r.err;
         EXPECT_EQ(Big5String(r.out), readFixture(p.caseFile));
     }
@@ -126,13 +117,13 @@ TEST(KvatoolCase, DocumentsGiveTheCaseFilesTheirKindsSave) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const Pair& p : kPairs) {
-        EXPECT_EQ(tool({"case", fixturePath(p.document), "-o", dir.string()}).status, kSuccess);
+        EXPECT_EQ(runKvatool({"case", fixturePath(p.document), "-o", dir.string()}).status, kSuccess);
         const fs::path written =
             dir / (fs::path(p.document).stem().string() + fs::path(p.caseFile).extension().string());
         EXPECT_EQ(Big5String(readBytes(written)), readFixture(p.caseFile)) << written;
     }
     const fs::path file = scratch("named.KVU");
-    EXPECT_EQ(tool({"case", fixturePath("usechange.xml"), "-o", file.string()}).status, kSuccess);
+    EXPECT_EQ(runKvatool({"case", fixturePath("usechange.xml"), "-o", file.string()}).status, kSuccess);
     EXPECT_EQ(Big5String(readBytes(file)), readFixture("usechange.KVU"));
 }
 
@@ -146,7 +137,7 @@ TEST(KvatoolCase, LongReasonsAreWrappedAsTheSaveWrapsThem) {
     doc.replace(a, doc.find(close) - a, b5(reason).bytes());
     const fs::path file = scratch("long.xml");
     { std::ofstream(file, std::ios::binary) << doc; }
-    const ToolRun r = tool({"case", file.string()});
+    const ToolRun r = runKvatool({"case", file.string()});
     ASSERT_EQ(r.status, kSuccess) << r.err;
     std::string first22, last8;
     for (int i = 0; i < 22; ++i) first22 += "延";
@@ -188,7 +179,7 @@ TEST(KvatoolCase, RefusalsExitWithAReason) {
         {{"case", fixturePath("usechange.xml"), "-x"}, "-x"},
     };
     for (const auto& c : cases) {
-        const ToolRun r = tool(c.args);
+        const ToolRun r = runKvatool(c.args);
         EXPECT_EQ(r.status, kUnusable) << c.reasonPart;
         EXPECT_TRUE(r.out.empty()) << c.reasonPart;
         EXPECT_NE(r.err.find(c.reasonPart), std::string::npos) << r.err;
@@ -197,4 +188,4 @@ TEST(KvatoolCase, RefusalsExitWithAReason) {
 }
 
 }  // namespace
-}  // namespace kva::testing
+}  // namespace kva::test

@@ -5,9 +5,9 @@
 #include "common/text_helpers.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
-#include "tests/xml/em103_cases.h"
+#include "tests/support/em103_cases.h"
 
-namespace kva::testing {
+namespace kva::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -156,7 +156,7 @@ TEST_F(Em103Export, FailedCheckWritesNothing) {
 }
 
 TEST_F(Em103Export, WritesTheDocumentUnderItsSerialAndSaysWhere) {
-    for (const FixtureCase& f : fixtureCases()) {
+    for (const DocumentCase& f : documentCases()) {
         SCOPED_TRACE(f.file);
         ScriptedPrompts p;
         MainScreen s(p);
@@ -262,4 +262,4 @@ TEST_F(Em103Export, ExportDirectoryStandsUnderDriveC) {
 }
 
 }  // namespace
-}  // namespace kva::testing
+}  // namespace kva::test

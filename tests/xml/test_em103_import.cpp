@@ -3,12 +3,12 @@
 // cannot place (nothing changed, never a crash or hang).
 #include <random>
 
-#include "model/applicant_memory.h"
 #include "casefile/case_commands.h"
+#include "model/applicant_memory.h"
 
-#include "tests/xml/em103_cases.h"
+#include "tests/support/em103_cases.h"
 
-namespace kva::testing {
+namespace kva::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,7 +45,7 @@ std::vector<std::vector<std::string>> carriedRows(const MainScreen& s, CaseKind 
 }
 
 TEST(Em103Import, FixturesGiveBackTheirCases) {
-    for (const FixtureCase& f : fixtureCases()) {
+    for (const DocumentCase& f : documentCases()) {
         SCOPED_TRACE(f.file);
         ScriptedPrompts prompts;
         MainScreen keyed(prompts), read(prompts);
@@ -66,7 +66,7 @@ TEST(Em103Import, FixturesGiveBackTheirCases) {
 }
 
 TEST(Em103Import, ExportThenImportGivesBackTheCaseOnOneAndManyLines) {
-    for (const FixtureCase& f : fixtureCases()) {
+    for (const DocumentCase& f : documentCases()) {
         for (bool spread : {false, true}) {
             SCOPED_TRACE(std::string(f.file) + (spread ? " spread over lines" : " on one line"));
             ScriptedPrompts prompts;
@@ -402,7 +402,7 @@ TEST(Em103Import, GeneratedSweepOfDamagedDocuments) {
     // Every cut of every fixture, then random damage: bytes replaced, runs
     // deleted or repeated, tags spliced in. The seed is fixed.
     std::vector<Big5String> docs;
-    for (const FixtureCase& f : fixtureCases()) docs.push_back(readFixture(f.file));
+    for (const DocumentCase& f : documentCases()) docs.push_back(readFixture(f.file));
     for (const Big5String& doc : docs) {
         for (std::size_t cut = 0; cut <= doc.size(); cut += 7) {
             expectPlacedOrRefused(doc.substr(0, cut));
@@ -437,4 +437,4 @@ TEST(Em103Import, GeneratedSweepOfDamagedDocuments) {
 }
 
 }  // namespace
-}  // namespace kva::testing
+}  // namespace kva::test

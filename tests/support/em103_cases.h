@@ -7,27 +7,23 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "model/main_screen.h"
 #include "common/clock.h"
-#include "tests/support/big5_print.h"
+#include "model/main_screen.h"
+#include "tests/support/big5_text.h"
+#include "tests/support/files.h"
 #include "xml/em103.h"
 
-namespace kva::testing {
-
-inline Big5String b5(const std::string& utf8) {
-    return big5::literal(utf8);
-}
+namespace kva::test {
 
 inline Big5String readFixture(const std::string& name) {
-    std::ifstream in(std::filesystem::path(KVA_TEST_DATA_DIR) / "xml" / name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return Big5String(s.str());
+    const std::optional<std::string> bytes = readBytesIfPresent(dataPath("xml", name));
+    EXPECT_TRUE(bytes) << name;
+    return Big5String(bytes.value_or(std::string()));
 }
 
 /// Fills the data rows of a grid, replacing what it held.
@@ -44,8 +40,8 @@ inline void setText(MainScreen& s, Control c, const std::string& utf8) {
     s.setText(c, b5(utf8));
 }
 
-/// One fixture: the case keyed into a screen, the clock it was built with.
-struct FixtureCase {
+/// One EM103 fixture: the case keyed into a screen, the clock it was built with.
+struct DocumentCase {
     const char* file;
     CaseKind kind;
     LocalDateTime time;
@@ -129,8 +125,8 @@ inline void keyUseChange(MainScreen& s) {
             {{"1", "0001", "螺絲", "100", "外銷", "訂單取消"}, {"2", "0002", "螺帽", "5.5", "內銷", "R&D"}});
 }
 
-inline const std::vector<FixtureCase>& fixtureCases() {
-    static const std::vector<FixtureCase> cases = {
+inline const std::vector<DocumentCase>& documentCases() {
+    static const std::vector<DocumentCase> cases = {
         {"exemption.xml", CaseKind::Exemption, {2024, 3, 5, 9, 7, 2}, keyExemption},
         {"exemption_personal.xml", CaseKind::Exemption, {2024, 2, 29, 23, 59, 0}, keyExemptionPersonal},
         {"extension.xml", CaseKind::Extension, {2023, 12, 31, 23, 59, 59}, keyExtension},
@@ -219,4 +215,4 @@ inline Big5String spreadOverLines(const Big5String& doc) {
     return Big5String(out);
 }
 
-}  // namespace kva::testing
+}  // namespace kva::test

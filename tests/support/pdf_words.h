@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kva::testing {
+namespace kva::test {
 
 struct PdfWord {
     int page = 0;  ///< from 1
@@ -77,4 +77,4 @@ inline PdfText readPdfText(const std::string& path) {
     return out;
 }
 
-}  // namespace kva::testing
+}  // namespace kva::test

@@ -5,15 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "common/big5.h"
 #include "model/main_screen.h"
 #include "model/user_prompts.h"
-#include "common/big5.h"
+#include "tests/support/big5_text.h"
 
-namespace kva::testing {
-
-inline Big5String b5(const char* utf8) {
-    return big5::literal(utf8);
-}
+namespace kva::test {
 
 struct PrintCase {
     ScriptedPrompts prompts;
@@ -81,4 +78,4 @@ inline std::unique_ptr<PrintCase> makeCase(CaseKind kind, int products) {
     return c;
 }
 
-}  // namespace kva::testing
+}  // namespace kva::test

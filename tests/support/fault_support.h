@@ -34,12 +34,13 @@
 #include <utility>
 #include <vector>
 
+#include "common/big5.h"
 #include "model/main_screen.h"
 #include "model/user_prompts.h"
-#include "common/big5.h"
-#include "tests/support/big5_print.h"
+#include "tests/support/big5_text.h"
+#include "tests/support/files.h"
 
-namespace kva::faults {
+namespace kva::test {
 
 namespace fs = std::filesystem;
 
@@ -47,23 +48,6 @@ inline constexpr uid_t kNobody = 65534;
 inline constexpr gid_t kNogroup = 65534;
 /// How long a child may run before it counts as hung.
 inline constexpr unsigned kChildSeconds = 120;
-
-inline std::optional<std::string> readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline bool writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    return static_cast<bool>(out);
-}
 
 /// The names in a folder, sorted.
 inline std::vector<std::string> namesIn(const fs::path& dir) {
@@ -76,55 +60,18 @@ inline std::vector<std::string> namesIn(const fs::path& dir) {
     return names;
 }
 
-/// A fresh folder under /tmp (which every user can reach), removed at the end
-/// whatever permissions the test left on it.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string templ = (fs::temp_directory_path() / "kva-faults-XXXXXX").string();
-        if (::mkdtemp(templ.data()) == nullptr) {
-            ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-        }
-        path_ = templ;
-        ::chmod(path_.c_str(), 0755);
+/// Gives a scratch folder and everything in it to "nobody" when running as
+/// root, so that a child that becomes that user works in its own files.
+inline void handOver(const ScratchDir& dir) {
+    if (::geteuid() != 0) {
+        return;
     }
-    ~ScratchDir() {
-        openUp(path_);
-        std::error_code ec;
-        fs::remove_all(path_, ec);
+    ::chown(dir.path().c_str(), kNobody, kNogroup);
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir.path(), ec), end; !ec && it != end; it.increment(ec)) {
+        ::lchown(it->path().c_str(), kNobody, kNogroup);
     }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-    /// Gives the folder and everything in it to "nobody" when running as root,
-    /// so that a child that becomes that user works in its own files.
-    void handOver() const {
-        if (::geteuid() != 0) {
-            return;
-        }
-        ::chown(path_.c_str(), kNobody, kNogroup);
-        std::error_code ec;
-        for (fs::recursive_directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
-            ::lchown(it->path().c_str(), kNobody, kNogroup);
-        }
-    }
-
-private:
-    static void openUp(const fs::path& dir) {
-        ::chmod(dir.c_str(), 0700);
-        std::error_code ec;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec)) {
-                openUp(it->path());
-            }
-        }
-    }
-
-    fs::path path_;
-};
+}
 
 /// What a child process reported: named values in the order it put them.
 struct ChildReport {
@@ -279,12 +226,12 @@ inline ChildReport runInChild(const std::function<void(ChildOut&)>& body) {
 }
 
 /// Ends the test as skipped (with the child's reason) or failed unless the child ran.
-#define KVA_REQUIRE_CHILD_RAN(report)                                                    \
-    do {                                                                                 \
-        if ((report).status == ::kva::faults::ChildReport::Skipped) {                    \
-            GTEST_SKIP() << (report).problem;                                            \
-        }                                                                                \
-        ASSERT_EQ((report).status, ::kva::faults::ChildReport::Ran) << (report).problem; \
+#define KVA_REQUIRE_CHILD_RAN(report)                                                  \
+    do {                                                                               \
+        if ((report).status == ::kva::test::ChildReport::Skipped) {                    \
+            GTEST_SKIP() << (report).problem;                                          \
+        }                                                                              \
+        ASSERT_EQ((report).status, ::kva::test::ChildReport::Ran) << (report).problem; \
     } while (0)
 
 /// In a child: becomes "nobody" when running as root, so that permission bits
@@ -361,15 +308,8 @@ inline void fillFileSystem(ChildOut& out, const fs::path& file, std::size_t leav
     ::close(fd);
 }
 
-inline Big5String b5(std::string_view utf8) {
-    return big5::literal(utf8);
-}
-inline Big5String ascii(std::string_view text) {
-    return Big5String::ascii(text);
-}
-
 /// A complete Exemption case, ready to be saved, with `rows` product lines.
-inline void keyExemption(MainScreen& s, int rows = 2) {
+inline void keyCompleteExemption(MainScreen& s, int rows = 2) {
     s.showTab(CaseKind::Exemption);
     s.setText(Control::Edit4, ascii("12345678"));
     s.setText(Control::Edit1, b5("測試貿易股份有限公司"));
@@ -389,4 +329,4 @@ inline void keyExemption(MainScreen& s, int rows = 2) {
     }
 }
 
-}  // namespace kva::faults
+}  // namespace kva::test
