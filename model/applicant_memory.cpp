@@ -1,8 +1,11 @@
 #include "model/applicant_memory.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "common/text_helpers.h"
 #include "model/controls.h"
@@ -80,49 +83,73 @@ std::string badTotalMessage(const std::filesystem::path& path, const std::option
            "' 不是有效的整數值,無法使用申請人資料!!";
 }
 
-// The number of the highest "APPLY_DATA<n>" section the file holds (n written
-// without leading zeros, as the store writes it); 0 when there is none.
-long long highestEntrySection(const IniFile& ini) {
-    long long highest = 0;
-    for (const std::string& name : ini.sectionNames()) {
-        if (name.size() <= kEntryPrefix.size() || name.size() > kEntryPrefix.size() + 18) continue;
-        bool prefix = true;
-        for (std::size_t i = 0; i < kEntryPrefix.size(); ++i) {
-            const char c = name[i];
-            const char up = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-            if (up != kEntryPrefix[i]) prefix = false;
-        }
-        if (!prefix || name[kEntryPrefix.size()] == '0') continue;
-        long long n = 0;
-        bool digits = true;
-        for (std::size_t i = kEntryPrefix.size(); i < name.size(); ++i) {
-            if (name[i] < '0' || name[i] > '9') {
-                digits = false;
-                break;
-            }
-            n = n * 10 + (name[i] - '0');
-        }
-        if (digits && n > highest) highest = n;
+// The largest Total a store writes: parseTotal takes at most 18 digits.
+constexpr long long kMaxTotal = 999999999999999999;
+
+// The entry number n of a section named "APPLY_DATA<n>" (letter case aside, n
+// in decimal without leading zeros, as the store writes it); nothing for any
+// other name.
+std::optional<long long> entryNumber(std::string_view name) {
+    if (name.size() <= kEntryPrefix.size() || name.size() > kEntryPrefix.size() + 18) return std::nullopt;
+    for (std::size_t i = 0; i < kEntryPrefix.size(); ++i) {
+        const char c = name[i];
+        const char up = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        if (up != kEntryPrefix[i]) return std::nullopt;
     }
-    return highest;
+    if (name[kEntryPrefix.size()] == '0') return std::nullopt;
+    long long n = 0;
+    for (std::size_t i = kEntryPrefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return std::nullopt;
+        n = n * 10 + (name[i] - '0');
+    }
+    return n;
+}
+
+// The entry sections the file holds, as (number, position), ascending by
+// number, the first section of a number only.
+std::vector<std::pair<long long, std::size_t>> entrySections(const IniFile& ini) {
+    std::vector<std::pair<long long, std::size_t>> found;
+    for (std::size_t i = 0; i < ini.sectionCount(); ++i) {
+        if (const std::optional<long long> n = entryNumber(ini.sectionName(i))) {
+            found.emplace_back(*n, i);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    found.erase(
+        std::unique(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        found.end());
+    return found;
 }
 
 // The first entry 1..total whose ID equals `id`. An entry whose section is
-// missing reads as empty values, so it matches an empty ID; since every entry
-// above the highest section present is such an entry, the search never walks
-// through them one by one, however large "Total" claims to be.
+// missing reads as empty values, so it matches an empty ID. Only the sections
+// the file holds are visited, whatever "Total" claims: the first gap in their
+// numbers is the first missing entry.
 std::optional<long long> findEntry(const IniFile& ini, long long total, const Big5String& id) {
-    const long long highest = highestEntrySection(ini);
-    const long long present = std::min(total, highest);
-    for (long long i = 1; i <= present; ++i) {
-        if (ini.value(entrySection(i), "ID").value_or(Big5String()) == id) {
-            return i;
-        }
+    long long expected = 1;  // the lowest number not yet seen
+    for (const auto& [n, position] : entrySections(ini)) {
+        if (n > total) break;
+        if (id.empty() && n > expected) return expected;
+        if (ini.valueAt(position, "ID").value_or(Big5String()) == id) return n;
+        expected = n + 1;
     }
-    if (total > highest && id.empty()) {
-        return highest + 1;
-    }
+    if (id.empty() && expected <= total) return expected;
     return std::nullopt;
+}
+
+// The number a new entry takes: Total + 1, or, when a section of that number is
+// already there (written by another program, or left over when Total was
+// lost), the first number above Total that no section holds, so that no
+// stored applicant is ever written over. Nothing when it would pass kMaxTotal.
+std::optional<long long> newEntryNumber(const IniFile& ini, long long total) {
+    long long next = total + 1;
+    for (const auto& [n, position] : entrySections(ini)) {
+        if (n < next) continue;
+        if (n > next) break;
+        ++next;
+    }
+    if (next > kMaxTotal) return std::nullopt;
+    return next;
 }
 
 }  // namespace
@@ -191,7 +218,12 @@ bool ApplicantMemory::save(MainScreen& screen, CaseKind kind) const {
             }
             std::optional<long long> entry = findEntry(ini, *total, id);
             if (!entry) {
-                entry = *total + 1;
+                entry = newEntryNumber(ini, *total);
+                if (!entry) {
+                    fault = "申請人資料檔 " + path_.string() + " 的 Total 值 '" + std::to_string(*total) +
+                            "' 已達上限,無法再新增申請人資料!!";
+                    return false;
+                }
                 ini.setValue(kBasicInfo, kTotal, Big5String::ascii(std::to_string(*entry)));
             }
             const std::string section = entrySection(*entry);

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 namespace kva::platform {
@@ -126,22 +128,54 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
     return true;
 }
 
-bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::string sizeText(std::size_t bytes) {
+    constexpr const char* kUnits[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
+    std::size_t unit = 0;
+    while (unit + 1 < std::size(kUnits) && bytes >= 1024 && bytes % 1024 == 0) {
+        bytes /= 1024;
+        ++unit;
+    }
+    return std::to_string(bytes) + " " + kUnits[unit];
+}
+
+bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error, std::size_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (error) *error = describe(path, "無法開啟檔案", errno);
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
         ::close(fd);
-        if (error) *error = describe(path, "無法開啟檔案", EISDIR);
+        if (error) *error = describe(path, "無法開啟檔案", err);
         return false;
     }
-    std::string out;
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error) {
+            *error = S_ISDIR(st.st_mode) ? describe(path, "無法開啟檔案", EISDIR)
+                                         : "無法開啟檔案 " + path.string() + ": 不是一般檔案";
+        }
+        return false;
+    }
+    auto tooLarge = [&] {
+        ::close(fd);
+        if (error) *error = "無法讀取檔案 " + path.string() + ": 檔案大於 " + sizeText(maxBytes);
+        return false;
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        return tooLarge();
+    }
+    // The size is only a hint (the file may grow or shrink while it is read);
+    // never more than the limit is taken in.
+    std::string out(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
     char buf[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const bool inPlace = done < out.size();
+        const ssize_t n = inPlace ? ::read(fd, out.data() + done, out.size() - done) : ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int err = errno;
@@ -150,8 +184,16 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
             return false;
         }
         if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
+        const auto got = static_cast<std::size_t>(n);
+        if (done + got > maxBytes) {
+            return tooLarge();
+        }
+        if (!inPlace) {
+            out.append(buf, got);
+        }
+        done += got;
     }
+    out.resize(done);
     ::close(fd);
     bytes = std::move(out);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // Writing a whole file so that a failure never destroys the file it replaces.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,7 +15,18 @@ namespace kva::platform {
 /// The old file's permission bits are kept.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 
-/// Reads a whole file; false with `error` (UTF-8, naming the file) on failure.
-bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error = nullptr);
+/// The most readWholeFile takes unless told otherwise.
+inline constexpr std::size_t kDefaultReadLimit = std::size_t{1} << 30;
+
+/// Reads a whole regular file of at most `maxBytes` bytes; false with `error`
+/// (UTF-8, naming the file) on failure. The file is opened without waiting,
+/// so a FIFO or a device never blocks the caller: anything that is not a
+/// regular file is refused, and so is a file larger than `maxBytes` (the
+/// message states the limit), before its bytes are read.
+bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error = nullptr,
+                   std::size_t maxBytes = kDefaultReadLimit);
+
+/// "16 MiB", "1 GiB", "512 KiB", or bytes: a limit as messages state it.
+std::string sizeText(std::size_t bytes);
 
 }  // namespace kva::platform

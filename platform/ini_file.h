@@ -4,12 +4,18 @@
 // Section and key names are found without regard to letter case; values are
 // read up to 2047 bytes; Big5 bytes pass untouched; the file is written with
 // CR LF line ends, sections and keys in the order the store holds them.
+//
+// The file's bytes are kept once, as read; sections are spans of them found by
+// one hash look-up, and keys are read from a section's own lines on demand, so
+// a file of a million sections costs little more than its size. A section
+// that is changed gets a copy of its entries of its own.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "common/big5.h"
@@ -18,11 +24,18 @@ namespace kva::platform {
 
 class IniFile {
 public:
+    /// The largest file read() takes unless told otherwise: far above any file
+    /// the program writes, far below what would exhaust memory.
+    static constexpr std::size_t kDefaultMaxBytes = std::size_t{1} << 30;
+
     /// Reads a file. A missing file reads as empty (no error); a file that
-    /// exists but cannot be read gives nothing and sets `error` (UTF-8).
-    static std::optional<IniFile> read(const std::filesystem::path& path, std::string* error = nullptr);
-    /// Parses INI text.
-    static IniFile parse(const Big5String& text);
+    /// exists but cannot be read, is not a regular file or is larger than
+    /// `maxBytes` gives nothing and sets `error` (UTF-8, naming the file).
+    static std::optional<IniFile> read(const std::filesystem::path& path, std::string* error = nullptr,
+                                       std::size_t maxBytes = kDefaultMaxBytes);
+    /// Parses INI text. A leading UTF-8 byte order mark is passed over, so a
+    /// section header on the first line is still found; it is written back.
+    static IniFile parse(Big5String text);
 
     /// The value of a key, or nothing when the section or key is missing (or
     /// the key's line has no "="). As the Windows functions return it: blanks
@@ -31,6 +44,15 @@ public:
     std::optional<Big5String> value(std::string_view section, std::string_view key) const;
     /// The names of the sections, in file order.
     std::vector<std::string> sectionNames() const;
+
+    /// The sections with a header, by position in file order (the first
+    /// section of a name is the one value() reads).
+    std::size_t sectionCount() const { return sections_.size(); }
+    std::string_view sectionName(std::size_t position) const;
+    std::optional<Big5String> valueAt(std::size_t position, std::string_view key) const;
+    /// Whether a section of that name exists.
+    bool hasSection(std::string_view section) const { return find(section) != kNone; }
+
     /// Sets a key, adding the section at the end and the key at the end of its
     /// section when they are new.
     void setValue(std::string_view section, std::string_view key, const Big5String& value);
@@ -50,25 +72,41 @@ public:
     /// (UTF-8, naming the file) when the lock, the read or the write fails;
     /// `change` returning false writes nothing and is no failure.
     static bool update(const std::filesystem::path& path, const std::function<bool(IniFile&)>& change,
-                       std::string* error = nullptr);
+                       std::string* error = nullptr, std::size_t maxBytes = kDefaultMaxBytes);
 
 private:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
     struct Entry {
         std::string key;
         std::optional<Big5String> value;  ///< nothing for a line without "=" (a comment, say)
     };
-    struct Section {
+    /// A section's entries once it has been changed (or made by setValue).
+    struct OwnedSection {
         std::string name;
-        bool hasHeader = true;  ///< false for lines before the first section header
         std::vector<Entry> entries;
     };
-    const Section* findSection(std::string_view name) const;
-    Section* findSection(std::string_view name);
-    void addSection(Section section);
+    /// A section as read: its name and its lines as spans of text_.
+    struct Section {
+        std::uint32_t nameBegin = 0, nameLength = 0;
+        std::uint32_t bodyBegin = 0, bodyEnd = 0;
+        std::uint32_t owned = kNone;  ///< index into owned_ once changed
+    };
 
+    std::uint32_t find(std::string_view name) const;
+    void indexSection(std::uint32_t position);
+    void rehash(std::size_t slots);
+    std::vector<Entry> entriesOf(std::uint32_t bodyBegin, std::uint32_t bodyEnd) const;
+    std::optional<Big5String> lookUp(const Section& s, std::string_view key) const;
+
+    std::string text_;  ///< the bytes read, without a leading byte order mark
+    bool byteOrderMark_ = false;
+    std::uint32_t preambleEnd_ = 0;  ///< lines before the first section header: [0, preambleEnd_)
     std::vector<Section> sections_;
-    /// Lower-cased name -> index of the first section of that name.
-    std::unordered_map<std::string, std::size_t> index_;
+    std::vector<OwnedSection> owned_;
+    /// Open-addressing table of section positions + 1 (0 = free), by folded
+    /// name; only the first section of a name is entered.
+    std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace kva::platform

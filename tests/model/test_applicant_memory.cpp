@@ -1,5 +1,6 @@
 // The INI layer and the applicant memory on top of it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,41 @@ TEST(IniFile, ReadAndWriteFiles) {
     std::filesystem::create_directory(dir / "b.ini");
     EXPECT_FALSE(ini.write(dir / "b.ini", &error));
     EXPECT_NE(error.find("b.ini"), std::string::npos);
+}
+
+TEST(IniFile, ALeadingByteOrderMarkIsPassedOverAndKept) {
+    IniFile ini = IniFile::parse(Big5String(std::string("\xEF\xBB\xBF[BasicInfo]\r\nTotal=2\r\n")));
+    EXPECT_EQ(ini.value("BasicInfo", "Total"), ascii("2"));
+    ini.setValue("BasicInfo", "Total", ascii("3"));
+    EXPECT_EQ(ini.text().bytes(), "\xEF\xBB\xBF[BasicInfo]\r\nTotal=3\r\n");
+    // Only a mark at the very start is one; anywhere else the bytes are data.
+    const IniFile inside = IniFile::parse(Big5String(std::string("[S]\r\n\xEF\xBB\xBFK=V\r\n")));
+    EXPECT_EQ(inside.value("S", "K"), std::nullopt);
+    EXPECT_EQ(inside.value("S", "\xEF\xBB\xBFK"), ascii("V"));
+}
+
+TEST(IniFile, OnlyRegularFilesWithinTheLimitAreReadAndNothingWaits) {
+    test::ScratchDir dir;
+    const std::filesystem::path fifo = dir / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    test::writeBytes(dir / "big.ini", "[S]\r\nK=" + std::string(2000, 'v') + "\r\n");
+    struct Case {
+        std::filesystem::path file;
+        std::size_t limit;
+        std::string says;
+    };
+    const Case cases[] = {
+        {fifo, IniFile::kDefaultMaxBytes, "不是一般檔案"},         // would wait for a writer
+        {"/dev/zero", IniFile::kDefaultMaxBytes, "不是一般檔案"},  // would never end
+        {dir / "big.ini", 1024, "大於 1 KiB"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(IniFile::read(c.file, &error, c.limit)) << c.file;
+        EXPECT_NE(error.find(c.file.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    EXPECT_TRUE(IniFile::read(dir / "big.ini", nullptr, 4096));
 }
 
 // A screen with its own memory file.
@@ -180,6 +216,95 @@ TEST(ApplicantMemory, AHugeTotalWithFewSectionsNeitherHangsNorLosesTheRule) {
     ASSERT_TRUE(SaveApplicant(m.screen, CaseKind::Exemption));
     ini = IniFile::read(m.memory.path());
     EXPECT_EQ(ini->value("APPLY_DATA2000000001", "ID"), ascii("22222222"));
+}
+
+TEST(ApplicantMemory, TheLookUpVisitsTheSectionsPresentWhateverTheirNumbers) {
+    // A Total near the largest and sections numbered far apart: a walk from 1
+    // to the highest number would never end.
+    Memory m;
+    test::writeBytes(m.memory.path(),
+                     "[BasicInfo]\r\nTotal=999999999999999999\r\n"
+                     "[APPLY_DATA999999999999999998]\r\nID=11111111\r\nNAME=far\r\n"
+                     "[apply_data100000000]\r\nID=22222222\r\nNAME=middle\r\n"
+                     "[APPLY_DATA100000000]\r\nID=33333333\r\nNAME=shadowed\r\n"
+                     "[APPLY_DATA1]\r\nID=\r\nNAME=empty id\r\n"
+                     "[APPLY_DATA0100]\r\nID=44444444\r\nNAME=not an entry\r\n");
+    const struct {
+        const char* id;
+        const char* name;
+    } cases[] = {
+        {"11111111", "far"},
+        {"22222222", "middle"},
+        {"33333333", ""},  // the first section of a name is the entry
+        {"44444444", ""},  // a number with a leading zero names no entry
+    };
+    for (const auto& c : cases) {
+        m.screen.setText(Control::Edit1, Big5String());
+        m.screen.setText(Control::Edit4, ascii(c.id));
+        EXPECT_EQ(m.screen.text(Control::Edit1).bytes(), c.name) << c.id;
+    }
+    EXPECT_TRUE(m.prompts.shown.empty());
+    // The empty ID: entry 1 is present with an empty ID; without it, the first
+    // missing number (2 here) would be the match.
+    m.screen.setText(Control::Edit4, ascii(""));
+    m.screen.setText(Control::Edit1, ascii("noid"));
+    ASSERT_TRUE(SaveApplicant(m.screen, CaseKind::Exemption));
+    auto ini = IniFile::read(m.memory.path());
+    EXPECT_EQ(ini->value("APPLY_DATA1", "NAME"), ascii("noid"));
+    EXPECT_EQ(ini->value("APPLY_DATA2", "NAME"), std::nullopt);
+}
+
+TEST(ApplicantMemory, ANewEntryNeverTakesTheNumberOfOneThatExists) {
+    // What was there, and where the new applicant must go.
+    struct Case {
+        const char* label;
+        std::string file;
+        const char* total;
+        const char* section;
+    };
+    const std::string two =
+        "[APPLY_DATA1]\r\nNAME=First\r\nID=11111111\r\n"
+        "[APPLY_DATA2]\r\nNAME=Second\r\nID=22222222\r\n";
+    const Case cases[] = {
+        {"byte order mark", "\xEF\xBB\xBF[BasicInfo]\r\nTotal=2\r\n" + two, "3", "APPLY_DATA3"},
+        {"Total lost", two, "3", "APPLY_DATA3"},
+        {"Total too low", "[BasicInfo]\r\nTotal=1\r\n" + two + "[APPLY_DATA4]\r\nID=44444444\r\n", "3", "APPLY_DATA3"},
+        {"Total too low, no gap", "[BasicInfo]\r\nTotal=1\r\n" + two + "[APPLY_DATA3]\r\nID=3\r\n", "4", "APPLY_DATA4"},
+    };
+    for (const Case& c : cases) {
+        Memory m;
+        test::writeBytes(m.memory.path(), c.file);
+        m.key(CaseKind::Exemption, "99999999", "New");
+        ASSERT_TRUE(SaveApplicant(m.screen, CaseKind::Exemption)) << c.label;
+        const auto ini = IniFile::read(m.memory.path());
+        EXPECT_EQ(ini->value("BasicInfo", "Total"), ascii(c.total)) << c.label;
+        EXPECT_EQ(ini->value(c.section, "ID"), ascii("99999999")) << c.label;
+        EXPECT_EQ(ini->value("APPLY_DATA1", "NAME"), ascii("First")) << c.label;
+        EXPECT_EQ(ini->value("APPLY_DATA2", "NAME"), ascii("Second")) << c.label;
+        EXPECT_EQ(m.file().rfind("\xEF\xBB\xBF", 0) == 0, c.file.rfind("\xEF\xBB\xBF", 0) == 0) << c.label;
+        // The entry found again by its ID.
+        MainScreen other(m.prompts, &m.memory);
+        other.setText(Control::Edit4, ascii("99999999"));
+        EXPECT_EQ(other.text(Control::Edit1).bytes(), "New") << c.label;
+        EXPECT_TRUE(m.prompts.shown.empty()) << c.label;
+    }
+}
+
+TEST(ApplicantMemory, ATotalAtItsLargestTakesNoNewEntry) {
+    Memory m;
+    const std::string content = "[BasicInfo]\r\nTotal=999999999999999999\r\n[APPLY_DATA1]\r\nID=11111111\r\n";
+    test::writeBytes(m.memory.path(), content);
+    m.key(CaseKind::Exemption, "99999999", "New");
+    EXPECT_FALSE(SaveApplicant(m.screen, CaseKind::Exemption));
+    ASSERT_EQ(m.prompts.shown.size(), 1u);
+    EXPECT_NE(m.prompts.shown[0].message.find(m.memory.path().string()), std::string::npos);
+    EXPECT_EQ(m.file(), content);
+    // A known applicant is still updated, and the memory stays usable.
+    m.key(CaseKind::Exemption, "11111111", "Known");
+    m.screen.setText(Control::Edit1, ascii("Known"));  // after the look-up the ID ran
+    EXPECT_TRUE(SaveApplicant(m.screen, CaseKind::Exemption));
+    EXPECT_EQ(m.prompts.shown.size(), 1u);
+    EXPECT_EQ(IniFile::read(m.memory.path())->value("APPLY_DATA1", "NAME"), ascii("Known"));
 }
 
 TEST(ApplicantMemory, FaultsAreReportedAndLeaveTheFileAlone) {
