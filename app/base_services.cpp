@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/atomic_file.h"
+#include "platform/local_time.h"
 #include "platform/paths.h"
 
 namespace kva {
@@ -70,11 +71,11 @@ std::string programDateText(const std::filesystem::path& program) {
     const auto sys = std::chrono::file_clock::to_sys(written);
     std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::seconds>(sys));
     t -= t % 2;  // the two-second resolution of the file-date format
-    std::tm local{};
-    if (!localtime_r(&t, &local)) {
+    const std::optional<LocalDateTime> local = platform::localTime(t);
+    if (!local) {
         return {};
     }
-    return rocDateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return rocDateText(local->year, local->month, local->day);
 }
 
 std::string composeCaption(const StartParameters& params, const std::string& dateText) {

@@ -1,16 +1,6 @@
 #include "common/clock.h"
 
-#include <ctime>
-
 namespace kva {
-
-LocalDateTime SystemClock::now() const {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                         local.tm_hour,        local.tm_min,     local.tm_sec};
-}
 
 std::optional<LocalDateTime> parseSerial(std::string_view s) {
     if (s.size() != 14) {

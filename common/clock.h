@@ -17,7 +17,8 @@ public:
     virtual LocalDateTime now() const = 0;
 };
 
-/// The system's local time.
+/// The system's local time (defined with the other system services, in the
+/// platform layer: platform/local_time.cpp).
 class SystemClock : public Clock {
 public:
     LocalDateTime now() const override;

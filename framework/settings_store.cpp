@@ -1,16 +1,17 @@
 #include "framework/settings_store.h"
 
-#include <cstdlib>
 #include <system_error>
 
+#include "platform/environment.h"
 #include "platform/ini_file.h"
+#include "platform/path_text.h"
+#include "platform/registry.h"
 
 namespace kva::framework {
 
 std::filesystem::path machineSettingsDirectory() {
-    const char* dir = std::getenv("KVA_MACHINE_DIR");
-    if (dir && *dir) {
-        return dir;
+    if (const std::optional<std::string> dir = platform::environmentVariable("KVA_MACHINE_DIR")) {
+        return platform::pathFromUtf8(*dir);
     }
     return "/etc/kva";
 }
@@ -19,12 +20,35 @@ std::filesystem::path machineSettingsFile() {
     return machineSettingsDirectory() / "framework.ini";
 }
 
+bool settingsInRegistry() {
+    return platform::hasRegistry() && !platform::environmentVariable("KVA_MACHINE_DIR");
+}
+
+std::optional<Big5String> machineSetting(std::string_view key) {
+    if (settingsInRegistry()) {
+        return platform::machineRegistryValue(kFrameworkRegistryKey, key);
+    }
+    return machineSetting(key, machineSettingsFile());
+}
+
 std::optional<Big5String> machineSetting(std::string_view key, const std::filesystem::path& file) {
     std::optional<platform::IniFile> ini = platform::IniFile::read(file);
     if (!ini) {
         return std::nullopt;
     }
     return ini->value(kFrameworkSection, key);
+}
+
+Big5String ensureImeName() {
+    if (!settingsInRegistry()) {
+        return ensureImeName(machineSettingsFile());
+    }
+    if (std::optional<Big5String> name = platform::machineRegistryValue(kFrameworkRegistryKey, "IME_NAME")) {
+        return *name;
+    }
+    const Big5String name = big5::literal("注音");
+    platform::setMachineRegistryValue(kFrameworkRegistryKey, "IME_NAME", name);
+    return name;
 }
 
 Big5String ensureImeName(const std::filesystem::path& file) {
@@ -44,11 +68,23 @@ Big5String ensureImeName(const std::filesystem::path& file) {
     return name;
 }
 
-Big5String testServerAddress(const std::filesystem::path& file) {
-    if (std::optional<Big5String> address = machineSetting("TestAPServer", file); address && !address->empty()) {
+namespace {
+
+Big5String serverOrDefault(const std::optional<Big5String>& address) {
+    if (address && !address->empty()) {
         return *address;
     }
     return Big5String::ascii(kDefaultTestServer);
+}
+
+}  // namespace
+
+Big5String testServerAddress() {
+    return serverOrDefault(machineSetting("TestAPServer"));
+}
+
+Big5String testServerAddress(const std::filesystem::path& file) {
+    return serverOrDefault(machineSetting("TestAPServer", file));
 }
 
 }  // namespace kva::framework

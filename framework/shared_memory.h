@@ -1,6 +1,8 @@
 #pragma once
 // The named shared memory block a framework window holds while it exists.
-// Here a POSIX shared memory object, readable and writable by its owner only.
+// A POSIX shared memory object, or on Windows a section backed by the paging
+// file under the very name the launcher opens; readable and writable by its
+// owner only.
 // The window neither reads nor writes its contents.
 
 #include <cstddef>
@@ -32,11 +34,13 @@ public:
     bool isOpen() const { return data_ != nullptr; }
     std::size_t size() const { return size_; }
     void* data() const { return data_; }
-    /// The object's name as the system knows it ("/" + name).
+    /// The object's name as the system knows it (POSIX: "/" + name; Windows:
+    /// the name itself, in the session's namespace).
     const std::string& systemName() const { return systemName_; }
 
 private:
-    int fd_ = -1;
+    int fd_ = -1;              ///< POSIX: the shared memory object
+    void* section_ = nullptr;  ///< Windows: the section's handle
     void* data_ = nullptr;
     std::size_t size_ = 0;
     bool created_ = false;

@@ -1,8 +1,10 @@
 #pragma once
 // Writing a whole file so that a failure never destroys the file it replaces.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,19 @@ namespace kva::platform {
 /// The old file's permission bits are kept.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 
+/// How long the final replace waits for another program that holds the target
+/// open. On Windows an editor, a virus scanner or a sync client may keep the
+/// file open for a moment, and the system refuses to replace it meanwhile
+/// (sharing violation, access denied); the replace is tried again, a bounded
+/// number of times. A read-only file is refused at once, without waiting.
+/// POSIX systems replace an open file at once and never wait.
+struct ReplaceRetry {
+    int attempts = 20;                             ///< tries in all, the first included
+    std::chrono::milliseconds pause{100};          ///< between two tries
+    std::function<void(int failedTry)> onRefused;  ///< called after each refused try (tests)
+};
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, const ReplaceRetry& retry,
+                         std::string* error = nullptr);
 /// The most readWholeFile takes unless told otherwise.
 inline constexpr std::size_t kDefaultReadLimit = std::size_t{1} << 30;
 

@@ -1,14 +1,11 @@
 #include "platform/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 
 #include "platform/atomic_file.h"
+#include "platform/file_lock.h"
+#include "platform/path_text.h"
 
 namespace kva::platform {
 
@@ -100,10 +97,6 @@ Big5String returnedValue(std::string_view v) {
         v = v.substr(0, kMaxValueBytes + 1);  // cutLeft needs no more to decide
     }
     return big5::cutLeft(Big5String(std::string(v)), kMaxValueBytes);
-}
-
-std::string errnoText(int err) {
-    return std::strerror(err);
 }
 
 }  // namespace
@@ -348,18 +341,10 @@ bool IniFile::update(const std::filesystem::path& path, const std::function<bool
                      std::size_t maxBytes) {
     std::filesystem::path lockPath = path;
     lockPath += ".lock";
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (error) *error = "無法鎖定檔案 " + path.string() + ": " + errnoText(errno);
-        return false;
-    }
-    int rc;
-    do {
-        rc = ::flock(fd, LOCK_EX);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        if (error) *error = "無法鎖定檔案 " + path.string() + ": " + errnoText(errno);
-        ::close(fd);
+    FileLock lock;
+    std::string reason;
+    if (!lock.lock(lockPath, &reason)) {
+        if (error) *error = "無法鎖定檔案 " + pathToUtf8(path) + ": " + reason;
         return false;
     }
     bool ok = true;
@@ -369,7 +354,6 @@ bool IniFile::update(const std::filesystem::path& path, const std::function<bool
     } else if (change(*ini)) {
         ok = ini->write(path, error);
     }
-    ::close(fd);  // releases the lock
     return ok;
 }
 

@@ -65,8 +65,8 @@ public:
     bool write(const std::filesystem::path& path, std::string* error = nullptr) const;
 
     /// A read-modify-write that other processes cannot interleave with: takes
-    /// an exclusive lock on "<path>.lock" (flock; the kernel drops it if the
-    /// process dies), re-reads the file, calls `change` and, when it returns
+    /// an exclusive lock on "<path>.lock" (a FileLock: the system drops it if
+    /// the process dies), re-reads the file, calls `change` and, when it returns
     /// true, writes the file atomically before unlocking. The INI file itself is
     /// never locked, since the atomic rename replaces it. False with `error`
     /// (UTF-8, naming the file) when the lock, the read or the write fails;

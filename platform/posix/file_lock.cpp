@@ -1,0 +1,43 @@
+#include "platform/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kva::platform {
+
+FileLock::~FileLock() {
+    unlock();
+}
+
+bool FileLock::lock(const std::filesystem::path& path, std::string* error) {
+    unlock();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        if (error) *error = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    handle_ = fd;
+    return true;
+}
+
+void FileLock::unlock() {
+    if (handle_ != kNone) {
+        ::close(static_cast<int>(handle_));  // releases the lock
+        handle_ = kNone;
+    }
+}
+
+}  // namespace kva::platform

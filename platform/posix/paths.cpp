@@ -1,0 +1,62 @@
+// The POSIX stand-ins for the Windows folders: the program's per-user folders
+// of the XDG base directories, and the home folder for drive C:.
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/environment.h"
+#include "platform/native_paths.h"
+#include "platform/paths.h"
+
+namespace kva::platform {
+
+namespace {
+
+std::filesystem::path fromEnv(const char* name) {
+    const std::optional<std::string> value = environmentVariable(name);
+    return value ? std::filesystem::path(*value) : std::filesystem::path();
+}
+
+std::filesystem::path home() {
+    std::filesystem::path h = fromEnv("HOME");
+    return h.empty() ? std::filesystem::path("/") : h;
+}
+
+}  // namespace
+
+std::optional<std::string> environmentVariable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value && *value) {
+        return std::string(value);
+    }
+    return std::nullopt;
+}
+
+namespace native {
+
+std::filesystem::path windowsDirectory() {
+    if (auto p = fromEnv("XDG_CONFIG_HOME"); !p.empty()) {
+        return p / "kva";
+    }
+    return home() / ".config" / "kva";
+}
+
+std::filesystem::path driveC() {
+    return home();
+}
+
+std::filesystem::path stateDirectory() {
+    if (auto p = fromEnv("XDG_STATE_HOME"); !p.empty()) {
+        return p / "kva";
+    }
+    return home() / ".local" / "state" / "kva";
+}
+
+}  // namespace native
+
+bool isWritableDirectory(const std::filesystem::path& folder) {
+    return ::access(folder.c_str(), W_OK) == 0;
+}
+
+}  // namespace kva::platform
