@@ -1,6 +1,7 @@
 #include "casefile/case_file.h"
 
 #include <limits>
+#include <span>
 
 #include "model/controls.h"
 #include "model/main_screen.h"
@@ -15,27 +16,147 @@ constexpr std::string_view kCrLf = "\r\n";
 // What the reason box holds at most, line breaks counted.
 constexpr std::size_t kReasonLimit = 162;
 
-Big5String code(bool first) {
+// How a header line holds its field.
+enum class Coding {
+    Text,         ///< the value as it is
+    Declaration,  ///< the declaration box's value; read back through its 16 positions
+    Choice,       ///< the chosen item: "1" for the first, "2" for the second; read: "1" or not
+    Code12,       ///< a flag as "1" or "2"; read: "1" or not
+    Flag,         ///< a flag as "1" or "0"; read: "1" or not
+    UsageFlag,    ///< "1" when the usage is `usage`, else "0"; read: anything but "0" chooses it
+    UsageNumber,  ///< the usage as a number; the flags are what counts, so it is not read
+    NoticeNo,     ///< the six notice boxes joined; read back by position
+    ReasonLines,  ///< the count of reason lines plus one, then the lines (read: see below)
+};
+
+struct HeaderLine {
+    Field field;
+    Coding coding;
+    int usage = 0;                     ///< UsageFlag: 1..6
+    std::optional<Field> onlyWhenSet;  ///< read only when this flag's line is "1"
+
+    constexpr HeaderLine(Field f, Coding c, int u = 0, std::optional<Field> when = std::nullopt)
+        : field(f), coding(c), usage(u), onlyWhenSet(when) {}
+};
+
+// The header lines of each kind in file order. The writer writes them in this
+// order and the reader sets them through the screen in the same order.
+using F = Field;
+using L = Coding;
+constexpr HeaderLine kExemptionLines[] = {
+    {F::ApplicantName, L::Text},
+    {F::IdKind, L::Choice},
+    {F::ApplicantId, L::Text},
+    {F::ApplicantAddress, L::Text},
+    {F::ApplicantPhone, L::Text},
+    {F::ImportDeclarationNo, L::Declaration},
+    {F::Usage, L::UsageFlag, 1},
+    {F::Usage, L::UsageFlag, 2},
+    {F::Usage, L::UsageFlag, 3},
+    {F::Usage, L::UsageFlag, 4},
+    {F::Usage, L::UsageFlag, 5},
+    {F::Usage, L::UsageFlag, 6},
+    {F::AssembledProduct, L::Text},
+    {F::ContactPerson, L::Text},
+    {F::Origin, L::Choice},
+    {F::Usage, L::UsageNumber},
+    {F::AttachImportDeclaration, L::Flag},
+    {F::AttachIdentityProof, L::Flag},
+    {F::AttachProductionPlan, L::Flag},
+    {F::AttachOther, L::Flag},
+    {F::AttachOtherText, L::Text, 0, F::AttachOther},
+};
+constexpr HeaderLine kWriteOffLines[] = {
+    {F::ApplicantName, L::Text},    {F::NoticePart2, L::NoticeNo},   {F::IdKind, L::Choice},
+    {F::ApplicantId, L::Text},      {F::WriteOffDocKind, L::Choice}, {F::WriteOffDocNo, L::Text},
+    {F::ApplicantAddress, L::Text}, {F::ApplicantPhone, L::Text},    {F::ImportDeclarationNo, L::Declaration},
+    {F::ContactPerson, L::Text},
+};
+// The reason comes last: its line count decides where the separator is.
+constexpr HeaderLine kExtensionLines[] = {
+    {F::ApplicantName, L::Text},
+    {F::NoticePart2, L::NoticeNo},
+    {F::IdKind, L::Choice},
+    {F::ApplicantId, L::Text},
+    {F::ApplicantAddress, L::Text},
+    {F::ApplicantPhone, L::Text},
+    {F::ImportDeclarationNo, L::Declaration},
+    {F::ContactPerson, L::Text},
+    {F::ExtensionReason, L::ReasonLines},
+};
+constexpr HeaderLine kUseChangeLines[] = {
+    {F::ApplicantName, L::Text},
+    {F::NoticePart2, L::NoticeNo},
+    {F::IdKind, L::Choice},
+    {F::ApplicantId, L::Text},
+    {F::SupplementaryInspection, L::Code12},
+    {F::ApplicantAddress, L::Text},
+    {F::ApplicantPhone, L::Text},
+    {F::ImportDeclarationNo, L::Declaration},
+    {F::ContactPerson, L::Text},
+};
+
+// A kind's file: its header lines, and how its product lines are cut.
+struct CaseLayout {
+    std::span<const HeaderLine> header;
+    int storedColumns;       ///< cells a product line holds; 0: every column of the kind's grid
+    bool lastCellTakesRest;  ///< the last cell is the rest of the line without its last two bytes
+};
+
+const CaseLayout& layoutOf(CaseKind kind) {
+    static const CaseLayout layouts[] = {
+        {kExemptionLines, 0, true},
+        {kWriteOffLines, 0, false},
+        {kExtensionLines, 6, false},  // the first six columns of the write-off grid
+        {kUseChangeLines, 0, false},
+    };
+    return layouts[static_cast<std::size_t>(kind)];
+}
+
+// The header line whose value decides where the separator is (the reason's
+// line count), when the kind has one.
+std::optional<std::size_t> countLineIndex(const CaseLayout& layout) {
+    for (std::size_t i = 0; i < layout.header.size(); ++i) {
+        if (layout.header[i].coding == Coding::ReasonLines) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+Big5String oneOrTwo(bool first) {
     return Big5String::ascii(first ? "1" : "2");
 }
-Big5String flag(bool set) {
+Big5String oneOrZero(bool set) {
     return Big5String::ascii(set ? "1" : "0");
 }
 
-// The 0-based index of the separator line for the kinds whose header has a
-// fixed length.
-std::size_t fixedSeparatorIndex(CaseKind kind) {
-    switch (kind) {
-        case CaseKind::Exemption: return 21;
-        case CaseKind::WriteOff: return 10;
-        case CaseKind::UseChange: return 9;
-        case CaseKind::Extension: break;
+void appendLines(std::vector<Big5String>& out, const CaseRecord& r, const HeaderLine& line) {
+    switch (line.coding) {
+        case Coding::Text:
+        case Coding::Declaration: out.push_back(r.text(line.field)); break;
+        case Coding::Choice: out.push_back(oneOrTwo(r.item(line.field) == 0)); break;
+        case Coding::Code12: out.push_back(oneOrTwo(r.flag(line.field))); break;
+        case Coding::Flag: out.push_back(oneOrZero(r.flag(line.field))); break;
+        case Coding::UsageFlag: out.push_back(oneOrZero(r.item(line.field) == line.usage)); break;
+        case Coding::UsageNumber: out.push_back(Big5String::ascii(std::to_string(r.item(line.field)))); break;
+        case Coding::NoticeNo: out.push_back(r.noticeNo()); break;
+        case Coding::ReasonLines: {
+            const Big5String reason = TrimControls(r.text(line.field));
+            std::vector<Big5String> lines = SplitLines(reason, false);
+            if (lines.empty()) {
+                lines.emplace_back();  // an empty reason still has its one (empty) line
+            }
+            out.push_back(Big5String::ascii(std::to_string(lines.size() + 1)));
+            out.insert(out.end(), lines.begin(), lines.end());
+            break;
+        }
     }
-    return 0;
 }
 
-// Line 9 of an Extension file as the whole number it must be: optional leading
-// blanks, an optional sign, digits; nothing when it is not one or is out of range.
+// The line count of an Extension file as the whole number it must be: optional
+// leading blanks, an optional sign, digits; nothing when it is not one or is
+// out of range.
 std::optional<long long> wholeNumber(const Big5String& text) {
     if (!isWholeNumber(text)) {
         return std::nullopt;
@@ -72,84 +193,60 @@ void applyNoticeNo(MainScreen& screen, CaseKind kind, const Big5String& line) {
     screen.setText(n.part5, parts.part5);
 }
 
-void applyExemption(MainScreen& screen, const std::vector<Big5String>& h) {
-    auto line = [&](int number) -> const Big5String& { return h[static_cast<std::size_t>(number - 1)]; };
-    const auto is = [&](int number, std::string_view value) { return line(number).bytes() == value; };
-    screen.setText(Control::Edit1, line(1));
-    screen.setItemIndex(Control::RadioGroup1, is(2, "1") ? 0 : 1);
-    screen.setText(Control::Edit4, line(3));
-    screen.setText(Control::Edit2, line(4));
-    screen.setText(Control::Edit3, line(5));
-    screen.setText(Control::MaskEdit1, asDeclarationBox(line(6)));
-    // Each flag other than "0" chooses its usage; a later one replaces an
-    // earlier one, and when none does no usage stays chosen.
-    for (int u = 1; u <= 6; ++u) {
-        screen.setChecked(usageButton(u), !is(6 + u, "0"));
+// The reason is every line after its count, appended to the reason box, whose
+// limit holds for what is appended.
+Big5String reasonFrom(const std::vector<Big5String>& h, std::size_t first) {
+    Big5String reason;
+    for (std::size_t i = first; i < h.size(); ++i) {
+        if (i > first) reason += Big5String::ascii(kCrLf);
+        reason += h[i];
+        if (reason.size() >= kReasonLimit) break;
     }
-    // Clearing leaves the usage choice as it was but disables the assembled
-    // product; a file that chooses usage 4 again would otherwise leave its
-    // product in a disabled box.
-    if (screen.usage() == 4) {
-        screen.setEnabled(Control::Edit5, true);
-        screen.setColour(Control::Edit5, FieldColour::MustKeyIn);
+    reason = big5::cutLeft(reason, kReasonLimit);
+    if (!reason.empty() && reason.bytes().back() == '\r') {
+        reason.bytes().pop_back();
     }
-    screen.setText(Control::Edit5, line(13));
-    screen.setText(Control::Kv1Connect, line(14));
-    screen.setItemIndex(Control::Kv1RadioGroup, is(15, "1") ? 0 : 1);
-    // Line 16 repeats the usage as a code; the flags above are what counts.
-    screen.setChecked(Control::CheckBox1, is(17, "1"));
-    screen.setChecked(Control::CheckBox2, is(18, "1"));
-    screen.setChecked(Control::CheckBox3, is(19, "1"));
-    screen.setChecked(Control::CheckBox4, is(20, "1"));
-    if (is(20, "1")) {
-        screen.setText(Control::Edit6, line(21));
-    }
+    return reason;
 }
 
-void applyOther(MainScreen& screen, CaseKind kind, const std::vector<Big5String>& h) {
-    auto line = [&](int number) -> const Big5String& { return h[static_cast<std::size_t>(number - 1)]; };
-    auto set = [&](Field f, const Big5String& value) { screen.setText(*fieldControl(kind, f), value); };
-    set(Field::ApplicantName, line(1));
-    applyNoticeNo(screen, kind, line(2));
-    screen.setItemIndex(*fieldControl(kind, Field::IdKind), line(3).bytes() == "1" ? 0 : 1);
-    set(Field::ApplicantId, line(4));
-    switch (kind) {
-        case CaseKind::WriteOff:
-            screen.setItemIndex(Control::Kv2RadioGroup2, line(5).bytes() == "1" ? 0 : 1);
-            set(Field::WriteOffDocNo, line(6));
-            set(Field::ApplicantAddress, line(7));
-            set(Field::ApplicantPhone, line(8));
-            set(Field::ImportDeclarationNo, asDeclarationBox(line(9)));
-            set(Field::ContactPerson, line(10));
-            break;
-        case CaseKind::Extension: {
-            set(Field::ApplicantAddress, line(5));
-            set(Field::ApplicantPhone, line(6));
-            set(Field::ImportDeclarationNo, asDeclarationBox(line(7)));
-            set(Field::ContactPerson, line(8));
-            // Lines 10 .. n+8 are appended to the reason box, whose limit holds
-            // for what is appended.
-            Big5String reason;
-            for (std::size_t i = 9; i < h.size(); ++i) {
-                if (i > 9) reason += Big5String::ascii(kCrLf);
-                reason += h[i];
-                if (reason.size() >= kReasonLimit) break;
-            }
-            reason = big5::cutLeft(reason, kReasonLimit);
-            if (!reason.empty() && reason.bytes().back() == '\r') {
-                reason.bytes().pop_back();
-            }
-            screen.setText(Control::Kv3Memo1, reason);
-            break;
+void applyHeader(MainScreen& screen, CaseKind kind, const std::vector<Big5String>& h) {
+    const std::span<const HeaderLine> layout = layoutOf(kind).header;
+    auto lineOf = [&](Field field) -> const Big5String& {
+        for (std::size_t i = 0; i < layout.size(); ++i) {
+            if (layout[i].field == field) return h[i];
         }
-        case CaseKind::UseChange:
-            screen.setChecked(Control::CheckBox8, line(5).bytes() == "1");
-            set(Field::ApplicantAddress, line(6));
-            set(Field::ApplicantPhone, line(7));
-            set(Field::ImportDeclarationNo, asDeclarationBox(line(8)));
-            set(Field::ContactPerson, line(9));
-            break;
-        case CaseKind::Exemption: break;
+        return h.front();
+    };
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const HeaderLine& line = layout[i];
+        const Big5String& value = h[i];
+        const bool one = value.bytes() == "1";
+        if (line.onlyWhenSet && lineOf(*line.onlyWhenSet).bytes() != "1") {
+            continue;
+        }
+        const auto control = [&] { return *fieldControl(kind, line.field); };
+        switch (line.coding) {
+            case Coding::Text:
+                if (line.field == Field::AssembledProduct && screen.usage() == 4) {
+                    // Clearing leaves the usage choice as it was but disables the
+                    // assembled product; a file that chooses usage 4 again would
+                    // otherwise leave its product in a disabled box.
+                    screen.setEnabled(control(), true);
+                    screen.setColour(control(), FieldColour::MustKeyIn);
+                }
+                screen.setText(control(), value);
+                break;
+            case Coding::Declaration: screen.setText(control(), asDeclarationBox(value)); break;
+            case Coding::Choice: screen.setItemIndex(control(), one ? 0 : 1); break;
+            case Coding::Code12:
+            case Coding::Flag: screen.setChecked(control(), one); break;
+            // Each flag other than "0" chooses its usage; a later one replaces an
+            // earlier one, and when none does no usage stays chosen.
+            case Coding::UsageFlag: screen.setChecked(usageButton(line.usage), value.bytes() != "0"); break;
+            case Coding::UsageNumber: break;
+            case Coding::NoticeNo: applyNoticeNo(screen, kind, value); break;
+            case Coding::ReasonLines: screen.setText(control(), reasonFrom(h, i + 1)); break;
+        }
     }
 }
 
@@ -232,7 +329,8 @@ Big5String TrimControls(const Big5String& text) {
 }
 
 int storedColumnCount(CaseKind kind) {
-    return kind == CaseKind::Extension ? 6 : gridColumnCount(MainScreen::gridOf(kind));
+    const int stored = layoutOf(kind).storedColumns;
+    return stored > 0 ? stored : gridColumnCount(MainScreen::gridOf(kind));
 }
 
 Big5String EncodeProductLine(const std::vector<Big5String>& cells) {
@@ -246,7 +344,7 @@ Big5String EncodeProductLine(const std::vector<Big5String>& cells) {
 
 std::vector<Big5String> DecodeProductLine(CaseKind kind, const Big5String& line) {
     const int stored = storedColumnCount(kind);
-    const bool lastTakesRest = kind == CaseKind::Exemption;
+    const bool lastTakesRest = layoutOf(kind).lastCellTakesRest;
     const int searched = lastTakesRest ? stored - 1 : stored;
     std::vector<Big5String> cells;
     cells.reserve(static_cast<std::size_t>(stored));
@@ -291,58 +389,8 @@ Big5String CaseFile::bytes() const {
 
 std::vector<Big5String> CaseHeaderLines(const CaseRecord& r) {
     std::vector<Big5String> h;
-    switch (r.kind) {
-        case CaseKind::Exemption:
-            h = {r.applicantName,    code(r.idKind == 0), r.applicantId,
-                 r.applicantAddress, r.applicantPhone,    r.importDeclarationNo};
-            for (int u = 1; u <= 6; ++u) {
-                h.push_back(flag(r.usage == u));
-            }
-            h.push_back(r.assembledProduct);
-            h.push_back(r.contactPerson);
-            h.push_back(code(r.origin == 0));
-            h.push_back(Big5String::ascii(std::to_string(r.usage)));
-            h.push_back(flag(r.attachImportDeclaration));
-            h.push_back(flag(r.attachIdentityProof));
-            h.push_back(flag(r.attachProductionPlan));
-            h.push_back(flag(r.attachOther));
-            h.push_back(r.attachOtherText);
-            break;
-        case CaseKind::WriteOff:
-            h = {r.applicantName,
-                 r.noticeNo(),
-                 code(r.idKind == 0),
-                 r.applicantId,
-                 code(r.writeOffDocKind == 0),
-                 r.writeOffDocNo,
-                 r.applicantAddress,
-                 r.applicantPhone,
-                 r.importDeclarationNo,
-                 r.contactPerson};
-            break;
-        case CaseKind::Extension: {
-            h = {r.applicantName,    r.noticeNo(),     code(r.idKind == 0),   r.applicantId,
-                 r.applicantAddress, r.applicantPhone, r.importDeclarationNo, r.contactPerson};
-            const Big5String reason = TrimControls(r.extensionReason);
-            std::vector<Big5String> lines = SplitLines(reason, false);
-            if (lines.empty()) {
-                lines.emplace_back();  // an empty reason still has its one (empty) line
-            }
-            h.push_back(Big5String::ascii(std::to_string(lines.size() + 1)));
-            h.insert(h.end(), lines.begin(), lines.end());
-            break;
-        }
-        case CaseKind::UseChange:
-            h = {r.applicantName,
-                 r.noticeNo(),
-                 code(r.idKind == 0),
-                 r.applicantId,
-                 code(r.supplementaryInspection),
-                 r.applicantAddress,
-                 r.applicantPhone,
-                 r.importDeclarationNo,
-                 r.contactPerson};
-            break;
+    for (const HeaderLine& line : layoutOf(r.kind).header) {
+        appendLines(h, r, line);
     }
     return h;
 }
@@ -367,22 +415,23 @@ std::optional<CaseFile> ParseCaseFile(CaseKind kind, const Big5String& bytes, Ca
         return std::nullopt;
     };
     std::vector<Big5String> lines = SplitLines(bytes);
-    std::size_t separator = fixedSeparatorIndex(kind);
-    if (kind == CaseKind::Extension) {
-        if (lines.size() < 9) {
+    const CaseLayout& layout = layoutOf(kind);
+    std::size_t separator = layout.header.size();
+    if (const std::optional<std::size_t> at = countLineIndex(layout)) {
+        if (lines.size() <= *at) {
             return fail(CaseFileError::Layout, kFormatErrorMessage);
         }
-        const std::optional<long long> n = wholeNumber(lines[8]);
+        const std::optional<long long> n = wholeNumber(lines[*at]);
         if (!n) {
-            return fail(CaseFileError::LineCount,
-                        "檔案第9行的 '" + big5::toUtf8(lines[8]) + "' 不是有效的整數值,無法讀取!!");
+            return fail(CaseFileError::LineCount, "檔案第" + std::to_string(*at + 1) + "行的 '" +
+                                                      big5::toUtf8(lines[*at]) + "' 不是有效的整數值,無法讀取!!");
         }
         // n counts the reason lines plus one; below 1 the separator would fall
         // inside the fixed header lines.
         if (*n < 1) {
             return fail(CaseFileError::Layout, kFormatErrorMessage);
         }
-        separator = static_cast<std::size_t>(*n) + 8;
+        separator = static_cast<std::size_t>(*n) + *at;
     }
     if (separator >= lines.size() || lines[separator].bytes() != kDetailSeparator) {
         return fail(CaseFileError::Layout, kFormatErrorMessage);
@@ -397,11 +446,7 @@ std::optional<CaseFile> ParseCaseFile(CaseKind kind, const Big5String& bytes, Ca
 }
 
 void ApplyCaseFile(MainScreen& screen, const CaseFile& file) {
-    if (file.kind == CaseKind::Exemption) {
-        applyExemption(screen, file.headerLines);
-    } else {
-        applyOther(screen, file.kind, file.headerLines);
-    }
+    applyHeader(screen, file.kind, file.headerLines);
     ProductGrid& grid = screen.gridFor(file.kind);
     const ProductGrid::Batch batch(grid);
     grid.setRowCount(static_cast<int>(file.productLines.size()) + 1);

@@ -12,6 +12,51 @@ Big5String CaseRecord::noticeNo() const {
     return out;
 }
 
+const Big5String& CaseRecord::text(Field field) const {
+    static const Big5String none;
+    switch (field) {
+        case Field::ApplicantId: return applicantId;
+        case Field::ApplicantName: return applicantName;
+        case Field::ApplicantAddress: return applicantAddress;
+        case Field::ApplicantPhone: return applicantPhone;
+        case Field::ContactPerson: return contactPerson;
+        case Field::AcceptingOffice: return acceptingOffice;
+        case Field::ImportDeclarationNo: return importDeclarationNo;
+        case Field::AttachOtherText: return attachOtherText;
+        case Field::AssembledProduct: return assembledProduct;
+        case Field::NoticeFixedCI: return noticeParts[0];
+        case Field::NoticePart2: return noticeParts[1];
+        case Field::NoticePart1a: return noticeParts[2];
+        case Field::NoticeFixed01: return noticeParts[3];
+        case Field::NoticePart1b: return noticeParts[4];
+        case Field::NoticePart5: return noticeParts[5];
+        case Field::WriteOffDocNo: return writeOffDocNo;
+        case Field::ExtensionReason: return extensionReason;
+        default: return none;
+    }
+}
+
+int CaseRecord::item(Field field) const {
+    switch (field) {
+        case Field::IdKind: return idKind;
+        case Field::Origin: return origin;
+        case Field::WriteOffDocKind: return writeOffDocKind;
+        case Field::Usage: return usage;
+        default: return 0;
+    }
+}
+
+bool CaseRecord::flag(Field field) const {
+    switch (field) {
+        case Field::AttachImportDeclaration: return attachImportDeclaration;
+        case Field::AttachIdentityProof: return attachIdentityProof;
+        case Field::AttachProductionPlan: return attachProductionPlan;
+        case Field::AttachOther: return attachOther;
+        case Field::SupplementaryInspection: return supplementaryInspection;
+        default: return false;
+    }
+}
+
 std::array<std::string, 16> declarationPositions(const Big5String& value) {
     std::array<std::string, 16> positions;
     std::size_t pos = 0;

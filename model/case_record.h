@@ -10,6 +10,7 @@
 
 #include "common/big5.h"
 #include "model/case_kind.h"
+#include "model/controls.h"
 
 namespace kva {
 
@@ -36,6 +37,13 @@ struct CaseRecord {
     Big5String writeOffDocNo;              ///< WriteOff
     Big5String extensionReason;            ///< Extension, line breaks as keyed
     bool supplementaryInspection = false;  ///< UseChange
+
+    // The fields by name. A text field, a field that chooses an item (its
+    // index) and a flag each have their own; asking a field for a value of
+    // another type gives the empty text, 0 or false.
+    const Big5String& text(Field field) const;
+    int item(Field field) const;
+    bool flag(Field field) const;
 };
 
 /// The 16 positions of the declaration box from its value: a value fills the

@@ -112,6 +112,7 @@ enum class Field {
     AttachOther, AttachOtherText, AssembledProduct,
     NoticeFixedCI, NoticePart2, NoticePart1a, NoticeFixed01, NoticePart1b, NoticePart5,  // the six NoticeNo boxes, left to right
     WriteOffDocKind, WriteOffDocNo, ExtensionReason, SupplementaryInspection,
+    Usage,  // the six usage buttons together: 0 none chosen, 1..6
 };
 // clang-format on
 
