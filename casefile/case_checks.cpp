@@ -20,60 +20,85 @@ const char* idLabel(int idKind) {
 
 }  // namespace
 
-std::vector<std::string> RequiredFieldFailures(const CaseRecord& r) {
-    std::vector<std::string> out;
-    auto need = [&](bool filled, const char* message) {
-        if (!filled) out.emplace_back(message);
+std::vector<FieldFinding> RequiredFieldFindings(const CaseRecord& r) {
+    std::vector<FieldFinding> out;
+    auto need = [&](bool filled, const char* field, const char* message) {
+        if (!filled) out.push_back({field, message});
     };
-    need(!r.applicantName.empty(), "申請人為必須輸入欄位!!");
+    need(!r.applicantName.empty(), "ApplicantName", "申請人為必須輸入欄位!!");
     if (r.kind == CaseKind::Exemption) {
-        need(!r.applicantId.empty(), idMessage(r.idKind));
-        need(!r.applicantAddress.empty(), "申請人住址為必須輸入欄位!!");
-        need(!r.applicantPhone.empty(), "申請人聯絡電話為必須輸入欄位!!");
-        need(!r.contactPerson.empty(), "連絡人為必須輸入欄位!!");
-        need(r.origin != 0 || !r.importDeclarationNo.empty(), "進口報單號碼為必須輸入欄位!!");
-        need(r.usage != 0, "用途必須勾選一項!!");
-        need(r.usage != 4 || !r.assembledProduct.empty(), "組裝後產品必須輸入!!");
+        need(!r.applicantId.empty(), "ApplicantId", idMessage(r.idKind));
+        need(!r.applicantAddress.empty(), "ApplicantAddress", "申請人住址為必須輸入欄位!!");
+        need(!r.applicantPhone.empty(), "ApplicantPhone", "申請人聯絡電話為必須輸入欄位!!");
+        need(!r.contactPerson.empty(), "ContactPerson", "連絡人為必須輸入欄位!!");
+        need(r.origin != 0 || !r.importDeclarationNo.empty(), "ImportDeclarationNo", "進口報單號碼為必須輸入欄位!!");
+        need(r.usage != 0, "Usage", "用途必須勾選一項!!");
+        need(r.usage != 4 || !r.assembledProduct.empty(), "AssembledProduct", "組裝後產品必須輸入!!");
         return out;
     }
     // The keyed parts of the notice number: positions 3-4, 5, 8 and 9-13.
     const bool noticeFilled = !r.noticeParts[1].empty() && !r.noticeParts[2].empty() && !r.noticeParts[4].empty() &&
                               !r.noticeParts[5].empty();
-    need(noticeFilled, "免驗通知單為必須輸入欄位!!");
-    need(!r.applicantId.empty(), idMessage(r.idKind));
-    need(!r.applicantAddress.empty(), "申請人住址為必須輸入欄位!!");
-    need(!r.applicantPhone.empty(), "申請人聯絡電話為必須輸入欄位!!");
-    need(!r.contactPerson.empty(), "連絡人為必須輸入欄位!!");
+    need(noticeFilled, "NoticeNo", "免驗通知單為必須輸入欄位!!");
+    need(!r.applicantId.empty(), "ApplicantId", idMessage(r.idKind));
+    need(!r.applicantAddress.empty(), "ApplicantAddress", "申請人住址為必須輸入欄位!!");
+    need(!r.applicantPhone.empty(), "ApplicantPhone", "申請人聯絡電話為必須輸入欄位!!");
+    need(!r.contactPerson.empty(), "ContactPerson", "連絡人為必須輸入欄位!!");
     return out;
 }
 
-std::vector<std::string> HeaderFormatFailures(const CaseRecord& r) {
-    std::vector<std::pair<const char*, const Big5String*>> fields = {{"報驗義務人", &r.applicantName}};
+std::vector<FieldFinding> HeaderFormatFindings(const CaseRecord& r) {
+    struct Field {
+        const char* name;
+        const char* label;
+        const Big5String* value;
+    };
+    std::vector<Field> fields = {{"ApplicantName", "報驗義務人", &r.applicantName}};
     Big5String notice = r.noticeNo();
     if (r.kind != CaseKind::Exemption) {
-        fields.emplace_back("同意免驗通知單", &notice);
+        fields.push_back({"NoticeNo", "同意免驗通知單", &notice});
     }
-    fields.emplace_back(idLabel(r.idKind), &r.applicantId);
+    fields.push_back({"ApplicantId", idLabel(r.idKind), &r.applicantId});
     if (r.kind == CaseKind::WriteOff) {
-        fields.emplace_back("核銷文件號碼", &r.writeOffDocNo);
+        fields.push_back({"WriteOffDocNo", "核銷文件號碼", &r.writeOffDocNo});
     }
-    fields.emplace_back("申請人住址", &r.applicantAddress);
-    fields.emplace_back("聯絡電話", &r.applicantPhone);
-    fields.emplace_back("進口報單號碼", &r.importDeclarationNo);
+    fields.push_back({"ApplicantAddress", "申請人住址", &r.applicantAddress});
+    fields.push_back({"ApplicantPhone", "聯絡電話", &r.applicantPhone});
+    fields.push_back({"ImportDeclarationNo", "進口報單號碼", &r.importDeclarationNo});
     if (r.kind == CaseKind::Exemption) {
-        fields.emplace_back("組裝後產品", &r.assembledProduct);
+        fields.push_back({"AssembledProduct", "組裝後產品", &r.assembledProduct});
     }
-    fields.emplace_back("聯絡人", &r.contactPerson);
+    fields.push_back({"ContactPerson", "聯絡人", &r.contactPerson});
     if (r.kind == CaseKind::Exemption) {
-        fields.emplace_back("其他檢附文件", &r.attachOtherText);
+        fields.push_back({"AttachOtherText", "其他檢附文件", &r.attachOtherText});
     }
-    std::vector<std::string> out;
-    for (const auto& [label, value] : fields) {
-        if (holdsLineBreak(*value)) {
-            out.push_back(std::string(label) + "欄位含有換行字元,無法存入檔案!!");
+    std::vector<FieldFinding> out;
+    for (const Field& f : fields) {
+        if (holdsLineBreak(*f.value)) {
+            out.push_back({f.name, std::string(f.label) + "欄位含有換行字元,無法存入檔案!!"});
         }
     }
     return out;
+}
+
+namespace {
+
+std::vector<std::string> messagesOf(std::vector<FieldFinding> findings) {
+    std::vector<std::string> out;
+    for (FieldFinding& f : findings) {
+        out.push_back(std::move(f.message));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> RequiredFieldFailures(const CaseRecord& r) {
+    return messagesOf(RequiredFieldFindings(r));
+}
+
+std::vector<std::string> HeaderFormatFailures(const CaseRecord& r) {
+    return messagesOf(HeaderFormatFindings(r));
 }
 
 std::string CellPlace(const ProductGrid& grid, int row, int col) {

@@ -11,14 +11,25 @@
 
 namespace kva {
 
+/// A header field that fails a check: its record name ("ApplicantId", "NoticeNo", ...) and the
+/// message (UTF-8).
+struct FieldFinding {
+    const char* field;
+    std::string message;
+};
+
 /// The required fields of the record's kind, in the save's order; every
 /// failing one, each with its message (UTF-8). The four notice parts share
 /// one message, given once.
+std::vector<FieldFinding> RequiredFieldFindings(const CaseRecord& record);
+/// The messages of RequiredFieldFindings.
 std::vector<std::string> RequiredFieldFailures(const CaseRecord& record);
 
 /// Header values a case file cannot hold: a line break would shift every later
 /// line. Only the Extension reason may hold line breaks. One message per field,
 /// naming it.
+std::vector<FieldFinding> HeaderFormatFindings(const CaseRecord& record);
+/// The messages of HeaderFormatFindings.
 std::vector<std::string> HeaderFormatFailures(const CaseRecord& record);
 
 /// A product cell that fails a check, by its data row (1..) and column (0..).

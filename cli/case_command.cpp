@@ -5,6 +5,8 @@
 #include "casefile/case_checks.h"
 #include "casefile/case_file.h"
 #include "cli/command.h"
+#include "cli/files.h"
+#include "cli/options.h"
 #include "common/text_helpers.h"
 #include "model/main_screen.h"
 #include "platform/atomic_file.h"
@@ -21,22 +23,24 @@ constexpr int kReasonWrapWidth = 22;
 }  // namespace
 
 int runCase(const std::vector<std::string>& arguments, Streams& io) {
-    std::vector<std::string> args = arguments;
     std::optional<std::string> out;
-    if (!takeValueOption(args, "-o", out, io)) {
-        return kUnusable;
-    }
-    if (!rejectUnknownOptions(args, "case", io)) {
-        return kUnusable;
+    std::vector<std::string> args;
+    CommandLine line(*findCommand("case"));
+    line.value("-o", "OUT", out,
+               "the case file to write, or a folder (the file is named after the document); - is standard "
+               "output, the default")
+        .files(args, "the EM103 document; - reads standard input");
+    if (const std::optional<int> status = line.parse(arguments, io)) {
+        return *status;
     }
     if (args.size() != 1) {
         io.err << "kvatool: case takes one file: kvatool case FILE.xml [-o OUT]\n";
         return kUnusable;
     }
-    const std::filesystem::path file = args[0];
+    const std::string& file = args[0];
     std::string bytes, error;
-    if (!platform::readWholeFile(file, bytes, &error)) {
-        io.err << "kvatool: " << error << '\n';
+    if (!readInput(file, io, bytes, error)) {
+        io.err << "kvatool: " << printable(error) << '\n';
         return kUnusable;
     }
 
@@ -44,7 +48,7 @@ int runCase(const std::vector<std::string>& arguments, Streams& io) {
     ScriptedPrompts prompts;
     MainScreen screen(prompts);
     if (!ImportEm103(screen, NormalizeLineBreaks(Big5String(std::move(bytes))))) {
-        io.err << "kvatool: " << file.string() << ": " << kEm103FormatError << '\n';
+        io.err << "kvatool: " << shownName(file) << ": " << kEm103FormatError << '\n';
         return kUnusable;
     }
     const CaseKind kind = screen.currentKind();
@@ -63,7 +67,7 @@ int runCase(const std::vector<std::string>& arguments, Streams& io) {
     }
     if (!problems.empty()) {
         // One line, as every refusal: the first problem, and how many more there are.
-        io.err << "kvatool: " << file.string() << ": " << problems.front();
+        io.err << "kvatool: " << shownName(file) << ": " << problems.front();
         if (problems.size() > 1) {
             io.err << " (+" << problems.size() - 1 << ")";
         }
@@ -72,18 +76,14 @@ int runCase(const std::vector<std::string>& arguments, Streams& io) {
     }
     const Big5String caseFile = BuildCaseFile(record, screen.gridFor(kind)).bytes();
 
-    if (!out) {
-        io.out.write(caseFile.bytes().data(), static_cast<std::streamsize>(caseFile.size()));
-        io.out.flush();
-        return io.out ? kSuccess : kUnusable;
-    }
     // A folder gets the document's name with the extension of its kind.
-    std::filesystem::path target = *out;
-    if (IsExistingDirectory(target)) {
-        target /= file.stem().string() + fileExtension(kind);
+    std::string target = out.value_or("-");
+    if (!isStandardStream(target) && IsExistingDirectory(target)) {
+        const std::string stem = isStandardStream(file) ? "TWKVA000" : std::filesystem::path(file).stem().string();
+        target = (std::filesystem::path(target) / (stem + fileExtension(kind))).string();
     }
-    if (!platform::writeFileAtomically(target, caseFile.bytes(), &error)) {
-        io.err << "kvatool: " << error << '\n';
+    if (!writeOutput(target, caseFile.bytes(), file, io, error)) {
+        io.err << "kvatool: " << printable(error) << '\n';
         return kUnusable;
     }
     return kSuccess;

@@ -1,4 +1,5 @@
-#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 #include "cli/command.h"
@@ -8,17 +9,30 @@ namespace kva::cli {
 
 const std::vector<CommandInfo>& commands() {
     static const std::vector<CommandInfo> list = {
-        {"show", "[--json] FILE", "print the case as the load command would put it on the screen", runShow},
-        {"check", "FILE...", "report every missing required field and every failing product cell", runCheck},
-        {"xml", "FILE [-o OUT] [--serial YYYYMMDDHHMMSS]", "write the EM103 document of the case", runXml},
+        {"show", "[--json] [--kind KIND] FILE", "print the case as the load command would put it on the screen",
+         runShow},
+        {"check", "[--json] [--kind KIND] FILE|FOLDER...",
+         "report every missing required field and every failing product cell", runCheck},
+        {"xml", "FILE [-o OUT] [--serial YYYYMMDDHHMMSS] [--kind KIND]", "write the EM103 document of the case",
+         runXml},
         {"case", "FILE.xml [-o OUT]", "turn an EM103 document into the case file of its kind", runCase},
-        {"pdf", "FILE -o OUT.pdf", "render the printed application to PDF", runPdf},
+        {"pdf", "FILE -o OUT.pdf [--kind KIND]", "render the printed application to PDF", runPdfLauncher},
     };
     return list;
 }
 
+const CommandInfo* findCommand(const std::string& name) {
+    for (const CommandInfo& c : commands()) {
+        if (name == c.name) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
 void printUsage(std::ostream& out) {
     out << "Usage: kvatool COMMAND [OPTIONS] FILE...\n"
+           "       kvatool help COMMAND | kvatool COMMAND --help | kvatool --version\n"
            "\n"
            "Commands:\n";
     for (const CommandInfo& c : commands()) {
@@ -26,10 +40,27 @@ void printUsage(std::ostream& out) {
     }
     out << "\n"
            "FILE is a case file (.KVA .KVW .KVE .KVU, any letter case) or an EM103 document\n"
-           "(a name containing .XML). --kind Exemption|WriteOff|Extension|UseChange overrides\n"
-           "the kind the extension gives.\n"
+           "(a name containing .XML); - reads standard input, and then needs --kind.\n"
+           "--kind Exemption|WriteOff|Extension|UseChange overrides the kind the extension gives.\n"
+           "-o - writes to standard output. Options take their value as --opt VALUE or --opt=VALUE;\n"
+           "-- ends the options.\n"
            "\n"
            "Exit status: 0 success, 1 check found something, 2 the input cannot be used.\n";
+}
+
+int finishRun(int status, Streams& io, const char* program) {
+    errno = 0;
+    io.out.flush();
+    if (!io.out) {
+        const int reason = errno;
+        io.err << program << ": cannot write to standard output";
+        if (reason != 0) {
+            io.err << ": " << std::strerror(reason);
+        }
+        io.err << '\n';
+        return kUnusable;
+    }
+    return status;
 }
 
 int runTool(const std::vector<std::string>& args, Streams& io) {
@@ -39,67 +70,25 @@ int runTool(const std::vector<std::string>& args, Streams& io) {
     }
     if (args[0] == "--version") {
         io.out << "kvatool " << versionLine() << '\n';
-        return kSuccess;
+        return finishRun(kSuccess, io, "kvatool");
     }
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    if (args[0] == "--help" || args[0] == "-h" || (args[0] == "help" && args.size() == 1)) {
         printUsage(io.out);
-        return kSuccess;
+        return finishRun(kSuccess, io, "kvatool");
     }
-    for (const CommandInfo& c : commands()) {
-        if (args[0] == c.name) {
-            return c.run(std::vector<std::string>(args.begin() + 1, args.end()), io);
+    if (args[0] == "help") {
+        const CommandInfo* command = findCommand(args[1]);
+        if (!command || args.size() > 2) {
+            io.err << "kvatool help: give one COMMAND (show, check, xml, case or pdf)\n";
+            return kUnusable;
         }
+        return finishRun(command->run({"--help"}, io), io, "kvatool");
+    }
+    if (const CommandInfo* command = findCommand(args[0])) {
+        return finishRun(command->run(std::vector<std::string>(args.begin() + 1, args.end()), io), io, "kvatool");
     }
     io.err << "kvatool: unknown command \"" << args[0] << "\"; see kvatool --help\n";
     return kUnusable;
-}
-
-bool takeKindOption(std::vector<std::string>& args, std::optional<CaseKind>& kind, Streams& io) {
-    std::optional<std::string> name;
-    if (!takeValueOption(args, "--kind", name, io)) {
-        return false;
-    }
-    if (name) {
-        kind = kindFromName(*name);
-        if (!kind) {
-            io.err << "kvatool: unknown kind \"" << *name << "\" (Exemption, WriteOff, Extension or UseChange)\n";
-            return false;
-        }
-    }
-    return true;
-}
-
-bool takeValueOption(std::vector<std::string>& args, const std::string& name, std::optional<std::string>& value,
-                     Streams& io) {
-    auto it = std::find(args.begin(), args.end(), name);
-    if (it == args.end()) {
-        return true;
-    }
-    if (it + 1 == args.end()) {
-        io.err << "kvatool: " << name << " needs a value\n";
-        return false;
-    }
-    value = *(it + 1);
-    args.erase(it, it + 2);
-    return true;
-}
-
-bool takeFlag(std::vector<std::string>& args, const std::string& name) {
-    const auto end = std::remove(args.begin(), args.end(), name);
-    const bool found = end != args.end();
-    args.erase(end, args.end());
-    return found;
-}
-
-bool rejectUnknownOptions(std::vector<std::string>& args, const char* command, Streams& io) {
-    for (const std::string& a : args) {
-        if (a.size() > 1 && a[0] == '-' && a != "--") {
-            io.err << "kvatool " << command << ": unknown option \"" << a << "\"\n";
-            return false;
-        }
-    }
-    args.erase(std::remove(args.begin(), args.end(), std::string("--")), args.end());
-    return true;
 }
 
 }  // namespace kva::cli

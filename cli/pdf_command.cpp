@@ -8,6 +8,9 @@
 
 #include "casefile/case_commands.h"
 #include "cli/command.h"
+#include "cli/files.h"
+#include "cli/options.h"
+#include "common/version.h"
 #include "model/main_screen.h"
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
@@ -64,21 +67,30 @@ private:
 }  // namespace
 
 int runPdf(const std::vector<std::string>& arguments, Streams& io) {
-    std::vector<std::string> args = arguments;
     std::optional<CaseKind> kind;
     std::optional<std::string> out;
-    if (!takeKindOption(args, kind, io) || !takeValueOption(args, "-o", out, io) ||
-        !rejectUnknownOptions(args, "pdf", io)) {
-        return kUnusable;
+    std::vector<std::string> args;
+    CommandLine line(*findCommand("pdf"));
+    addPdfOptions(line, kind, out, args);
+    if (const std::optional<int> status = line.parse(arguments, io)) {
+        return *status;
     }
     if (!out || out->empty() || args.size() != 1) {
         io.err << "kvatool: usage: kvatool pdf FILE -o OUT.pdf [--kind KIND]\n";
         return kUnusable;
     }
+    if (isStandardStream(*out)) {
+        io.err << "kvatool: pdf writes a file; give its name with -o OUT.pdf\n";
+        return kUnusable;
+    }
+    if (!isStandardStream(args[0]) && sameFile(args[0], *out)) {
+        io.err << "kvatool: " << printable(*out) << ": is the input file itself; give another output file\n";
+        return kUnusable;
+    }
 
-    LoadedCase loaded = LoadCaseForTool(args[0], kind);
+    LoadedCase loaded = loadInput(args[0], kind, io);
     if (!loaded.loaded) {
-        io.err << "kvatool: " << loaded.error << '\n';
+        io.err << "kvatool: " << printable(loaded.error) << '\n';
         return kUnusable;
     }
 
@@ -91,15 +103,23 @@ int runPdf(const std::vector<std::string>& arguments, Streams& io) {
         for (std::size_t i = shownBefore; i < loaded.prompts->shown.size(); ++i) {
             reason = loaded.prompts->shown[i].message;
         }
-        io.err << "kvatool: " << args[0] << ": " << reason << '\n';
+        io.err << "kvatool: " << shownName(args[0]) << ": " << printable(reason) << '\n';
         return kUnusable;
     }
     std::string error;
     if (!render::writePdf(*document, *out, &error)) {
-        io.err << "kvatool: " << error << '\n';
+        io.err << "kvatool: " << printable(error) << '\n';
         return kUnusable;
     }
     return kSuccess;
+}
+
+int runPdfTool(const std::vector<std::string>& args, Streams& io) {
+    if (!args.empty() && args[0] == "--version") {
+        io.out << "kvatool-pdf " << versionLine() << '\n';
+        return finishRun(kSuccess, io, "kvatool-pdf");
+    }
+    return finishRun(runPdf(args, io), io, "kvatool-pdf");
 }
 
 }  // namespace kva::cli

@@ -4,6 +4,9 @@
 #include "casefile/case_commands.h"
 #include "casefile/case_file.h"
 #include "cli/command.h"
+#include "cli/files.h"
+#include "cli/json_output.h"
+#include "cli/options.h"
 #include "model/main_screen.h"
 
 namespace kva::cli {
@@ -93,57 +96,21 @@ std::vector<std::vector<std::string>> productRows(const MainScreen& screen, Case
     return rows;
 }
 
-void writeJsonString(std::ostream& out, const std::string& s) {
-    static const char* hex = "0123456789abcdef";
-    out << '"';
-    for (char ch : s) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out << "\\\""; break;
-            case '\\': out << "\\\\"; break;
-            case '\r': out << "\\r"; break;
-            case '\n': out << "\\n"; break;
-            case '\t': out << "\\t"; break;
-            case '\b': out << "\\b"; break;
-            case '\f': out << "\\f"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    out << "\\u00" << hex[c >> 4] << hex[c & 0xF];
-                } else {
-                    out << ch;
-                }
-        }
-    }
-    out << '"';
-}
-
-void writeJson(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& fields,
-               const std::vector<std::vector<std::string>>& rows) {
-    out << "{\"kind\": ";
-    writeJsonString(out, kindName(kind));
-    out << ", \"fields\": {";
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) out << ", ";
-        writeJsonString(out, fields[i].name);
-        out << ": ";
-        const Value& v = fields[i].value;
+Json jsonOf(CaseKind kind, const std::vector<NamedValue>& fields, const std::vector<std::vector<std::string>>& rows) {
+    Json fieldsJson = Json::object();
+    for (const NamedValue& f : fields) {
+        const Value& v = f.value;
         switch (v.type) {
-            case Value::Flag: out << (v.number ? "true" : "false"); break;
-            case Value::Number: out << v.number; break;
-            case Value::Text: writeJsonString(out, v.text); break;
+            case Value::Flag: fieldsJson[f.name] = v.number != 0; break;
+            case Value::Number: fieldsJson[f.name] = v.number; break;
+            case Value::Text: fieldsJson[f.name] = v.text; break;
         }
     }
-    out << "}, \"products\": [";
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (r > 0) out << ", ";
-        out << '[';
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            if (c > 0) out << ", ";
-            writeJsonString(out, rows[r][c]);
-        }
-        out << ']';
+    Json products = Json::array();
+    for (const std::vector<std::string>& row : rows) {
+        products.push_back(row);
     }
-    out << "]}\n";
+    return Json{{"kind", kindName(kind)}, {"fields", std::move(fieldsJson)}, {"products", std::move(products)}};
 }
 
 void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& fields,
@@ -184,24 +151,24 @@ void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& 
 
 }  // namespace
 
-int runShow(const std::vector<std::string>& argsIn, Streams& io) {
-    std::vector<std::string> args = argsIn;
+int runShow(const std::vector<std::string>& args, Streams& io) {
     std::optional<CaseKind> kind;
-    if (!takeKindOption(args, kind, io)) {
-        return kUnusable;
+    bool json = false;
+    std::vector<std::string> files;
+    CommandLine line(*findCommand("show"));
+    line.kind(kind)
+        .flag("--json", json, "print one JSON object: the kind, the header fields and the product rows")
+        .files(files, "the case file or EM103 document; - reads standard input");
+    if (const std::optional<int> status = line.parse(args, io)) {
+        return *status;
     }
-    const bool json = takeFlag(args, "--json");
-    if (!rejectUnknownOptions(args, "show", io)) {
-        return kUnusable;
-    }
-    const std::vector<std::string>& files = args;
     if (files.size() != 1) {
         io.err << "kvatool show: give exactly one FILE (kvatool show [--json] FILE)\n";
         return kUnusable;
     }
-    const LoadedCase loaded = LoadCaseForTool(files.front(), kind);
+    const LoadedCase loaded = loadInput(files.front(), kind, io);
     if (!loaded.loaded) {
-        io.err << "kvatool show: " << loaded.error << '\n';
+        io.err << "kvatool show: " << printable(loaded.error) << '\n';
         return kUnusable;
     }
     const MainScreen& screen = *loaded.screen;
@@ -209,7 +176,7 @@ int runShow(const std::vector<std::string>& argsIn, Streams& io) {
     const std::vector<NamedValue> fields = headerFields(screen.record(shown));
     const auto rows = productRows(screen, shown);
     if (json) {
-        writeJson(io.out, shown, fields, rows);
+        writeJsonLine(io.out, jsonOf(shown, fields, rows));
     } else {
         writeText(io.out, shown, fields, rows);
     }

@@ -3,6 +3,8 @@
 
 #include "casefile/case_commands.h"
 #include "cli/command.h"
+#include "cli/files.h"
+#include "cli/options.h"
 #include "common/clock.h"
 #include "common/text_helpers.h"
 #include "model/main_screen.h"
@@ -12,15 +14,18 @@
 namespace kva::cli {
 
 int runXml(const std::vector<std::string>& arguments, Streams& io) {
-    std::vector<std::string> args = arguments;
     std::optional<CaseKind> kind;
     std::optional<std::string> out, serial;
-    if (!takeKindOption(args, kind, io) || !takeValueOption(args, "-o", out, io) ||
-        !takeValueOption(args, "--serial", serial, io)) {
-        return kUnusable;
-    }
-    if (!rejectUnknownOptions(args, "xml", io)) {
-        return kUnusable;
+    std::vector<std::string> args;
+    CommandLine line(*findCommand("xml"));
+    line.kind(kind)
+        .value("-o", "OUT", out,
+               "the file to write, or a folder (the file is named by the serial); - is "
+               "standard output, the default")
+        .value("--serial", "YYYYMMDDHHMMSS", serial, "the message serial, and the date and time taken from it")
+        .files(args, "the case file or EM103 document; - reads standard input");
+    if (const std::optional<int> status = line.parse(arguments, io)) {
+        return *status;
     }
     if (args.size() != 1) {
         io.err << "kvatool: xml takes one file: kvatool xml FILE [-o OUT] [--serial YYYYMMDDHHMMSS]\n";
@@ -34,15 +39,15 @@ int runXml(const std::vector<std::string>& arguments, Streams& io) {
             return kUnusable;
         }
     }
-    const std::filesystem::path file = args[0];
-    const LoadedCase loaded = LoadCaseForTool(file, kind);
+    const std::string& file = args[0];
+    const LoadedCase loaded = loadInput(file, kind, io);
     if (!loaded.loaded) {
-        io.err << "kvatool: " << loaded.error << '\n';
+        io.err << "kvatool: " << printable(loaded.error) << '\n';
         return kUnusable;
     }
     const MainScreen& screen = *loaded.screen;
     if (screen.currentKind() == CaseKind::WriteOff) {
-        io.err << "kvatool: " << file.string() << ": " << kWriteOffHasNoEm103
+        io.err << "kvatool: " << shownName(file) << ": " << kWriteOffHasNoEm103
                << " (write-off cases have no EM103 rendering)\n";
         return kUnusable;
     }
@@ -51,19 +56,14 @@ int runXml(const std::vector<std::string>& arguments, Streams& io) {
     const Clock& clock = fixed ? static_cast<const Clock&>(fixedClock) : systemClock;
     const Em103Document doc = BuildEm103Document(screen, clock);
 
-    if (!out) {
-        io.out.write(doc.text.bytes().data(), static_cast<std::streamsize>(doc.text.size()));
-        io.out.flush();
-        return io.out ? kSuccess : kUnusable;
-    }
     // A folder gets the file the export command would write: the serial and ".xml".
-    std::filesystem::path target = *out;
-    if (IsExistingDirectory(target)) {
-        target /= doc.serial + ".xml";
+    std::string target = out.value_or("-");
+    if (!isStandardStream(target) && IsExistingDirectory(target)) {
+        target = (std::filesystem::path(target) / (doc.serial + ".xml")).string();
     }
     std::string error;
-    if (!platform::writeFileAtomically(target, doc.text.bytes(), &error)) {
-        io.err << "kvatool: " << error << '\n';
+    if (!writeOutput(target, doc.text.bytes(), file, io, error)) {
+        io.err << "kvatool: " << printable(error) << '\n';
         return kUnusable;
     }
     return kSuccess;

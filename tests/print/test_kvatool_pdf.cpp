@@ -59,7 +59,7 @@ TEST(KvatoolPdf, WritesTheSheetsOfThePrintCommand) {
         auto c = makeCase(r.kind, r.lines);
         const std::filesystem::path input = saveCase(c->screen, r.file);
         const std::filesystem::path output = scratch(std::string(r.file) + ".pdf");
-        const ToolRun run = runKvatool({"pdf", input.string(), "-o", output.string()});
+        const ToolRun run = runKvatoolPdf({input.string(), "-o", output.string()});
         ASSERT_EQ(run.status, cli::kSuccess) << run.err;
         EXPECT_TRUE(run.out.empty());
         const PdfText printed = readPdfText(output.string());
@@ -84,8 +84,8 @@ TEST(KvatoolPdf, KindOptionOverridesTheExtension) {
     auto c = makeCase(CaseKind::UseChange, 2);
     const std::filesystem::path input = saveCase(c->screen, "usechange.txt");
     const std::filesystem::path output = scratch("usechange.pdf");
-    EXPECT_EQ(runKvatool({"pdf", input.string(), "-o", output.string()}).status, cli::kUnusable);
-    const ToolRun run = runKvatool({"pdf", "--kind", "UseChange", input.string(), "-o", output.string()});
+    EXPECT_EQ(runKvatoolPdf({input.string(), "-o", output.string()}).status, cli::kUnusable);
+    const ToolRun run = runKvatoolPdf({"--kind", "UseChange", input.string(), "-o", output.string()});
     ASSERT_EQ(run.status, cli::kSuccess) << run.err;
     EXPECT_FALSE(readPdfText(output.string()).find("免驗商品變更免驗原因申請書", 1).empty());
 }
@@ -96,14 +96,14 @@ TEST(KvatoolPdf, UnusableInputsAreReportedWithExitStatus2) {
     const std::filesystem::path unordered = saveCase(c->screen, "unordered.KVW");
     const std::filesystem::path output = scratch("never.pdf");
 
-    const ToolRun failed = runKvatool({"pdf", unordered.string(), "-o", output.string()});
+    const ToolRun failed = runKvatoolPdf({unordered.string(), "-o", output.string()});
     EXPECT_EQ(failed.status, cli::kUnusable);
     EXPECT_NE(failed.err.find("「x1」"), std::string::npos) << failed.err;
     EXPECT_FALSE(std::filesystem::exists(output));
 
-    EXPECT_EQ(runKvatool({"pdf", unordered.string()}).status, cli::kUnusable);     // no -o
-    EXPECT_EQ(runKvatool({"pdf", "-o", output.string()}).status, cli::kUnusable);  // no file
-    const ToolRun missing = runKvatool({"pdf", (output.parent_path() / "nothing.KVA").string(), "-o", output.string()});
+    EXPECT_EQ(runKvatoolPdf({unordered.string()}).status, cli::kUnusable);     // no -o
+    EXPECT_EQ(runKvatoolPdf({"-o", output.string()}).status, cli::kUnusable);  // no file
+    const ToolRun missing = runKvatoolPdf({(output.parent_path() / "nothing.KVA").string(), "-o", output.string()});
     EXPECT_EQ(missing.status, cli::kUnusable);
     EXPECT_FALSE(missing.err.empty());
     EXPECT_FALSE(std::filesystem::exists(output));
@@ -111,7 +111,7 @@ TEST(KvatoolPdf, UnusableInputsAreReportedWithExitStatus2) {
     auto ok = makeCase(CaseKind::Exemption, 1);
     const std::filesystem::path input = saveCase(ok->screen, "ok.KVA");
     const ToolRun unwritable =
-        runKvatool({"pdf", input.string(), "-o", (output.parent_path() / "no" / "x.pdf").string()});
+        runKvatoolPdf({input.string(), "-o", (output.parent_path() / "no" / "x.pdf").string()});
     EXPECT_EQ(unwritable.status, cli::kUnusable);
     EXPECT_NE(unwritable.err.find("x.pdf"), std::string::npos) << unwritable.err;
 }

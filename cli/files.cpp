@@ -1,0 +1,137 @@
+#include "cli/files.h"
+
+#include <iostream>
+#include <iterator>
+#include <ostream>
+#include <system_error>
+
+#include "casefile/case_file.h"
+#include "model/main_screen.h"
+#include "platform/atomic_file.h"
+
+namespace kva::cli {
+
+namespace {
+
+// The length of the UTF-8 sequence at `i`, or 0 when the bytes there are not one.
+std::size_t utf8SequenceAt(std::string_view s, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > s.size()) return 0;
+    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    }
+    return length;
+}
+
+}  // namespace
+
+bool isStandardStream(std::string_view file) {
+    return file == "-";
+}
+
+std::string printable(std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += text[i++];
+            continue;
+        }
+        if (const std::size_t n = c >= 0x80 ? utf8SequenceAt(text, i) : 0) {
+            out.append(text.substr(i, n));
+            i += n;
+            continue;
+        }
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 0xF];
+        ++i;
+    }
+    return out;
+}
+
+std::string shownName(const std::string& file) {
+    return isStandardStream(file) ? std::string("(standard input)") : printable(file);
+}
+
+bool readInput(const std::string& file, Streams& io, std::string& bytes, std::string& error) {
+    if (!isStandardStream(file)) {
+        return platform::readWholeFile(file, bytes, &error);
+    }
+    std::istream& in = io.in ? *io.in : std::cin;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "(standard input): cannot be read";
+        return false;
+    }
+    return true;
+}
+
+LoadedCase loadInput(const std::string& file, std::optional<CaseKind> kind, Streams& io) {
+    if (!isStandardStream(file)) {
+        return LoadCaseForTool(file, kind);
+    }
+    LoadedCase out;
+    out.prompts = std::make_unique<ScriptedPrompts>();
+    out.screen = std::make_unique<MainScreen>(*out.prompts);
+    if (!kind) {
+        out.error =
+            "(standard input): give the kind of the case with --kind (Exemption, WriteOff, Extension or "
+            "UseChange)";
+        return out;
+    }
+    std::string bytes;
+    if (!readInput(file, io, bytes, out.error)) {
+        return out;
+    }
+    // The file's steps of the load command, on a fresh screen of that kind.
+    out.screen->showTab(*kind);
+    CaseFileError failure;
+    const std::optional<CaseFile> parsed = ParseCaseFile(*kind, Big5String(std::move(bytes)), &failure);
+    if (!parsed) {
+        out.error = "(standard input): " + failure.message;
+        return out;
+    }
+    ApplyCaseFile(*out.screen, *parsed);
+    out.loaded = true;
+    return out;
+}
+
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+bool writeOutput(const std::string& target, std::string_view bytes, const std::string& input, Streams& io,
+                 std::string& error) {
+    if (isStandardStream(target)) {
+        io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return true;  // a failed write is reported once the command ends
+    }
+    if (!isStandardStream(input) && sameFile(input, target)) {
+        error = printable(target) + ": is the input file itself; give another output file";
+        return false;
+    }
+    return platform::writeFileAtomically(target, bytes, &error);
+}
+
+}  // namespace kva::cli

@@ -1,0 +1,78 @@
+#include "cli/options.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <ostream>
+
+namespace kva::cli {
+
+struct CommandLine::Parser {
+    CLI::App app;
+    Parser(const std::string& summary, const std::string& name) : app(summary, name) {}
+};
+
+CommandLine::CommandLine(const CommandInfo& command)
+    : command_(command), parser_(std::make_unique<Parser>(command.summary, std::string("kvatool ") + command.name)) {
+    parser_->app.set_help_flag("-h,--help", "print this help and exit");
+    parser_->app.footer(std::string("Usage: kvatool ") + command.name + ' ' + command.usage +
+                        "\nExit status: 0 success, 1 check found something, 2 the input cannot be used.");
+}
+
+CommandLine::~CommandLine() = default;
+
+CommandLine& CommandLine::kind(std::optional<CaseKind>& kind) {
+    kind_ = &kind;
+    parser_->app.add_option_function<std::string>(
+        "--kind", [this](const std::string& name) { kindName_ = name; },
+        "Exemption, WriteOff, Extension or UseChange: the kind of the case, instead of the one the "
+        "file's extension gives (needed when FILE is -)");
+    return *this;
+}
+
+CommandLine& CommandLine::flag(const std::string& name, bool& value, const std::string& help) {
+    parser_->app.add_flag(name, value, help);
+    return *this;
+}
+
+CommandLine& CommandLine::value(const std::string& name, const std::string& valueName,
+                                std::optional<std::string>& value, const std::string& help) {
+    parser_->app
+        .add_option_function<std::string>(
+            name, [&value](const std::string& text) { value = text; }, help)
+        ->type_name(valueName);
+    return *this;
+}
+
+CommandLine& CommandLine::files(std::vector<std::string>& files, const std::string& help) {
+    parser_->app.add_option("FILE", files, help)->type_name("");
+    return *this;
+}
+
+std::optional<int> CommandLine::parse(const std::vector<std::string>& args, Streams& io) {
+    // CLI11 takes the arguments last to first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        parser_->app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        io.out << help();
+        return kSuccess;
+    } catch (const CLI::ParseError& e) {
+        io.err << "kvatool " << command_.name << ": " << e.what() << "; see kvatool help " << command_.name << '\n';
+        return kUnusable;
+    }
+    if (kind_ && kindName_) {
+        *kind_ = kindFromName(*kindName_);
+        if (!*kind_) {
+            io.err << "kvatool " << command_.name << ": unknown kind \"" << *kindName_
+                   << "\" (Exemption, WriteOff, Extension or UseChange)\n";
+            return kUnusable;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string CommandLine::help() const {
+    return parser_->app.help();
+}
+
+}  // namespace kva::cli

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# kvatool as a program, where only a real process shows the behaviour: writes to a full standard
+# output, the pdf command running the kvatool-pdf beside kvatool (and no other), standard input
+# and output through pipes. Prints one line per case: the command, its exit status, the verdict.
+#   test_kvatool_programs.sh KVATOOL KVATOOL_PDF DATA_DIR
+set -uo pipefail
+kvatool=$1
+kvatool_pdf=$2
+data=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+# case NAME EXPECTED_STATUS COMMAND... ; the command runs in bash, its output kept in $scratch/NAME.*
+case_() {
+  local name=$1 want=$2
+  shift 2
+  bash -c "$*" >"$scratch/$name.out" 2>"$scratch/$name.err"
+  local status=$?
+  if [ "$status" -eq "$want" ]; then
+    printf 'ok    %-3s %s\n' "$status" "$*"
+  else
+    printf 'FAIL  %-3s %s (expected %s): %s\n' "$status" "$*" "$want" "$(head -c 300 "$scratch/$name.err")"
+    failures=$((failures + 1))
+  fi
+}
+# expect NAME FILE TEXT: the case's stdout/stderr holds TEXT
+expect() {
+  if ! grep -q -- "$3" "$scratch/$1.$2"; then
+    echo "FAIL  $1: $2 lacks \"$3\": $(head -c 300 "$scratch/$1.$2")"
+    failures=$((failures + 1))
+  fi
+}
+
+fixture=$data/casefile/exemption.KVA
+case_ full 2 "'$kvatool' show '$fixture' > /dev/full"
+expect full err "cannot write to standard output"
+case_ full-xml 2 "'$kvatool' xml '$fixture' -o - > /dev/full"
+case_ full-version 2 "'$kvatool' --version > /dev/full"
+case_ full-pdf-version 2 "'$kvatool_pdf' --version > /dev/full"
+
+case_ stdin 0 "'$kvatool' show --kind Exemption - < '$fixture'"
+expect stdin out "ApplicantName: 測試貿易股份有限公司"
+case_ pipe 0 "cat '$data/xml/usechange.xml' | '$kvatool' case - -o - | cmp - '$data/xml/usechange.KVU'"
+
+# pdf through kvatool runs the kvatool-pdf beside it.
+case_ pdf 0 "'$kvatool' pdf '$fixture' -o '$scratch/out.pdf' && head -c 5 '$scratch/out.pdf' | grep -q %PDF"
+case_ pdf-same 2 "'$kvatool' pdf '$fixture' -o '$fixture'"
+case_ pdf-help 0 "'$kvatool' help pdf"
+expect pdf-help out "OUT.pdf"
+
+# A kvatool copied away from its kvatool-pdf refuses, and takes none from PATH or the working folder.
+mkdir -p "$scratch/alone" "$scratch/decoy"
+cp "$kvatool" "$scratch/alone/kvatool"
+for d in "$scratch/decoy" "$scratch/alone/.."; do
+  printf '#!/bin/sh\ntouch %s/decoy-ran\n' "$scratch" >"$d/kvatool-pdf"
+  chmod +x "$d/kvatool-pdf"
+done
+case_ pdf-alone 2 "cd '$scratch' && PATH='$scratch/decoy:$PATH' '$scratch/alone/kvatool' pdf '$fixture' -o '$scratch/x.pdf'"
+expect pdf-alone err "kvatool-pdf is missing"
+if [ -e "$scratch/decoy-ran" ]; then
+  echo "FAIL  pdf-alone: a kvatool-pdf from PATH or the working folder ran"
+  failures=$((failures + 1))
+fi
+
+[ "$failures" -eq 0 ] && echo "kvatool programs: every case as expected"
+exit "$failures"
