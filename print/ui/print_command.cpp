@@ -125,8 +125,10 @@ private:
 }  // namespace
 
 void preparePrinter(QPrinter& printer) {
-    printer.setFullPage(true);
+    // The page layout comes first: setting a layout puts the printer back into
+    // the mode that starts drawing inside the printer's margins.
     render::prepareDevice(printer);
+    printer.setFullPage(true);
     printer.setCopyCount(1);
     printer.setDuplex(QPrinter::DuplexNone);
     printer.setPaperSource(QPrinter::Auto);
@@ -142,6 +144,9 @@ void printDocument(QPrinter& printer, const print::Document& document) {
         }
     }
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(printer.copyCount(), 1);
+    // The print dialog may have changed the printer and its layout: the origin is
+    // the corner of the sheet again, whatever margins the printer has.
+    printer.setFullPage(true);
     QPainter painter;
     if (sheets.empty() || !painter.begin(&printer)) {
         return;
