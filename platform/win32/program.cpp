@@ -42,7 +42,9 @@ std::filesystem::path runningProgram(std::string* error) {
     for (;;) {
         const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0) {
-            if (error) *error = "the running program's file cannot be found (" + win32::systemErrorText(::GetLastError()) + ")";
+            if (error)
+                *error =
+                    "the running program's file cannot be found (" + win32::systemErrorText(::GetLastError()) + ")";
             return {};
         }
         if (n < buffer.size()) {

@@ -110,8 +110,7 @@ TEST(KvatoolPdf, UnusableInputsAreReportedWithExitStatus2) {
 
     auto ok = makeCase(CaseKind::Exemption, 1);
     const std::filesystem::path input = saveCase(ok->screen, "ok.KVA");
-    const ToolRun unwritable =
-        runKvatoolPdf({input.string(), "-o", (output.parent_path() / "no" / "x.pdf").string()});
+    const ToolRun unwritable = runKvatoolPdf({input.string(), "-o", (output.parent_path() / "no" / "x.pdf").string()});
     EXPECT_EQ(unwritable.status, cli::kUnusable);
     EXPECT_NE(unwritable.err.find("x.pdf"), std::string::npos) << unwritable.err;
 }
