@@ -48,12 +48,12 @@ std::vector<FieldFinding> RequiredFieldFindings(const CaseRecord& r) {
 }
 
 std::vector<FieldFinding> HeaderFormatFindings(const CaseRecord& r) {
-    struct Field {
+    struct NamedValue {
         const char* name;
         const char* label;
         const Big5String* value;
     };
-    std::vector<Field> fields = {{"ApplicantName", "報驗義務人", &r.applicantName}};
+    std::vector<NamedValue> fields = {{"ApplicantName", "報驗義務人", &r.applicantName}};
     Big5String notice = r.noticeNo();
     if (r.kind != CaseKind::Exemption) {
         fields.push_back({"NoticeNo", "同意免驗通知單", &notice});
@@ -73,7 +73,7 @@ std::vector<FieldFinding> HeaderFormatFindings(const CaseRecord& r) {
         fields.push_back({"AttachOtherText", "其他檢附文件", &r.attachOtherText});
     }
     std::vector<FieldFinding> out;
-    for (const Field& f : fields) {
+    for (const NamedValue& f : fields) {
         if (holdsLineBreak(*f.value)) {
             out.push_back({f.name, std::string(f.label) + "欄位含有換行字元,無法存入檔案!!"});
         }

@@ -235,7 +235,8 @@ std::optional<Big5String> fromUtf16(std::u16string_view text, EncodeError* error
             }
             const std::size_t consumed = static_cast<std::size_t>(source - sourceStart);
             *error =
-                EncodeError{static_cast<char32_t>(c), consumed >= static_cast<std::size_t>(len) ? consumed - len : 0};
+                EncodeError{static_cast<char32_t>(c),
+                            consumed >= static_cast<std::size_t>(len) ? consumed - static_cast<std::size_t>(len) : 0};
         }
         return std::nullopt;
     }

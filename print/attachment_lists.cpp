@@ -1,6 +1,7 @@
 #include "print/attachment_lists.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "common/text_helpers.h"
@@ -242,7 +243,7 @@ bool SortWriteOffLines(MainScreen& screen) {
             return false;
         }
         Big5String key = filled + bar;
-        for (std::size_t col : {1, 2, 3, 4, 6, 5}) {
+        for (const std::size_t col : std::array<std::size_t, 6>{1, 2, 3, 4, 6, 5}) {
             const Big5String cell = cellOf(row, col);
             key += (cell.empty() ? stars : cell) + bar;
         }

@@ -44,7 +44,7 @@ void BM_WriteCase120(benchmark::State& state) {
         bytes = out.size();
         benchmark::DoNotOptimize(out.bytes().data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(static_cast<std::size_t>(state.iterations()) * bytes));
 }
 BENCHMARK(BM_WriteCase120);
 
@@ -58,7 +58,7 @@ void BM_ReadCase120(benchmark::State& state) {
         ApplyCaseFile(s, *file);
         benchmark::DoNotOptimize(s.gridFor(CaseKind::Exemption).rowCount());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(static_cast<std::size_t>(state.iterations()) * bytes.size()));
 }
 BENCHMARK(BM_ReadCase120);
 

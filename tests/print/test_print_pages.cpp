@@ -579,7 +579,8 @@ TEST(AttachmentPages, EntriesGoToPagesByCapacity) {
         print::FillAttachmentPages(pages, c->screen, r.kind);
         const AttachmentFamily family = print::attachmentFamily(r.kind);
         for (int k = 0; k < pages.attachmentPageCount(family); ++k) {
-            const int expected = k < static_cast<int>(r.entriesPerPage.size()) ? r.entriesPerPage[k] : 0;
+            const int expected =
+                k < static_cast<int>(r.entriesPerPage.size()) ? r.entriesPerPage[static_cast<std::size_t>(k)] : 0;
             const auto& lines = pages.attachmentPage(family, k).listLines(print::kListArea);
             EXPECT_EQ(lines.size(), static_cast<std::size_t>(expected * linesPerEntry)) << "page " << k;
         }
