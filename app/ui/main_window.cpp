@@ -4,17 +4,24 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QSettings>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUrl>
 #include <algorithm>
 #include <exception>
 #include <typeinfo>
@@ -23,6 +30,7 @@
 #endif
 
 #include "app/field_colours.h"
+#include "app/recovery_file.h"
 #include "app/ui/about_box.h"
 #include "casefile/case_commands.h"
 #include "common/clock.h"
@@ -32,10 +40,13 @@
 #include "framework/ui/page_control.h"
 #include "framework/ui/painted_icons.h"
 #include "model/applicant_memory.h"
+#include "model/case_kind.h"
 #include "model/entry_rules.h"
 #include "model/main_screen.h"
 #include "model/unsaved_changes.h"
+#include "platform/atomic_file.h"
 #include "print/ui/print_command.h"
+#include "products/ui/product_grid_view.h"
 #include "products/ui/product_windows.h"
 #include "xml/em103.h"
 
@@ -66,6 +77,38 @@ std::string errorClassName(const std::exception& e) {
     }
 #endif
     return raw;
+}
+
+// The load command's open dialog answered with a file named beforehand (the
+// command line, a drop, the recent files); every other question goes on to the user.
+class GivenFile : public UserPrompts {
+public:
+    GivenFile(UserPrompts& inner, std::filesystem::path file) : inner_(inner), file_(std::move(file)) {}
+
+    void error(const std::string& m) override { inner_.error(m); }
+    void notice(const std::string& m) override { inner_.notice(m); }
+    void information(const std::string& t, const std::string& m) override { inner_.information(t, m); }
+    Answer askYesNoCancel(const std::string& m) override { return inner_.askYesNoCancel(m); }
+    bool askYesNo(const std::string& m) override { return inner_.askYesNo(m); }
+    std::optional<std::filesystem::path> chooseOpenFile(const FileDialogRequest&) override { return file_; }
+    std::optional<std::filesystem::path> chooseSaveFile(const FileDialogRequest& r) override {
+        return inner_.chooseSaveFile(r);
+    }
+
+private:
+    UserPrompts& inner_;
+    std::filesystem::path file_;
+};
+
+constexpr int kRecentFileCount = 8;
+constexpr int kRecoveryDelayMs = 3000;
+
+QSettings userSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva"));
+}
+
+QString pathText(const std::filesystem::path& p) {
+    return QFile::decodeName(QByteArray::fromStdString(p.string()));
 }
 
 // The commands of the bar, left to right.
@@ -166,7 +209,13 @@ MainWindow::MainWindow(MainScreen& screen, BaseWindowOptions options, QWidget* p
         } else {
             refresh(c);
         }
+        scheduleRecovery();
     });
+    recoveryTimer_ = new QTimer(this);
+    recoveryTimer_->setSingleShot(true);
+    recoveryTimer_->setInterval(kRecoveryDelayMs);
+    connect(recoveryTimer_, &QTimer::timeout, this, &MainWindow::updateRecovery);
+    setAcceptDrops(true);
 
     // The secondary windows follow the screen once they exist.
     screen_.setWindowListener([this](ProductWindowId id) {
@@ -238,7 +287,120 @@ void MainWindow::finishStartup() {
     for (ProductDialog* d : {formDetail_, newDetail_}) {
         connect(d, &ProductDialog::refused, this,
                 [this, d](const QString& detail) { refused(d, Refusal::NotBig5, detail); });
+        for (GridKind g : {GridKind::ExemptionProducts, GridKind::WriteOffProducts, GridKind::UseChangeProducts}) {
+            if (ProductGridView* v = d->view(g)) {
+                QAbstractItemModel* m = v->model();
+                connect(m, &QAbstractItemModel::dataChanged, this, &MainWindow::scheduleRecovery);
+                connect(m, &QAbstractItemModel::rowsInserted, this, &MainWindow::scheduleRecovery);
+                connect(m, &QAbstractItemModel::rowsRemoved, this, &MainWindow::scheduleRecovery);
+                connect(m, &QAbstractItemModel::modelReset, this, &MainWindow::scheduleRecovery);
+                connect(m, &QAbstractItemModel::layoutChanged, this, &MainWindow::scheduleRecovery);
+            }
+        }
     }
+}
+
+void MainWindow::afterStartup() {
+    finishStartup();
+    offerRecovery();
+    if (!startFile_.empty()) {
+        const std::filesystem::path file = std::exchange(startFile_, {});
+        openFile(file);
+    }
+    emit ready();
+}
+
+void MainWindow::offerRecovery() {
+    if (recoveryOffered_ || recoveryFile().empty()) {
+        return;
+    }
+    recoveryOffered_ = true;
+    std::string bytes;
+    std::error_code ec;
+    if (!std::filesystem::exists(recoveryFile(), ec) || !platform::readWholeFile(recoveryFile(), bytes)) {
+        return;
+    }
+    const std::optional<Recovery> recovery = parseRecovery(bytes);
+    if (!recovery || recovery->tabs.empty()) {
+        std::filesystem::remove(recoveryFile(), ec);
+        return;
+    }
+    if (!screen_.prompts().askYesNo(kRecoveryQuestion)) {
+        std::filesystem::remove(recoveryFile(), ec);
+        return;
+    }
+    runCommand("FORM_KVA", [this, &recovery] {
+        // Put back, not saved: the tabs stay unsaved changes until the user saves them.
+        restoreRecovery(screen_, *recovery);
+    });
+    updateRecovery();
+}
+
+void MainWindow::scheduleRecovery() {
+    if (!recoveryFile().empty() && !closing_ && !recoveryTimer_->isActive()) {
+        recoveryTimer_->start();
+    }
+}
+
+void MainWindow::updateRecovery() {
+    recoveryTimer_->stop();
+    if (recoveryFile().empty() || !recoveryOffered_) {
+        return;  // never over a file not yet offered
+    }
+    std::vector<CaseKind> dirty;
+    for (CaseKind k : kAllKinds) {
+        if (unsaved_->isDirty(k)) {
+            dirty.push_back(k);
+        }
+    }
+    std::string error;
+    if (!storeRecovery(recoveryFile(), captureRecovery(screen_, dirty), &error)) {
+        showMessage(QString::fromUtf8("無法寫入復原檔：%1").arg(QString::fromStdString(error)));
+    }
+}
+
+QStringList MainWindow::recentFiles() {
+    return userSettings().value(QStringLiteral("recentFiles")).toStringList();
+}
+
+void MainWindow::rememberFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    const QString path = pathText(ec ? file : absolute);
+    QStringList list = recentFiles();
+    list.removeAll(path);
+    list.prepend(path);
+    while (list.size() > kRecentFileCount) {
+        list.removeLast();
+    }
+    QSettings settings = userSettings();
+    settings.setValue(QStringLiteral("recentFiles"), list);
+    settings.setValue(QStringLiteral("lastFolder"), pathText((ec ? file : absolute).parent_path()));
+}
+
+void MainWindow::buildRecentMenu() {
+    auto* load = commandBar()->findChild<QToolButton*>(QStringLiteral("SpeedButton2"));
+    auto* menu = new QMenu(load);
+    menu->setObjectName(QStringLiteral("RecentFiles"));
+    menu->setFont(fw::designFont(fw::kPMingLiU, 16));
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        const QStringList files = recentFiles();
+        if (files.isEmpty()) {
+            menu->addAction(QString::fromUtf8("（沒有最近使用的檔案）"))->setEnabled(false);
+        }
+        int n = 0;
+        for (const QString& f : files) {
+            ++n;
+            QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(n).arg(f));
+            connect(a, &QAction::triggered, this,
+                    [this, f] { openFile(std::filesystem::path(QFile::encodeName(f).toStdString())); });
+        }
+    });
+    // A click loads through the dialog; holding the button down shows the recent files.
+    load->setMenu(menu);
+    load->setPopupMode(QToolButton::DelayedPopup);
+    load->setToolTip(QString::fromUtf8("讀取磁碟片 F5（按住不放：最近使用的檔案）"));
 }
 
 void MainWindow::buildCommandBar() {
@@ -265,6 +427,7 @@ void MainWindow::buildCommandBar() {
     QToolButton* exportButton = button("SpeedButton48");
     connect(exportButton, &QToolButton::clicked, this, &MainWindow::SpeedButton48Click);
     exportButton->hide();
+    buildRecentMenu();
 }
 
 QWidget* MainWindow::makeControl(Control c, QWidget* parent, QRect place) {
@@ -768,6 +931,26 @@ void MainWindow::SpeedButton2Click() {
     runCommand("SpeedButton2", [this] { loadCase(); });
 }
 
+void MainWindow::openFile(const std::filesystem::path& file) {
+    runCommand("SpeedButton2", [this, &file] {
+        if (!isEm103FileName(file.string())) {
+            if (const std::optional<CaseKind> kind = kindFromFileName(file.filename().string())) {
+                screen_.showTab(*kind);
+            }
+        }
+        UserPrompts& prompts = screen_.prompts();
+        GivenFile given(prompts, file);
+        screen_.setPrompts(given);
+        try {
+            loadCase();
+        } catch (...) {
+            screen_.setPrompts(prompts);
+            throw;
+        }
+        screen_.setPrompts(prompts);
+    });
+}
+
 void MainWindow::SpeedButton3Click() {
     runCommand("SpeedButton3", [this] { saveShownCase(); });
 }
@@ -790,17 +973,26 @@ void MainWindow::SpeedButton48Click() {
 
 void MainWindow::clearShownCase() {
     unsaved_->replaceShown([this] { ClearScreen(screen_, screen_.currentKind()); });
+    updateRecovery();
 }
 
 void MainWindow::loadCase() {
-    unsaved_->replaceShown([this] { RunLoadCommand(screen_); });
+    LoadOutcome outcome = LoadOutcome::Cancelled;
+    unsaved_->replaceShown([this, &outcome] { outcome = LoadCase(screen_); });
+    if (outcome == LoadOutcome::Loaded && !screen_.lastOpenedFile().empty()) {
+        rememberFile(screen_.lastOpenedFile());
+    }
+    updateRecovery();
 }
 
 void MainWindow::saveShownCase() {
     const CaseKind kind = screen_.currentKind();
-    if (RunSaveCommand(screen_).written()) {
+    const SaveOutcome outcome = RunSaveCommand(screen_);
+    if (outcome.written()) {
         unsaved_->markClean(kind);
+        rememberFile(outcome.path);
     }
+    updateRecovery();
 }
 
 void MainWindow::printShownCase() {
@@ -839,11 +1031,17 @@ void MainWindow::openProducts(CaseKind tab) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Every way out (the exit command, the close box, a "WM_SETAP" request)
     // comes here, and so through the one question about unsaved cases.
-    if (unsaved_->anyDirty() && !screen_.prompts().askYesNo("資料尚未儲存,確定結束？")) {
+    if (!endingSession_ && unsaved_->anyDirty() && !screen_.prompts().askYesNo("資料尚未儲存,確定結束？")) {
         event->ignore();
         return;
     }
     closing_ = true;
+    recoveryTimer_->stop();
+    if (!recoveryFile().empty() && !endingSession_) {
+        // The user chose to end: nothing is kept for the next start.
+        std::error_code ec;
+        std::filesystem::remove(recoveryFile(), ec);
+    }
     // The Exemption applicant is stored at every close; a memory file that
     // cannot be used is reported by the store and never keeps the program open.
     try {
@@ -853,10 +1051,43 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void MainWindow::endSession() {
+    if (endingSession_) {
+        return;
+    }
+    endingSession_ = true;
+    // No question can be asked now: what is unsaved goes to the recovery file.
+    recoveryOffered_ = true;
+    updateRecovery();
+    closing_ = true;
+    try {
+        SaveApplicant(screen_, CaseKind::Exemption);
+    } catch (const std::exception&) {
+    }
+    emit sessionEnded();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile() && hotKeysActive()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) {
+        event->acceptProposedAction();
+        const std::filesystem::path file(QFile::encodeName(urls.front().toLocalFile()).toStdString());
+        // Loaded once the drop is over, so the source program is not kept waiting.
+        QTimer::singleShot(0, this, [this, file] { openFile(file); });
+    }
+}
+
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::Paint && !painted_) {
         painted_ = true;
-        QTimer::singleShot(0, this, &MainWindow::finishStartup);
+        QTimer::singleShot(0, this, &MainWindow::afterStartup);
     }
     return BaseWindow::event(event);
 }

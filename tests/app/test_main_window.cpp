@@ -984,7 +984,10 @@ private slots:
         {
             ui::MainWindow window(screen, options);
             QCOMPARE(window.windowTitle(), u("KVA0416RP 免驗      作業人員：王小明 程式日期版本："));
-            QCOMPARE(QGuiApplication::applicationDisplayName(), u("免驗"));
+            // The caption the window system shows is exactly that: nothing appended to it.
+            window.winId();
+            QCOMPARE(window.windowHandle()->title(), window.windowTitle());
+            QCOMPARE(ui::applicationTitle(), u("免驗"));
             QVERIFY(window.readOnly());
             auto* query = window.findChild<QToolButton*>(u("tbbEnterQuery"));
             QVERIFY(query);
@@ -993,7 +996,7 @@ private slots:
             QVERIFY(!window.servers().empty());
             QCOMPARE(window.servers().front(), Big5String::ascii("ap-test.example.org"));
         }
-        QGuiApplication::setApplicationDisplayName(QString());
+        ui::setApplicationTitle(QString());
         const std::string log = readFile(std::filesystem::path(dir.path().toStdString()) / "Action.Log");
         QVERIFY2(log.find(b5("動作: 程式執行 (ParamStr: ").bytes()) != std::string::npos, log.c_str());
         QVERIFY(log.find("(ParamStr: " + program.string() + " TESTLINK *** ") != std::string::npos);
