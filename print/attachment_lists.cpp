@@ -1,8 +1,11 @@
 #include "print/attachment_lists.h"
 
+#include <unicode/ucol.h>
+
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <stdexcept>
 
 #include "common/text_helpers.h"
 #include "model/main_screen.h"
@@ -146,19 +149,43 @@ std::optional<Big5String> wholeNumberText(const Big5String& text) {
     return Big5String((negative ? "-" : "") + s.substr(firstNonZero));
 }
 
-// Letters compare without regard to case. Only single-byte characters are
-// folded: the second byte of a Chinese character may look like a letter.
-std::string foldedKey(const Big5String& key) {
-    std::string out = key.bytes();
-    for (std::size_t i = 0; i < key.size();) {
-        const std::size_t len = big5::charLengthAt(key, i);
-        if (len == 1 && out[i] >= 'A' && out[i] <= 'Z') {
-            out[i] = static_cast<char>(out[i] - 'A' + 'a');
+// The write-off keys compare as text in the order of Traditional Chinese
+// (Taiwan) at secondary strength: letter case does not count, punctuation comes
+// before digits and letters, Chinese goes by strokes. The result is the
+// collator's sort key, which compares as bytes.
+class TextOrder {
+public:
+    TextOrder() {
+        UErrorCode status = U_ZERO_ERROR;
+        collator_ = ucol_open("zh_TW", &status);
+        if (U_FAILURE(status)) {
+            throw std::runtime_error(std::string("no collator for zh_TW: ") + u_errorName(status));
         }
-        i += len;
+        ucol_setStrength(collator_, UCOL_SECONDARY);
     }
-    return out;
-}
+    ~TextOrder() { ucol_close(collator_); }
+    TextOrder(const TextOrder&) = delete;
+    TextOrder& operator=(const TextOrder&) = delete;
+
+    std::string sortKey(const Big5String& text) const {
+        const std::u16string utf16 = big5::toUtf16(text);
+        const auto* chars = reinterpret_cast<const UChar*>(utf16.data());
+        const auto length = static_cast<int32_t>(utf16.size());
+        std::string key(64, '\0');
+        for (;;) {
+            const int32_t needed = ucol_getSortKey(collator_, chars, length, reinterpret_cast<uint8_t*>(key.data()),
+                                                   static_cast<int32_t>(key.size()));
+            if (needed <= static_cast<int32_t>(key.size())) {
+                key.resize(static_cast<std::size_t>(needed > 0 ? needed - 1 : 0));  // without the final zero
+                return key;
+            }
+            key.resize(static_cast<std::size_t>(needed));
+        }
+    }
+
+private:
+    UCollator* collator_ = nullptr;
+};
 
 }  // namespace
 
@@ -226,6 +253,7 @@ bool SortWriteOffLines(MainScreen& screen) {
     };
     std::vector<Ordered> ordered;
     std::vector<ProductGrid::Row> withoutItem;
+    const TextOrder order;
     const Big5String stars = Big5String::ascii("***");
     const Big5String bar = Big5String::ascii("|");
     for (int r = 1; r <= grid.dataRowCount(); ++r) {
@@ -248,7 +276,7 @@ bool SortWriteOffLines(MainScreen& screen) {
             key += (cell.empty() ? stars : cell) + bar;
         }
         row[0] = *number;
-        ordered.push_back(Ordered{foldedKey(key), std::move(row)});
+        ordered.push_back(Ordered{order.sortKey(key), std::move(row)});
     }
     std::stable_sort(ordered.begin(), ordered.end(), [](const Ordered& a, const Ordered& b) { return a.key < b.key; });
     int r = 1;

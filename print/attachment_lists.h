@@ -46,7 +46,8 @@ void FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind
 
 /// Orders the rows of the WriteOff grid by item number (as a number of up to
 /// three digits), then by 商品列號, 品名, 出口報單, 其他核銷文件號碼, 核銷項次 and
-/// 核銷數量, comparing letters without regard to case. Each ordered row's item
+/// 核銷數量, as text of the Traditional Chinese (Taiwan) locale without regard to
+/// letter case; rows whose keys are equal keep their order. Each ordered row's item
 /// is written back as its whole number ("012" becomes "12"). Rows whose item is
 /// empty keep their order and follow the ordered rows.
 ///

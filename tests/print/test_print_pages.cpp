@@ -718,6 +718,48 @@ TEST(SortWriteOffLines, OrdersByItemAsANumberOfUpToThreeDigitsThenByTheOtherColu
     }
 }
 
+TEST(SortWriteOffLines, FollowsTheTraditionalChineseTextOrderIgnoringCase) {
+    // The keys compare as text of the Taiwan locale at secondary strength: the
+    // separator "|" and the "***" of an empty cell come before digits and
+    // letters, letter case does not count, Chinese names go by their strokes,
+    // and rows whose keys are equal keep their order.
+    struct Row {
+        const char* what;
+        std::vector<std::vector<Big5String>> rows;  // item, 商品列號, 品名
+        std::vector<Big5String> column1;            // 商品列號 after the ordering
+    };
+    auto line = [](const char* item, const char* rowNo, const char* name = "") {
+        return std::vector<Big5String>{b5(item), b5(rowNo), b5(name)};
+    };
+    const Row rows[] = {
+        {"prefixes",
+         {line("5", "12"), line("5", "11"), line("5", "10"), line("5", "2"), line("5", "1")},
+         {b5("1"), b5("10"), b5("11"), b5("12"), b5("2")}},
+        {"a shorter number first",
+         {line("5", "1000"), line("5", "100"), line("5", "10")},
+         {b5("10"), b5("100"), b5("1000")}},
+        {"letter case", {line("5", "b2"), line("5", "B1"), line("5", "A3")}, {b5("A3"), b5("B1"), b5("b2")}},
+        {"equal but for case: kept in order",
+         {line("5", "ab"), line("5", "AB"), line("5", "Ab")},
+         {b5("ab"), b5("AB"), b5("Ab")}},
+        {"Chinese names by strokes",
+         {line("5", "X", "電腦"), line("5", "X", "一號"), line("5", "X", "丁字尺")},
+         {b5("X"), b5("X"), b5("X")}},
+        {"empty cells first", {line("5", "a"), line("5", ""), line("5", "1")}, {b5(""), b5("1"), b5("a")}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PrintCase c;
+        ProductGrid& g = c.screen.grid(GridKind::WriteOffProducts);
+        setRows(g, r.rows);
+        ASSERT_TRUE(print::SortWriteOffLines(c.screen));
+        EXPECT_EQ(column(g, 1), r.column1);
+        if (std::string(r.what) == "Chinese names by strokes") {
+            EXPECT_EQ(column(g, 2), (std::vector<Big5String>{b5("一號"), b5("丁字尺"), b5("電腦")}));
+        }
+    }
+}
+
 TEST(SortWriteOffLines, OrdersByEveryKeyColumnInTurn) {
     // Same item; the key goes on with 商品列號, 品名, 出口報單, 其他核銷文件號碼,
     // 核銷項次 and last 核銷數量: each row differs from the next in one column.
@@ -764,12 +806,13 @@ TEST(SortWriteOffLines, AnItemThatIsNoWholeNumberStopsWithTheGridUnchanged) {
         EXPECT_EQ(g.dataRowCount(), 3);
         EXPECT_EQ(g.dataRow(1), before[0]);
     }
-    // Three bytes with a sign or leading blanks are whole numbers.
+    // Three bytes with a sign or leading blanks are whole numbers (in the
+    // locale's text order a blank comes before "-", and "-" before "+").
     PrintCase c;
     setRows(c.screen.grid(GridKind::WriteOffProducts), {{ascii("  9")}, {ascii("-12")}, {ascii("+07")}});
     EXPECT_TRUE(print::SortWriteOffLines(c.screen));
     EXPECT_EQ(column(c.screen.grid(GridKind::WriteOffProducts), 0),
-              (std::vector<Big5String>{ascii("9"), ascii("7"), ascii("-12")}));
+              (std::vector<Big5String>{ascii("9"), ascii("-12"), ascii("7")}));
 }
 
 // ---------------------------------------------------------------- the print run
