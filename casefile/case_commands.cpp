@@ -81,10 +81,10 @@ SaveOutcome RunSaveCommand(MainScreen& screen) {
         }
     }
     if (kind == CaseKind::Extension) {
-        const Big5String& reason = screen.text(Control::Kv3Memo1);
+        const Big5String& reason = screen.text(kind, Field::ExtensionReason);
         if (reason.size() > kReasonUnwrappedMax) {
             // The box shows the wrapped text from now on, whatever happens next.
-            screen.setText(Control::Kv3Memo1, WrapLines(reason, kReasonWrapWidth));
+            screen.setText(kind, Field::ExtensionReason, WrapLines(reason, kReasonWrapWidth));
         }
     }
     const CaseFile file = BuildCaseFile(screen.record(kind), grid);

@@ -185,12 +185,11 @@ Big5String asDeclarationBox(const Big5String& value) {
 }
 
 void applyNoticeNo(MainScreen& screen, CaseKind kind, const Big5String& line) {
-    const NoticeControls n = noticeControls(kind);
     const NoticeParts parts = splitNoticeNo(line);
-    screen.setText(n.part2, parts.part2);
-    screen.setText(n.part1a, parts.part1a);
-    screen.setText(n.part1b, parts.part1b);
-    screen.setText(n.part5, parts.part5);
+    screen.setText(kind, Field::NoticePart2, parts.part2);
+    screen.setText(kind, Field::NoticePart1a, parts.part1a);
+    screen.setText(kind, Field::NoticePart1b, parts.part1b);
+    screen.setText(kind, Field::NoticePart5, parts.part5);
 }
 
 // The reason is every line after its count, appended to the reason box, whose
@@ -224,28 +223,28 @@ void applyHeader(MainScreen& screen, CaseKind kind, const std::vector<Big5String
         if (line.onlyWhenSet && lineOf(*line.onlyWhenSet).bytes() != "1") {
             continue;
         }
-        const auto control = [&] { return *fieldControl(kind, line.field); };
+        const Field field = line.field;
         switch (line.coding) {
             case Coding::Text:
                 if (line.field == Field::AssembledProduct && screen.usage() == 4) {
                     // Clearing leaves the usage choice as it was but disables the
                     // assembled product; a file that chooses usage 4 again would
                     // otherwise leave its product in a disabled box.
-                    screen.setEnabled(control(), true);
-                    screen.setColour(control(), FieldColour::MustKeyIn);
+                    screen.setEnabled(kind, field, true);
+                    screen.setColour(kind, field, FieldColour::MustKeyIn);
                 }
-                screen.setText(control(), value);
+                screen.setText(kind, field, value);
                 break;
-            case Coding::Declaration: screen.setText(control(), asDeclarationBox(value)); break;
-            case Coding::Choice: screen.setItemIndex(control(), one ? 0 : 1); break;
+            case Coding::Declaration: screen.setText(kind, field, asDeclarationBox(value)); break;
+            case Coding::Choice: screen.setItemIndex(kind, field, one ? 0 : 1); break;
             case Coding::Code12:
-            case Coding::Flag: screen.setChecked(control(), one); break;
+            case Coding::Flag: screen.setChecked(kind, field, one); break;
             // Each flag other than "0" chooses its usage; a later one replaces an
             // earlier one, and when none does no usage stays chosen.
             case Coding::UsageFlag: screen.setChecked(usageButton(line.usage), value.bytes() != "0"); break;
             case Coding::UsageNumber: break;
             case Coding::NoticeNo: applyNoticeNo(screen, kind, value); break;
-            case Coding::ReasonLines: screen.setText(control(), reasonFrom(h, i + 1)); break;
+            case Coding::ReasonLines: screen.setText(kind, field, reasonFrom(h, i + 1)); break;
         }
     }
 }

@@ -53,9 +53,9 @@ int runCase(const std::vector<std::string>& arguments, Streams& io) {
     }
     const CaseKind kind = screen.currentKind();
     if (kind == CaseKind::Extension) {
-        const Big5String& reason = screen.text(Control::Kv3Memo1);
+        const Big5String& reason = screen.text(kind, Field::ExtensionReason);
         if (reason.size() > kReasonUnwrappedMax) {
-            screen.setText(Control::Kv3Memo1, WrapLines(reason, kReasonWrapWidth));
+            screen.setText(kind, Field::ExtensionReason, WrapLines(reason, kReasonWrapWidth));
         }
     }
     // Values a case file cannot hold are refused, as the save refuses them:
