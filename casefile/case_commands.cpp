@@ -59,25 +59,16 @@ std::filesystem::path withCaseExtension(const std::filesystem::path& chosen, Cas
     return out;
 }
 
-SaveOutcome RunSaveCommand(MainScreen& screen) {
-    const CaseKind kind = screen.currentKind();
-    UserPrompts& prompts = screen.prompts();
-    const ProductGrid& grid = screen.gridFor(kind);
-    auto tell = [&](SaveOutcome::Kind what, std::string message, std::filesystem::path path = {}) {
-        prompts.error(message);
-        return SaveOutcome{what, std::move(path), std::move(message)};
-    };
+PreparedCaseFile PrepareCaseFile(MainScreen& screen, CaseKind kind) {
+    PreparedCaseFile out;
     {
         const CaseRecord record = screen.record(kind);
-        if (const auto failures = RequiredFieldFailures(record); !failures.empty()) {
-            return tell(SaveOutcome::Refused, failures.front());
+        out.refusals = HeaderFormatFailures(record);
+        for (const CellFinding& f : CellFormatFailures(kind, screen.gridFor(kind))) {
+            out.refusals.push_back(f.message);
         }
-        // Values the file cannot hold are refused before anything changes.
-        if (const auto failures = HeaderFormatFailures(record); !failures.empty()) {
-            return tell(SaveOutcome::Refused, failures.front());
-        }
-        if (const auto failures = CellFormatFailures(kind, grid); !failures.empty()) {
-            return tell(SaveOutcome::Refused, failures.front().message);
+        if (!out.refusals.empty()) {
+            return out;
         }
     }
     if (kind == CaseKind::Extension) {
@@ -87,7 +78,25 @@ SaveOutcome RunSaveCommand(MainScreen& screen) {
             screen.setText(kind, Field::ExtensionReason, WrapLines(reason, kReasonWrapWidth));
         }
     }
-    const CaseFile file = BuildCaseFile(screen.record(kind), grid);
+    out.file = BuildCaseFile(screen.record(kind), screen.gridFor(kind));
+    return out;
+}
+
+SaveOutcome RunSaveCommand(MainScreen& screen) {
+    const CaseKind kind = screen.currentKind();
+    UserPrompts& prompts = screen.prompts();
+    auto tell = [&](SaveOutcome::Kind what, std::string message, std::filesystem::path path = {}) {
+        prompts.error(message);
+        return SaveOutcome{what, std::move(path), std::move(message)};
+    };
+    if (const auto failures = RequiredFieldFailures(screen.record(kind)); !failures.empty()) {
+        return tell(SaveOutcome::Refused, failures.front());
+    }
+    PreparedCaseFile prepared = PrepareCaseFile(screen, kind);
+    if (!prepared.file) {
+        return tell(SaveOutcome::Refused, prepared.refusals.front());
+    }
+    const CaseFile& file = *prepared.file;
 
     const std::optional<std::filesystem::path> chosen = prompts.chooseSaveFile(saveDialogRequest(kind));
     if (!chosen) {

@@ -1,21 +1,50 @@
 #include "model/product_grid.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kva {
 
 namespace {
 
+// The three first columns are alike in every grid: the item, the code and the name.
+constexpr const char* kItemTooLong = "項次輸入長度不可超過5位!";
+constexpr const char* kItemNotNumber = "項次必須輸入數值資料!";
+constexpr const char* kCodeTooLong = "CCC_Code輸入長度不可超過12位!";
+constexpr const char* kNameTooLong = "品名輸入長度不可超過120位!";
+constexpr const char* kNotNumber = "數量只能輸入數值資料!";
+constexpr CellFormat kWhole = CellFormat::WholeNumber;
+constexpr CellFormat kDecimal = CellFormat::DecimalNumber;
+
+// clang-format off
 const std::vector<GridColumn> kExemptionColumns = {
-    {"報單項次", 70}, {"CCC.CODE", 101}, {"品名", 149}, {"規格", 112}, {"型號", 101}, {"數量", 57}, {"單位", 46},
+    {"報單項次", 70, 5, kItemTooLong, kWhole, kItemNotNumber},
+    {"CCC.CODE", 101, 12, kCodeTooLong},
+    {"品名", 149, 120, kNameTooLong},
+    {"規格", 112, 50, "規格輸入長度不可超過50位!"},
+    {"型號", 101, 50, "型號輸入長度不可超過50位!"},
+    {"數量", 57, 12, "數量輸入長度不可超過12位!", kDecimal, kNotNumber},
+    {"單位", 46, 3, "單位輸入長度不可超過3位!"},
 };
 const std::vector<GridColumn> kWriteOffColumns = {
-    {"同意免驗項次", 108},     {"商品列號", 101}, {"品名", 153},     {"出口報單", 182},
-    {"其他核銷文件號碼", 143}, {"核銷數量", 111}, {"核銷項次", 375},
+    {"同意免驗項次", 108, 5, kItemTooLong, kWhole, kItemNotNumber},
+    {"商品列號", 101, 12, kCodeTooLong},
+    {"品名", 153, 120, kNameTooLong},
+    {"出口報單", 182, 20, "出口報單長度不可超過20位!", CellFormat::ExportDeclaration,
+     "出口報單格式不符，請依照要求輸入!"},
+    {"其他核銷文件號碼", 143, 14, "其他文件號碼長度不可超過14位!"},
+    {"核銷數量", 111, 12, "數量輸入長度不可超過12位!", kDecimal, kNotNumber},
+    {"核銷項次", 375, 5, "核銷項次輸入長度不可超過5位!"},
 };
 const std::vector<GridColumn> kUseChangeColumns = {
-    {"同意免驗項次", 106}, {"商品列號", 124}, {"品名", 152}, {"變更數量", 70}, {"變更後用途", 255}, {"變更原因", 375},
+    {"同意免驗項次", 106, 5, kItemTooLong, kWhole, kItemNotNumber},
+    {"商品列號", 124, 12, kCodeTooLong},
+    {"品名", 152, 120, kNameTooLong},
+    {"變更數量", 70, 8, "數量輸入長度不可超過8位!", kDecimal, kNotNumber},
+    {"變更後用途", 255, 60, "變更後用途輸入長度不可超過60位!"},
+    {"變更原因", 375, 60, "變更原因輸入長度不可超過60位!"},
 };
+// clang-format on
 
 bool isBlank(char c) {
     return c == ' ';
@@ -217,86 +246,45 @@ bool isDecimalNumber(const Big5String& text) {
     return i == s.size();
 }
 
+namespace {
+
+bool inFormat(CellFormat format, const Big5String& text) {
+    switch (format) {
+        case CellFormat::Any: return true;
+        case CellFormat::WholeNumber:
+            return std::all_of(text.bytes().begin(), text.bytes().end(), isBlank) || isWholeNumber(text);
+        case CellFormat::DecimalNumber: return text.empty() || isDecimalNumber(text);
+        case CellFormat::ExportDeclaration:
+            return text.empty() || (text.size() >= 15 && text.at(2) == '/' && text.at(5) == '/' && text.at(9) == '/' &&
+                                    text.at(14) == '/');
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<std::string> CheckCell(GridKind kind, int col, const Big5String& text) {
-    const std::size_t len = text.size();
-    auto tooLong = [&](std::size_t limit, const char* message) -> std::optional<std::string> {
-        if (len > limit) {
-            return std::string(message);
-        }
-        return std::nullopt;
+    const std::vector<GridColumn>& columns = gridColumns(kind);
+    // A column the grid does not have has no rules of its own.
+    static const GridColumn kNoColumn = {"", 0, std::numeric_limits<std::size_t>::max(), nullptr};
+    const GridColumn& column =
+        col >= 0 && col < static_cast<int>(columns.size()) ? columns[static_cast<std::size_t>(col)] : kNoColumn;
+    // The column's own rules, then the case file's: it ends every cell with "#&"
+    // and writes an empty cell as "***", so a cell holding either could not be
+    // read back as it was written. The first rule failed gives the message.
+    const struct {
+        bool fails;
+        const char* message;
+    } rules[] = {
+        {text.size() > column.maxBytes, column.tooLong},
+        {!inFormat(column.format, text), column.badFormat},
+        {text.find(std::string_view("#&")) != std::string::npos, "資料內容不可包含#&字元!"},
+        {text.bytes() == "***", "資料內容不可只輸入***!"},
     };
-    std::optional<std::string> failure;
-    switch (col) {
-        case 0: {
-            failure = tooLong(5, "項次輸入長度不可超過5位!");
-            const bool blank = std::all_of(text.bytes().begin(), text.bytes().end(), isBlank);
-            if (!failure && !blank && !isWholeNumber(text)) {
-                failure = "項次必須輸入數值資料!";
-            }
-            break;
+    for (const auto& rule : rules) {
+        if (rule.fails) {
+            return std::string(rule.message);
         }
-        case 1: failure = tooLong(12, "CCC_Code輸入長度不可超過12位!"); break;
-        case 2: failure = tooLong(120, "品名輸入長度不可超過120位!"); break;
-        default:
-            switch (kind) {
-                case GridKind::ExemptionProducts:
-                    if (col == 3) {
-                        failure = tooLong(50, "規格輸入長度不可超過50位!");
-                    } else if (col == 4) {
-                        failure = tooLong(50, "型號輸入長度不可超過50位!");
-                    } else if (col == 5) {
-                        failure = tooLong(12, "數量輸入長度不可超過12位!");
-                        if (!failure && !text.empty() && !isDecimalNumber(text)) {
-                            failure = "數量只能輸入數值資料!";
-                        }
-                    } else if (col == 6) {
-                        failure = tooLong(3, "單位輸入長度不可超過3位!");
-                    }
-                    break;
-                case GridKind::WriteOffProducts:
-                    if (col == 3 && !text.empty()) {
-                        failure = tooLong(20, "出口報單長度不可超過20位!");
-                        // Positions 3, 6, 10 and 15 (counted from 1) hold the separators.
-                        const bool slashes = len >= 15 && text.at(2) == '/' && text.at(5) == '/' && text.at(9) == '/' &&
-                                             text.at(14) == '/';
-                        if (!failure && !slashes) {
-                            failure = "出口報單格式不符，請依照要求輸入!";
-                        }
-                    } else if (col == 4) {
-                        failure = tooLong(14, "其他文件號碼長度不可超過14位!");
-                    } else if (col == 5) {
-                        failure = tooLong(12, "數量輸入長度不可超過12位!");
-                        if (!failure && !text.empty() && !isDecimalNumber(text)) {
-                            failure = "數量只能輸入數值資料!";
-                        }
-                    } else if (col == 6) {
-                        failure = tooLong(5, "核銷項次輸入長度不可超過5位!");
-                    }
-                    break;
-                case GridKind::UseChangeProducts:
-                    if (col == 3) {
-                        failure = tooLong(8, "數量輸入長度不可超過8位!");
-                        if (!failure && !text.empty() && !isDecimalNumber(text)) {
-                            failure = "數量只能輸入數值資料!";
-                        }
-                    } else if (col == 4) {
-                        failure = tooLong(60, "變更後用途輸入長度不可超過60位!");
-                    } else if (col == 5) {
-                        failure = tooLong(60, "變更原因輸入長度不可超過60位!");
-                    }
-                    break;
-            }
-    }
-    if (failure) {
-        return failure;
-    }
-    // The case file ends every cell with "#&" and writes an empty cell as "***";
-    // a cell holding either could not be read back as it was written.
-    if (text.find(std::string_view("#&")) != std::string::npos) {
-        return std::string("資料內容不可包含#&字元!");
-    }
-    if (text.bytes() == "***") {
-        return std::string("資料內容不可只輸入***!");
     }
     return std::nullopt;
 }

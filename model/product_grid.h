@@ -16,9 +16,21 @@ namespace kva {
 
 enum class GridKind { ExemptionProducts, WriteOffProducts, UseChangeProducts };
 
+/// What a cell of a column must hold besides its length.
+enum class CellFormat {
+    Any,
+    WholeNumber,        ///< a whole number, or blanks only
+    DecimalNumber,      ///< a decimal number, or nothing
+    ExportDeclaration,  ///< nothing, or "/" at positions 3, 6, 10 and 15 (counted from 1)
+};
+
 struct GridColumn {
     const char* headerUtf8;  ///< the header text, as shown
     int widthPx;             ///< column width at 96 DPI
+    std::size_t maxBytes;    ///< the longest cell the column takes
+    const char* tooLong;     ///< the message (UTF-8) for a longer one
+    CellFormat format = CellFormat::Any;
+    const char* badFormat = nullptr;  ///< the message for a cell not in the format
 };
 
 /// The columns of a grid, left to right.
