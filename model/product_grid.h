@@ -16,6 +16,11 @@ namespace kva {
 
 enum class GridKind { ExemptionProducts, WriteOffProducts, UseChangeProducts };
 
+/// The most product lines a case holds: far beyond the 120 lines the
+/// attachment pages list, and the bound that keeps a loaded file from filling
+/// memory with rows (the load and the XML import refuse more).
+inline constexpr int kMaxProductLines = 9999;
+
 /// What a cell of a column must hold besides its length.
 enum class CellFormat {
     Any,
