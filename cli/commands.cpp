@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/command.h"
+#include "cli/files.h"
 #include "common/version.h"
 
 namespace kva::cli {
@@ -87,7 +88,7 @@ int runTool(const std::vector<std::string>& args, Streams& io) {
     if (const CommandInfo* command = findCommand(args[0])) {
         return finishRun(command->run(std::vector<std::string>(args.begin() + 1, args.end()), io), io, "kvatool");
     }
-    io.err << "kvatool: unknown command \"" << args[0] << "\"; see kvatool --help\n";
+    io.err << "kvatool: unknown command \"" << printable(args[0]) << "\"; see kvatool --help\n";
     return kUnusable;
 }
 
