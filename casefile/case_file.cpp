@@ -3,6 +3,7 @@
 #include <limits>
 #include <span>
 
+#include "common/text_helpers.h"
 #include "model/controls.h"
 #include "model/main_screen.h"
 
@@ -276,6 +277,32 @@ std::vector<Big5String> SplitLines(const Big5String& text, bool lfcrIsOneBreak) 
     return lines;
 }
 
+namespace {
+
+// The number of lines SplitLines finds, counting no further than `stop`.
+std::size_t countLines(std::string_view s, std::size_t stop) {
+    std::size_t lines = 0;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < s.size() && lines < stop) {
+        const char c = s[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        ++lines;
+        const bool pair = i + 1 < s.size() && ((c == '\r' && s[i + 1] == '\n') || (c == '\n' && s[i + 1] == '\r'));
+        i += pair ? 2 : 1;
+        start = i;
+    }
+    if (lines < stop && start < s.size()) {
+        ++lines;
+    }
+    return lines;
+}
+
+}  // namespace
+
 Big5String NormalizeLineBreaks(const Big5String& text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
@@ -408,11 +435,22 @@ CaseFile BuildCaseFile(const CaseRecord& record, const ProductGrid& grid) {
     return file;
 }
 
+std::string TooManyProductLinesMessage() {
+    return "檔案的產品資料超過 " + std::to_string(kMaxProductLines) + " 筆,無法讀取!!";
+}
+
 std::optional<CaseFile> ParseCaseFile(CaseKind kind, const Big5String& bytes, CaseFileError* error) {
     auto fail = [&](CaseFileError::Kind why, std::string message) -> std::optional<CaseFile> {
         if (error) *error = CaseFileError{why, std::move(message)};
         return std::nullopt;
     };
+    // The most lines a case file holds: its header (an Extension reason adds a
+    // line per line of the box, which holds kReasonLimit characters), the
+    // separator and the product lines.
+    constexpr std::size_t kMaxLines = 32 + kReasonLimit + 1 + static_cast<std::size_t>(kMaxProductLines);
+    if (countLines(bytes.bytes(), kMaxLines + 1) > kMaxLines) {
+        return fail(CaseFileError::TooManyLines, TooManyProductLinesMessage());
+    }
     std::vector<Big5String> lines = SplitLines(bytes);
     const CaseLayout& layout = layoutOf(kind);
     std::size_t separator = layout.header.size();
@@ -423,7 +461,7 @@ std::optional<CaseFile> ParseCaseFile(CaseKind kind, const Big5String& bytes, Ca
         const std::optional<long long> n = wholeNumber(lines[*at]);
         if (!n) {
             return fail(CaseFileError::LineCount, "檔案第" + std::to_string(*at + 1) + "行的 '" +
-                                                      big5::toUtf8(lines[*at]) + "' 不是有效的整數值,無法讀取!!");
+                                                      ExcerptForMessage(lines[*at]) + "' 不是有效的整數值,無法讀取!!");
         }
         // n counts the reason lines plus one; below 1 the separator would fall
         // inside the fixed header lines.
@@ -434,6 +472,9 @@ std::optional<CaseFile> ParseCaseFile(CaseKind kind, const Big5String& bytes, Ca
     }
     if (separator >= lines.size() || lines[separator].bytes() != kDetailSeparator) {
         return fail(CaseFileError::Layout, kFormatErrorMessage);
+    }
+    if (lines.size() - separator - 1 > static_cast<std::size_t>(kMaxProductLines)) {
+        return fail(CaseFileError::TooManyLines, TooManyProductLinesMessage());
     }
     CaseFile file;
     file.kind = kind;

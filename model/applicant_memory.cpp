@@ -72,7 +72,7 @@ std::optional<long long> parseTotal(const std::optional<Big5String>& value) {
 }
 
 std::string badTotalMessage(const std::filesystem::path& path, const std::optional<Big5String>& value) {
-    return "申請人資料檔 " + path.string() + " 的 Total 值 '" + big5::toUtf8(value.value_or(Big5String())) +
+    return "申請人資料檔 " + path.string() + " 的 Total 值 '" + ExcerptForMessage(value.value_or(Big5String())) +
            "' 不是有效的整數值,無法使用申請人資料!!";
 }
 

@@ -224,10 +224,30 @@ void readProducts(ProductGrid& grid, const TextView& doc, std::span<const Produc
 
 }  // namespace
 
-bool ImportEm103(MainScreen& screen, const Big5String& text) {
+std::optional<std::string> Em103Refusal(const Big5String& text) {
     const TextView doc(text.bytes(), 0, text.size());
     if (doc.find(em103::tag(Element::KindCode).start, 0) == std::string::npos) {
-        screen.prompts().error(kEm103FormatError);
+        return std::string(kEm103FormatError);
+    }
+    const std::string kindCode = doc.characterAfter(Element::KindCode).bytes();
+    if (kindCode != "1" && kindCode != "2" && kindCode != "3") {
+        return std::string(kEm103FormatError);
+    }
+    // Each "<報單項次>" begins a product line.
+    const Big5String& itemStart = em103::tag(Element::ItemNo).start;
+    int groups = 0;
+    for (std::size_t at = text.find(itemStart); at != std::string::npos; at = text.find(itemStart, at + 1)) {
+        if (++groups > kMaxProductLines) {
+            return "檔案的產品資料超過 " + std::to_string(kMaxProductLines) + " 筆,無法讀取!!";
+        }
+    }
+    return std::nullopt;
+}
+
+bool ImportEm103(MainScreen& screen, const Big5String& text) {
+    const TextView doc(text.bytes(), 0, text.size());
+    if (const std::optional<std::string> refusal = Em103Refusal(text)) {
+        screen.prompts().error(*refusal);
         return false;
     }
 
