@@ -12,6 +12,7 @@
 #include <map>
 #include <tuple>
 
+#include "common/ui/big5_qt.h"
 #include "platform/atomic_file.h"
 
 namespace kva::render {
@@ -34,10 +35,6 @@ QString firstInstalled(std::initializer_list<const char*> names) {
         }
     }
     return last;  // none installed: let the font matching choose for the stand-in
-}
-
-QString toQString(const Big5String& text) {
-    return QString::fromStdU16String(big5::toUtf16(text));
 }
 
 // A double-byte character of the Big5 text: every character outside ASCII.
@@ -152,7 +149,7 @@ private:
     // The top of the text is at y: the baseline lies one ascent below.
     void drawItem(const print::TextItem& t) {
         const FontUse& f = use(t.font);
-        const QString text = printable(toQString(t.text));
+        const QString text = printable(big5::toQString(t.text));
         qreal left = x(t.x);
         if (t.anchor == print::Anchor::Centre) {
             left -= f.metrics.horizontalAdvance(text) / 2;
@@ -175,7 +172,7 @@ private:
             return true;
         };
         for (const print::BoxLine& boxLine : b.lines) {
-            for (const QString& para : paragraphs(toQString(boxLine.text))) {
+            for (const QString& para : paragraphs(big5::toQString(boxLine.text))) {
                 const QString text = printable(para);
                 if (!boxLine.wrap) {
                     // Cut off at the edge of the box.
