@@ -82,10 +82,20 @@ ProductGrid::ProductGrid(GridKind kind) : kind_(kind), columns_(gridColumnCount(
 }
 
 void ProductGrid::setRowCount(int count) {
-    count = std::max(count, 1);
-    rows_.resize(static_cast<std::size_t>(count - 1), Row(static_cast<std::size_t>(columns_)));
-    clampCursor();
-    changed();
+    const int rows = std::max(count, 1) - 1;
+    const int now = dataRowCount();
+    if (rows > now) {
+        beforeRows(RowChange::Insert, now + 1, rows);
+        rows_.resize(static_cast<std::size_t>(rows), Row(static_cast<std::size_t>(columns_)));
+        afterRows(RowChange::Insert);
+    } else if (rows < now) {
+        beforeRows(RowChange::Remove, rows + 1, now);
+        rows_.resize(static_cast<std::size_t>(rows));
+        clampCursor();
+        afterRows(RowChange::Remove);
+    } else {
+        changed();
+    }
 }
 
 Big5String ProductGrid::cell(int col, int row) const {
@@ -110,7 +120,9 @@ void ProductGrid::setCell(int col, int row, Big5String text) {
         return;
     }
     cell = std::move(text);
-    changed();
+    CellRange range;
+    range.add(row, col);
+    afterCells(range);
 }
 
 void ProductGrid::setDataRow(int row, Row cells) {
@@ -118,8 +130,15 @@ void ProductGrid::setDataRow(int row, Row cells) {
         return;
     }
     cells.resize(static_cast<std::size_t>(columns_));
-    rows_[static_cast<std::size_t>(row - 1)] = std::move(cells);
-    changed();
+    Row& now = rows_[static_cast<std::size_t>(row - 1)];
+    CellRange range;
+    for (int c = 0; c < columns_; ++c) {
+        if (now[static_cast<std::size_t>(c)] != cells[static_cast<std::size_t>(c)]) {
+            range.add(row, c);
+        }
+    }
+    now = std::move(cells);
+    afterCells(range);
 }
 
 void ProductGrid::insertRows(int index, int count) {
@@ -127,8 +146,9 @@ void ProductGrid::insertRows(int index, int count) {
         return;
     }
     index = std::clamp(index, 1, rowCount());
+    beforeRows(RowChange::Insert, index, index + count - 1);
     rows_.insert(rows_.begin() + (index - 1), static_cast<std::size_t>(count), Row(static_cast<std::size_t>(columns_)));
-    changed();
+    afterRows(RowChange::Insert);
 }
 
 void ProductGrid::removeRows(int index, int count) {
@@ -136,23 +156,31 @@ void ProductGrid::removeRows(int index, int count) {
         return;
     }
     count = std::min(count, dataRowCount() - index + 1);
+    beforeRows(RowChange::Remove, index, index + count - 1);
     rows_.erase(rows_.begin() + (index - 1), rows_.begin() + (index - 1 + count));
     clampCursor();
-    changed();
+    afterRows(RowChange::Remove);
 }
 
 void ProductGrid::clearDataCells() {
-    for (Row& r : rows_) {
-        std::fill(r.begin(), r.end(), Big5String());
+    CellRange range;
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        for (std::size_t c = 0; c < rows_[r].size(); ++c) {
+            if (!rows_[r][c].empty()) {
+                rows_[r][c] = Big5String();
+                range.add(static_cast<int>(r) + 1, static_cast<int>(c));
+            }
+        }
     }
-    changed();
+    afterCells(range);
 }
 
 void ProductGrid::reset() {
+    beforeRows(RowChange::Replace);
     rows_.assign(1, Row(static_cast<std::size_t>(columns_)));
     col_ = 0;
     row_ = 1;
-    changed();
+    afterRows(RowChange::Replace);
 }
 
 bool ProductGrid::isRowEmpty(int row) const {
@@ -161,6 +189,54 @@ bool ProductGrid::isRowEmpty(int row) const {
     }
     const Row& r = rows_[static_cast<std::size_t>(row - 1)];
     return std::all_of(r.begin(), r.end(), [](const Big5String& c) { return c.empty(); });
+}
+
+void ProductGrid::removeEmptyRows() {
+    const std::size_t rows = rows_.size();
+    if (rows <= 1) {
+        return;
+    }
+    // Swept from the last row up, one at a time, the rows that go are every
+    // empty one but, when all are empty, the first: it is the one left.
+    std::vector<bool> drop(rows);
+    std::size_t dropped = 0;
+    std::size_t firstDropped = rows;
+    std::size_t lastDropped = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        drop[r] = isRowEmpty(static_cast<int>(r) + 1);
+        if (drop[r]) {
+            ++dropped;
+            firstDropped = std::min(firstDropped, r);
+            lastDropped = r;
+        }
+    }
+    if (dropped == rows) {
+        drop[0] = false;
+        --dropped;
+        firstDropped = 1;
+    }
+    if (dropped == 0) {
+        return;
+    }
+    // One run of rows goes as a removal; rows from all over, as a new grid.
+    const bool oneRun = lastDropped - firstDropped + 1 == dropped;
+    if (oneRun) {
+        beforeRows(RowChange::Remove, static_cast<int>(firstDropped) + 1, static_cast<int>(lastDropped) + 1);
+    } else {
+        beforeRows(RowChange::Replace);
+    }
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (!drop[r]) {
+            if (kept != r) {
+                rows_[kept] = std::move(rows_[r]);
+            }
+            ++kept;
+        }
+    }
+    rows_.resize(kept);
+    clampCursor();
+    afterRows(oneRun ? RowChange::Remove : RowChange::Replace);
 }
 
 void ProductGrid::setCursor(int col, int row) {
@@ -175,6 +251,81 @@ void ProductGrid::clampCursor() {
     // always keeps one row below its header would show it.
     row_ = std::clamp(row_, 1, std::max(1, dataRowCount()));
     col_ = std::clamp(col_, 0, columns_ - 1);
+}
+
+void ProductGrid::CellRange::add(int row, int col) {
+    if (empty()) {
+        firstRow = lastRow = row;
+        firstCol = lastCol = col;
+        return;
+    }
+    firstRow = std::min(firstRow, row);
+    lastRow = std::max(lastRow, row);
+    firstCol = std::min(firstCol, col);
+    lastCol = std::max(lastCol, col);
+}
+
+void ProductGrid::CellRange::add(const CellRange& other) {
+    if (!other.empty()) {
+        add(other.firstRow, other.firstCol);
+        add(other.lastRow, other.lastCol);
+    }
+}
+
+void ProductGrid::beforeRows(RowChange change, int first, int last) {
+    if (!observer_) {
+        return;
+    }
+    if (batchDepth_ > 0) {
+        // Within a batch any change of rows makes it one replacement.
+        if (!batchReplaced_) {
+            batchReplaced_ = true;
+            observer_->aboutToBeReplaced();
+        }
+        return;
+    }
+    switch (change) {
+        case RowChange::Insert: observer_->rowsAboutToBeInserted(first, last); break;
+        case RowChange::Remove: observer_->rowsAboutToBeRemoved(first, last); break;
+        case RowChange::Replace: observer_->aboutToBeReplaced(); break;
+    }
+}
+
+void ProductGrid::afterRows(RowChange change) {
+    if (observer_ && batchDepth_ == 0) {
+        switch (change) {
+            case RowChange::Insert: observer_->rowsInserted(); break;
+            case RowChange::Remove: observer_->rowsRemoved(); break;
+            case RowChange::Replace: observer_->replaced(); break;
+        }
+    }
+    changed();
+}
+
+void ProductGrid::afterCells(const CellRange& range) {
+    if (batchDepth_ > 0) {
+        batchCells_.add(range);
+    } else if (observer_ && !range.empty()) {
+        observer_->cellsChanged(range.firstRow, range.lastRow, range.firstCol, range.lastCol);
+    }
+    changed();
+}
+
+void ProductGrid::endBatch() {
+    const CellRange cells = batchCells_;
+    batchCells_ = CellRange();
+    if (observer_) {
+        if (batchReplaced_) {
+            observer_->replaced();
+        } else if (!cells.empty()) {
+            observer_->cellsChanged(cells.firstRow, cells.lastRow, cells.firstCol, cells.lastCol);
+        }
+    }
+    batchReplaced_ = false;
+    if (batchChanged_) {
+        batchChanged_ = false;
+        changed();
+    }
 }
 
 void ProductGrid::changed() {
@@ -290,14 +441,7 @@ std::optional<std::string> CheckCell(GridKind kind, int col, const Big5String& t
 }
 
 void RemoveEmptyRows(ProductGrid& grid) {
-    if (grid.rowCount() <= 2) {
-        return;
-    }
-    for (int row = grid.dataRowCount(); row >= 1; --row) {
-        if (grid.dataRowCount() > 1 && grid.isRowEmpty(row)) {
-            grid.removeRows(row, 1);
-        }
-    }
+    grid.removeEmptyRows();
 }
 
 }  // namespace kva
