@@ -6,6 +6,7 @@
 #include <unicode/ucnv_err.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -152,21 +153,38 @@ std::size_t charCount(const Big5String& text) {
     return count;
 }
 
-std::u16string toUtf16(const Big5String& text) {
-    std::u16string out;
-    if (text.empty()) {
-        return out;
+namespace {
+
+// Bytes below 0x80 are ASCII in the code page, one character each, the same
+// code point; most cells of a case (numbers, codes, units) are nothing else.
+bool isAscii(const std::string& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+namespace {
+
+// Decodes into `out` (emptied first), reusing its storage.
+void decodeInto(std::u16string& out, const std::string& bytes) {
+    out.clear();
+    if (bytes.empty()) {
+        return;
+    }
+    if (isAscii(bytes)) {
+        out.assign(bytes.begin(), bytes.end());
+        return;
     }
     UConverter* cnv = converter();
     ucnv_resetToUnicode(cnv);
     UErrorCode status = U_ZERO_ERROR;
     ucnv_setToUCallBack(cnv, toUnicodeReplacement, nullptr, nullptr, nullptr, &status);
     // Big5 never yields more UTF-16 units than bytes.
-    out.resize(text.size());
+    out.resize(bytes.size());
     UChar* target = reinterpret_cast<UChar*>(out.data());
     UChar* const targetLimit = target + out.size();
-    const char* source = text.bytes().data();
-    const char* const sourceLimit = source + text.size();
+    const char* source = bytes.data();
+    const char* const sourceLimit = source + bytes.size();
     ucnv_toUnicode(cnv, &target, targetLimit, &source, sourceLimit, nullptr, true, &status);
     out.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar*>(out.data())));
     // The converter passes the single bytes 0x80 and 0xFF through as U+0080 and
@@ -176,19 +194,35 @@ std::u16string toUtf16(const Big5String& text) {
             c = 0xFFFD;
         }
     }
+}
+
+}  // namespace
+
+std::u16string toUtf16(const Big5String& text) {
+    std::u16string out;
+    decodeInto(out, text.bytes());
     return out;
 }
 
 std::string toUtf8(const Big5String& text) {
-    const std::u16string wide = toUtf16(text);
     std::string out;
-    out.reserve(wide.size() * 3);
+    out.reserve(text.size() * 3 / 2);
+    appendAsUtf8(out, text);
+    return out;
+}
+
+void appendAsUtf8(std::string& out, const Big5String& text) {
+    if (isAscii(text.bytes())) {
+        out += text.bytes();
+        return;
+    }
+    thread_local std::u16string wide;
+    decodeInto(wide, text.bytes());
     for (std::size_t i = 0; i < wide.size();) {
         UChar32 c;
         U16_NEXT(wide.data(), i, wide.size(), c);
         appendUtf8(out, static_cast<char32_t>(c));
     }
-    return out;
 }
 
 std::optional<Big5String> fromUtf16(std::u16string_view text, EncodeError* error) {
