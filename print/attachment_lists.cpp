@@ -1,13 +1,12 @@
 #include "print/attachment_lists.h"
 
-#include <unicode/ucol.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <stdexcept>
 
 #include "common/text_helpers.h"
+#include "common/text_order.h"
 #include "model/main_screen.h"
 
 namespace kva::print {
@@ -149,44 +148,6 @@ std::optional<Big5String> wholeNumberText(const Big5String& text) {
     return Big5String((negative ? "-" : "") + s.substr(firstNonZero));
 }
 
-// The write-off keys compare as text in the order of Traditional Chinese
-// (Taiwan) at secondary strength: letter case does not count, punctuation comes
-// before digits and letters, Chinese goes by strokes. The result is the
-// collator's sort key, which compares as bytes.
-class TextOrder {
-public:
-    TextOrder() {
-        UErrorCode status = U_ZERO_ERROR;
-        collator_ = ucol_open("zh_TW", &status);
-        if (U_FAILURE(status)) {
-            throw std::runtime_error(std::string("no collator for zh_TW: ") + u_errorName(status));
-        }
-        ucol_setStrength(collator_, UCOL_SECONDARY);
-    }
-    ~TextOrder() { ucol_close(collator_); }
-    TextOrder(const TextOrder&) = delete;
-    TextOrder& operator=(const TextOrder&) = delete;
-
-    std::string sortKey(const Big5String& text) const {
-        const std::u16string utf16 = big5::toUtf16(text);
-        const auto* chars = reinterpret_cast<const UChar*>(utf16.data());
-        const auto length = static_cast<int32_t>(utf16.size());
-        std::string key(64, '\0');
-        for (;;) {
-            const int32_t needed = ucol_getSortKey(collator_, chars, length, reinterpret_cast<uint8_t*>(key.data()),
-                                                   static_cast<int32_t>(key.size()));
-            if (needed <= static_cast<int32_t>(key.size())) {
-                key.resize(static_cast<std::size_t>(needed > 0 ? needed - 1 : 0));  // without the final zero
-                return key;
-            }
-            key.resize(static_cast<std::size_t>(needed));
-        }
-    }
-
-private:
-    UCollator* collator_ = nullptr;
-};
-
 }  // namespace
 
 AttachmentFamily attachmentFamily(CaseKind kind) {
@@ -215,34 +176,63 @@ std::vector<Big5String> attachmentEntry(CaseKind kind, const ProductGrid::Row& c
     return {};
 }
 
-void FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind) {
+int FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind, const TextMeasure& measure) {
     if (kind == CaseKind::Extension) {
-        return;
+        return 0;
     }
     const AttachmentFamily family = attachmentFamily(kind);
     const ProductGrid& grid = screen.gridFor(kind);
     const int n = grid.dataRowCount();
     const int per = entriesPerPage(kind);
-    const int used = attachmentPagesUsed(kind, n);
     const bool supplementary = kind == CaseKind::UseChange && screen.record(kind).supplementaryInspection;
-    const int total = std::max(pages.attachmentPageCount(family), used);
-    for (int k = 0; k < total; ++k) {
+    for (int k = 0; k < pages.attachmentPageCount(family); ++k) {
         Page& page = pages.attachmentPage(family, k);
         if (family == AttachmentFamily::DB) {
             setDbHeadings(page, k, kind, supplementary);
         }
         page.clearList(kListArea);
-        if (k >= used) {
-            continue;
-        }
-        for (int row = k * per + 1; row <= std::min(n, (k + 1) * per); ++row) {
-            const std::vector<Big5String> lines = attachmentEntry(kind, grid.dataRow(row), k);
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                // The last line is the underscore rule: cut at the edge, never wrapped.
-                page.appendLine(kListArea, lines[i], i + 1 < lines.size());
-            }
-        }
     }
+    if (n < 2) {
+        return 0;
+    }
+    int k = 0;
+    int entries = 0;
+    std::size_t linesUsed = 0;
+    for (int row = 1; row <= n; ++row) {
+        Page* page = &pages.attachmentPage(family, k);
+        std::vector<Big5String> lines = attachmentEntry(kind, grid.dataRow(row), k);
+        const FieldDef& area = page->field(kListArea);
+        const auto capacity = static_cast<std::size_t>(linesThatFit(area.height, area.font));
+        auto printed = [&](const std::vector<Big5String>& entry) {
+            std::size_t count = 0;
+            for (std::size_t i = 0; i < entry.size(); ++i) {
+                count += printedLineCount(BoxLine{entry[i], i + 1 < entry.size()}, area.font, area.width, measure);
+            }
+            return count;
+        };
+        std::size_t needed = printed(lines);
+        if (entries > 0 && (entries == per || linesUsed + needed > capacity)) {
+            // The next page, made when past the built-in ones; the entry is made
+            // again for it (the separator's length goes with the page).
+            ++k;
+            page = &pages.attachmentPage(family, k);
+            if (family == AttachmentFamily::DB) {
+                setDbHeadings(*page, k, kind, supplementary);
+            }
+            page->clearList(kListArea);
+            lines = attachmentEntry(kind, grid.dataRow(row), k);
+            needed = printed(lines);
+            entries = 0;
+            linesUsed = 0;
+        }
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            // The last line is the underscore rule: cut at the edge, never wrapped.
+            page->appendLine(kListArea, lines[i], i + 1 < lines.size());
+        }
+        ++entries;
+        linesUsed += needed;
+    }
+    return k + 1;
 }
 
 bool SortWriteOffLines(MainScreen& screen) {

@@ -1,6 +1,7 @@
 #include "framework/ui/field_widgets.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
 
@@ -349,6 +350,26 @@ void ReasonMemo::insertFromMimeData(const QMimeData* source) {
         insertPlainText(text.left(kept));
     }
     emit refused(Refusal::Cut, QString::number(maxBytes_));
+}
+
+void ReasonMemo::keyPressEvent(QKeyEvent* event) {
+    // Tab types a tab character here; Ctrl+Tab and Ctrl+Shift+Tab leave the box.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        (event->modifiers() & Qt::ControlModifier)) {
+        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        if (QWidget* next = back ? previousInFocusChain() : nextInFocusChain()) {
+            QWidget* w = next;
+            while (w != this && (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled())) {
+                w = back ? w->previousInFocusChain() : w->nextInFocusChain();
+            }
+            if (w != this) {
+                w->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            }
+        }
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void ReasonMemo::focusOutEvent(QFocusEvent* event) {
