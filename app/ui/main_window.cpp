@@ -12,9 +12,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
 #include <QStyle>
@@ -22,6 +24,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 #include <typeinfo>
@@ -34,6 +37,7 @@
 #include "app/ui/about_box.h"
 #include "casefile/case_commands.h"
 #include "common/clock.h"
+#include "common/ui/big5_qt.h"
 #include "framework/ui/command_bar.h"
 #include "framework/ui/fonts.h"
 #include "framework/ui/input_method.h"
@@ -56,10 +60,6 @@ namespace fw = framework::ui;
 using C = Control;
 
 namespace {
-
-QString fromBig5(const Big5String& text) {
-    return QString::fromStdU16String(big5::toUtf16(text));
-}
 
 QString utf8(const char* s) {
     return QString::fromUtf8(s);
@@ -178,7 +178,24 @@ MainWindow::MainWindow(MainScreen& screen, BaseWindowOptions options, QWidget* p
     fw::setBackground(this, framework::kButtonFace);
     buildCommandBar();
 
-    pages_ = new fw::PageControl(clientPanel());
+    // The form keeps its design size: centred in a larger window, scrolled
+    // in a smaller one (a small or scaled screen).
+    auto* scroll = new QScrollArea(clientPanel());
+    scroll->setObjectName(QStringLiteral("FormScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(false);
+    scroll->setAlignment(Qt::AlignCenter);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* form = new QWidget(scroll);
+    form->setObjectName(QStringLiteral("FormArea"));
+    form->setFixedSize(8 + 777 + 8, 8 + 489 + 8);
+    scroll->setWidget(form);
+    form->setAutoFillBackground(false);
+    auto* panelLayout = new QVBoxLayout(clientPanel());
+    panelLayout->setContentsMargins(1, 1, 1, 1);
+    panelLayout->addWidget(scroll);
+    pages_ = new fw::PageControl(form);
     pages_->setObjectName(QStringLiteral("HpageControl1"));
     pages_->setGeometry(8, 8, 777, 489);
     // The shown tab's controls now; the other tabs' right after the first paint.
@@ -248,6 +265,25 @@ MainWindow::MainWindow(MainScreen& screen, BaseWindowOptions options, QWidget* p
             }
         });
     }
+
+    // Keys for what the tab order does not visit: Alt+P the shown tab's
+    // product window, Alt+R the reason memo of the extension tab.
+    auto* products = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_P), this);
+    products->setObjectName(QStringLiteral("ProductsShortcut"));
+    connect(products, &QShortcut::activated, this, [this] {
+        const CaseKind kind = screen_.currentKind();
+        if (hotKeysActive() && kind != CaseKind::Extension) {
+            openProducts(kind);
+        }
+    });
+    auto* reason = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_R), this);
+    reason->setObjectName(QStringLiteral("ReasonShortcut"));
+    connect(reason, &QShortcut::activated, this, [this] {
+        if (hotKeysActive() && screen_.currentKind() == CaseKind::Extension) {
+            finishStartup();
+            widget(C::Kv3Memo1)->setFocus(Qt::ShortcutFocusReason);
+        }
+    });
 
     refreshAll();
     showShownTab();
@@ -499,6 +535,39 @@ static void widenToFit(QLineEdit* box, const QString& sample) {
     box->resize(after.size());
 }
 
+// Names each input of a tab after the label left of it on its line, so a
+// screen reader announces it; the label's accelerator-free buddy is the input.
+static void nameAfterLabels(QWidget* page) {
+    const QList<QLabel*> labels = page->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* w : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QLabel*>(w) || !w->accessibleName().isEmpty() ||
+            !(qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QGroupBox*>(w))) {
+            continue;
+        }
+        const QRect g = w->geometry();
+        // The nearest label on the line to the left; else the one just above.
+        QLabel* best = nullptr;
+        for (QLabel* l : labels) {
+            const QRect lg = l->geometry();
+            const bool left = lg.left() < g.left() && lg.top() < g.bottom() && lg.bottom() > g.top();
+            if (left && (!best || lg.left() > best->geometry().left())) {
+                best = l;
+            }
+        }
+        for (QLabel* l : labels) {
+            const QRect lg = l->geometry();
+            const bool above = lg.bottom() <= g.top() + 4 && g.top() - lg.bottom() < 30 && lg.left() <= g.left() + 8;
+            if (!best && above) {
+                best = l;
+            }
+        }
+        if (best) {
+            w->setAccessibleName(best->text().trimmed());
+            best->setBuddy(w);
+        }
+    }
+}
+
 // The widest ten-character ID: one letter and nine digits.
 static QString widestId(const QFontMetrics& metrics) {
     QChar letter = QLatin1Char('A');
@@ -604,10 +673,11 @@ void MainWindow::buildExemptionTab(QWidget* page) {
         text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         text->setFont(fw::designFont(fw::kMingLiU, 16));
         fw::setTextColour(text, framework::kGrey);
-        makeControl(usageButton(u), usage, QRect(place.button, QSize(17, 17)));
+        QWidget* button = makeControl(usageButton(u), usage, QRect(place.button, QSize(17, 17)));
+        button->setAccessibleName(QString::fromUtf8("用途%1：").arg(u) + text->text().simplified());
     }
-    makeControl(C::Edit5, usage, {365, 108, 121, 24});
-    makeControl(C::RadioButton6, usage, {560, 116, 17, 17});
+    makeControl(C::Edit5, usage, {365, 108, 121, 24})->setAccessibleName(QString::fromUtf8("組裝於"));
+    makeControl(C::RadioButton6, usage, {560, 116, 17, 17})->setAccessibleName(QString::fromUtf8("原件復退運"));
 
     auto* products = new QToolButton(page);
     products->setObjectName(QStringLiteral("SpeedButton7"));
@@ -633,6 +703,12 @@ void MainWindow::buildExemptionTab(QWidget* page) {
         setTabOrder(order[i - 1], order[i]);
     }
     widenToFit(static_cast<QLineEdit*>(widget(C::MaskEdit1)), QStringLiteral("__-__-___-____-_____"));
+    widget(C::RadioGroup1)->setAccessibleName(QString::fromUtf8("統一編號或身分證號"));
+    widget(C::Edit4)->setAccessibleName(QString::fromUtf8("統一編號或身分證號"));
+    widget(C::Edit6)->setAccessibleName(QString::fromUtf8("其他檢附文件"));
+    nameAfterLabels(page);
+    products->setToolTip(QString::fromUtf8("產品資料 (Alt+P)"));
+    products->setAccessibleName(QString::fromUtf8("產品資料"));
 }
 
 void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
@@ -676,6 +752,8 @@ void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setGeometry(place);
+        b->setToolTip(QString::fromUtf8("產品資料 (Alt+P)"));
+        b->setAccessibleName(QString::fromUtf8("產品資料"));
         connect(b, &QToolButton::clicked, this, [this, kind] { openProducts(kind); });
         return b;
     };
@@ -706,6 +784,7 @@ void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
             label(page, "展延原因 ", 99, 248);
             QWidget* memo = box(C::Kv3Memo1, {104, 273}, 472, 128);
             memo->setFocusPolicy(Qt::ClickFocus);  // no tab stop: Tab types a tab character in it
+            memo->setToolTip(QString::fromUtf8("展延原因 (Alt+R 進入，Ctrl+Tab 離開)"));
             productButton("Kv3SpeedButton", {433, 213, 137, 26})->hide();
             for (Field f : {Field::ApplicantId, Field::ApplicantName, Field::ApplicantAddress, Field::ContactPerson,
                             Field::ApplicantPhone, Field::ImportDeclarationNo}) {
@@ -737,6 +816,13 @@ void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
                QStringLiteral("__-__-___-____-_____"));
     auto* id = static_cast<QLineEdit*>(widget(field(Field::ApplicantId)));
     widenToFit(id, widestId(id->fontMetrics()));
+    widget(idKind)->setAccessibleName(QString::fromUtf8("統一編號或身分證號"));
+    id->setAccessibleName(QString::fromUtf8("統一編號或身分證號"));
+    const Control parts[] = {n.fixedCI, n.part2, n.part1a, n.fixed01, n.part1b, n.part5};
+    for (int i = 0; i < 6; ++i) {
+        widget(parts[i])->setAccessibleName(QString::fromUtf8("同意免驗通知單 第%1段").arg(i + 1));
+    }
+    nameAfterLabels(page);
 }
 
 void MainWindow::connectControl(Control c) {
@@ -828,7 +914,7 @@ void MainWindow::refresh(Control c) {
         case ControlType::Edit: {
             auto* e = static_cast<FieldEdit*>(w);
             e->big5Validator()->setMaxBytes(s.maxLength);
-            const QString text = fromBig5(s.text);
+            const QString text = big5::toQString(s.text);
             if (e->text() != text) {
                 e->showText(text);
             }
@@ -845,7 +931,7 @@ void MainWindow::refresh(Control c) {
         case ControlType::Memo: {
             auto* m = static_cast<ReasonMemo*>(w);
             m->setMaxBytes(s.maxLength);
-            const QString text = fromBig5(s.text);
+            const QString text = big5::toQString(s.text);
             if (m->caseText() != text) {
                 m->showCaseText(text);
             }
