@@ -169,7 +169,7 @@ private:
                 return;
             }
             // The common line: no control character, and it fits as it stands.
-            const QString whole = toQString(boxLine.text);
+            const QString whole = big5::toQString(boxLine.text);
             const std::u16string_view wholeView(reinterpret_cast<const char16_t*>(whole.utf16()),
                                                 static_cast<std::size_t>(whole.size()));
             if (std::none_of(whole.begin(), whole.end(), [](QChar c) { return c.unicode() < 0x20; }) &&
@@ -461,12 +461,12 @@ QByteArray pdfBytes(const print::Document& doc) {
         writer.setResolution(1200);
         writer.setCreator(QStringLiteral("KVA ") +
                           QString::fromUtf8(versionLine().data(), static_cast<qsizetype>(versionLine().size())));
-        writer.setTitle(toQString(doc.title));
+        writer.setTitle(big5::toQString(doc.title));
         prepareDevice(writer);
         QPainter painter(&writer);
         drawDocument(painter, writer, doc, QPageRanges());
     }
-    return PdfFinisher(std::move(bytes)).finish(toQString(doc.author));
+    return PdfFinisher(std::move(bytes)).finish(big5::toQString(doc.author));
 }
 
 bool writePdf(const print::Document& doc, const std::filesystem::path& path, std::string* error) {
