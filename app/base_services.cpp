@@ -122,8 +122,16 @@ std::filesystem::path ActionLog::locate(const std::filesystem::path& programDire
 
 void ActionLog::trim() const {
     std::string bytes;
-    if (!platform::readWholeFile(file_, bytes)) {
+    bool whole = true;
+    // One byte more than is kept: the byte before the tail tells whether the
+    // tail begins a line.
+    if (!platform::readFileTail(file_, kKeptBytes + 1, bytes, whole)) {
         return;
+    }
+    if (!whole) {
+        // Up to the first break the tail is the end of a line begun before it.
+        const std::size_t lf = bytes.find('\n');
+        bytes.erase(0, lf == std::string::npos ? bytes.size() : lf + 1);
     }
     // Line starts, for lines ended by LF (CR LF) and a last line without one.
     std::vector<std::size_t> starts;
@@ -132,10 +140,10 @@ void ActionLog::trim() const {
         const std::size_t lf = bytes.find('\n', pos);
         pos = (lf == std::string::npos) ? bytes.size() : lf + 1;
     }
-    if (starts.size() <= kKeptLines) {
+    if (whole && starts.size() <= kKeptLines) {
         return;
     }
-    std::string kept = bytes.substr(starts[starts.size() - kKeptLines]);
+    std::string kept = starts.size() <= kKeptLines ? bytes : bytes.substr(starts[starts.size() - kKeptLines]);
     if (!kept.empty() && kept.back() != '\n') {
         kept += "\r\n";
     }

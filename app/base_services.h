@@ -61,6 +61,10 @@ std::string errorReportText(std::string_view senderClass, std::optional<std::str
 class ActionLog {
 public:
     static constexpr std::size_t kKeptLines = 3000;
+    /// The most of the log a trim reads: its tail. Lines that begin before it
+    /// are dropped, so a log grown huge (or one without line breaks) costs no
+    /// more than this at every start.
+    static constexpr std::size_t kKeptBytes = std::size_t{4} << 20;
 
     ActionLog(std::filesystem::path file, std::string programFileName)
         : file_(std::move(file)), programFileName_(std::move(programFileName)) {}
@@ -70,7 +74,8 @@ public:
     static std::filesystem::path locate(const std::filesystem::path& programDirectory);
 
     const std::filesystem::path& file() const { return file_; }
-    /// Keeps the newest kKeptLines lines; a shorter log is not touched.
+    /// Keeps the newest kKeptLines whole lines of the last kKeptBytes; a log
+    /// within both limits is not touched.
     void trim() const;
     /// Appends one line; `message` is UTF-8 (characters Big5 lacks become "?").
     void write(std::string_view message, const LocalDateTime& now) const;

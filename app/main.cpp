@@ -4,47 +4,147 @@
 // the message loop until the main window closes.
 
 #include <QApplication>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/recovery_file.h"
 #include "app/ui/main_window.h"
 #include "app/ui/widget_prompts.h"
+#include "common/version.h"
 #include "framework/settings_store.h"
 #include "framework/ui/fonts.h"
 #include "framework/ui/quit_after_first_paint.h"
+#include "framework/ui/termination_watch.h"
+#include "framework/ui/translations.h"
 #include "model/applicant_memory.h"
 #include "model/main_screen.h"
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    kva::framework::ui::installFontSubstitutes();
+namespace {
 
-    // The program's own option is not one of the start parameters P1 to P8.
+constexpr const char* kUsage =
+    "用法: kva [--open 檔案 | 檔案]\n"
+    "      kva [啟動參數 P1 ... P8]\n"
+    "免驗申請案件資料登錄程式。\n"
+    "\n"
+    "  --open 檔案   啟動後讀取案件檔 (.KVA .KVW .KVE .KVU) 或 EM103 檔 (.XML)，\n"
+    "                如同「讀取磁碟片 F5」\n"
+    "  --help        顯示此說明後結束\n"
+    "  --version     顯示版本後結束\n"
+    "  --            其後的參數都是啟動參數\n"
+    "\n"
+    "只給一個參數且它是已存在的檔案時，程式啟動後讀取該檔；其他參數是呼叫程式\n"
+    "傳入的啟動參數 P1 至 P8。\n";
+
+// The program's own options, taken out of the command line; what remains are
+// the start parameters P1 to P8 as the launcher gave them.
+struct Options {
     std::vector<std::string> arguments;
+    std::optional<std::filesystem::path> open;
     bool quitAfterFirstPaint = false;
-    for (int i = 0; i < argc; ++i) {
+    bool quitWhenReady = false;
+    bool help = false;
+    bool version = false;
+    std::string error;
+};
+
+Options parse(int argc, char** argv) {
+    Options o;
+    o.arguments.push_back(argc > 0 ? argv[0] : "kva");
+    bool parameters = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (i > 0 && a == "--quit-after-first-paint") {
-            quitAfterFirstPaint = true;
-            continue;
+        if (parameters) {
+            o.arguments.push_back(a);
+        } else if (a == "--") {
+            parameters = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--quit-after-first-paint") {
+            o.quitAfterFirstPaint = true;
+        } else if (a == "--quit-when-ready") {
+            o.quitWhenReady = true;
+        } else if (a == "--open" || a.rfind("--open=", 0) == 0) {
+            if (a == "--open" && i + 1 >= argc) {
+                o.error = "kva: --open 需要一個檔案名稱";
+                return o;
+            }
+            o.open = a == "--open" ? std::filesystem::path(argv[++i]) : std::filesystem::path(a.substr(7));
+        } else {
+            o.arguments.push_back(a);
         }
-        arguments.push_back(a);
     }
+    // One parameter naming an existing file is a file to open, not P1.
+    std::error_code ec;
+    if (!o.open && o.arguments.size() == 2 && !parameters && std::filesystem::is_regular_file(o.arguments[1], ec)) {
+        o.open = o.arguments[1];
+        o.arguments.pop_back();
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // --help and --version answer before anything of the window starts, so
+    // they work without a display.
+    const Options early = parse(argc, argv);
+    if (early.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (early.version) {
+        std::printf("kva %.*s\n", static_cast<int>(kva::versionLine().size()), kva::versionLine().data());
+        return 0;
+    }
+    if (!early.error.empty()) {
+        std::fprintf(stderr, "%s\n", early.error.c_str());
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    // Qt's options (-platform, -style, ...) are gone from argv now.
+    const Options options = parse(argc, argv);
+    kva::framework::ui::installFontSubstitutes();
+    kva::framework::ui::installQtTranslations();
 
     kva::framework::ensureImeName();
 
     kva::ui::WidgetPrompts prompts;
     kva::ApplicantMemory memory;
     kva::MainScreen screen(prompts, &memory);
-    kva::ui::BaseWindowOptions options;
-    options.arguments = arguments;
-    options.programFile = QCoreApplication::applicationFilePath().toStdString();
-    kva::ui::MainWindow window(screen, options);
+    kva::ui::BaseWindowOptions windowOptions;
+    windowOptions.arguments = options.arguments;
+    windowOptions.programFile = QCoreApplication::applicationFilePath().toStdString();
+    windowOptions.recoveryFile = kva::recoveryFilePath();
+    kva::ui::MainWindow window(screen, windowOptions);
     prompts.setParentWidget(&window);
+    if (options.open) {
+        window.openAtStart(*options.open);
+    }
+
+    // Ending the session, SIGTERM and SIGHUP close the window without a question.
+    kva::framework::ui::TerminationWatch termination;
+    QObject::connect(&termination, &kva::framework::ui::TerminationWatch::requested, &window,
+                     &kva::ui::MainWindow::endSession);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &kva::ui::MainWindow::endSession);
+    // Out of every loop, a modal window's too; the window's end (the log's end
+    // line, the socket removed) follows as main returns.
+    QObject::connect(&window, &kva::ui::MainWindow::sessionEnded, &app, [] { QCoreApplication::exit(0); });
 
     kva::framework::ui::QuitAfterFirstPaint quitter;
-    if (quitAfterFirstPaint) {
+    if (options.quitAfterFirstPaint) {
         window.installEventFilter(&quitter);
+    }
+    if (options.quitWhenReady) {
+        QObject::connect(&window, &kva::ui::MainWindow::ready, &window, [] {
+            std::fflush(nullptr);
+            std::_Exit(0);
+        });
     }
     window.showMaximized();
     return app.exec();

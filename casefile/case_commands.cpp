@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <system_error>
 
 #include "casefile/case_checks.h"
@@ -59,35 +60,44 @@ std::filesystem::path withCaseExtension(const std::filesystem::path& chosen, Cas
     return out;
 }
 
+PreparedCaseFile PrepareCaseFile(MainScreen& screen, CaseKind kind) {
+    PreparedCaseFile out;
+    {
+        const CaseRecord record = screen.record(kind);
+        out.refusals = HeaderFormatFailures(record);
+        for (const CellFinding& f : CellFormatFailures(kind, screen.gridFor(kind))) {
+            out.refusals.push_back(f.message);
+        }
+        if (!out.refusals.empty()) {
+            return out;
+        }
+    }
+    if (kind == CaseKind::Extension) {
+        const Big5String& reason = screen.text(kind, Field::ExtensionReason);
+        if (reason.size() > kReasonUnwrappedMax) {
+            // The box shows the wrapped text from now on, whatever happens next.
+            screen.setText(kind, Field::ExtensionReason, WrapLines(reason, kReasonWrapWidth));
+        }
+    }
+    out.file = BuildCaseFile(screen.record(kind), screen.gridFor(kind));
+    return out;
+}
+
 SaveOutcome RunSaveCommand(MainScreen& screen) {
     const CaseKind kind = screen.currentKind();
     UserPrompts& prompts = screen.prompts();
-    const ProductGrid& grid = screen.gridFor(kind);
     auto tell = [&](SaveOutcome::Kind what, std::string message, std::filesystem::path path = {}) {
         prompts.error(message);
         return SaveOutcome{what, std::move(path), std::move(message)};
     };
-    {
-        const CaseRecord record = screen.record(kind);
-        if (const auto failures = RequiredFieldFailures(record); !failures.empty()) {
-            return tell(SaveOutcome::Refused, failures.front());
-        }
-        // Values the file cannot hold are refused before anything changes.
-        if (const auto failures = HeaderFormatFailures(record); !failures.empty()) {
-            return tell(SaveOutcome::Refused, failures.front());
-        }
-        if (const auto failures = CellFormatFailures(kind, grid); !failures.empty()) {
-            return tell(SaveOutcome::Refused, failures.front().message);
-        }
+    if (const auto failures = RequiredFieldFailures(screen.record(kind)); !failures.empty()) {
+        return tell(SaveOutcome::Refused, failures.front());
     }
-    if (kind == CaseKind::Extension) {
-        const Big5String& reason = screen.text(Control::Kv3Memo1);
-        if (reason.size() > kReasonUnwrappedMax) {
-            // The box shows the wrapped text from now on, whatever happens next.
-            screen.setText(Control::Kv3Memo1, WrapLines(reason, kReasonWrapWidth));
-        }
+    PreparedCaseFile prepared = PrepareCaseFile(screen, kind);
+    if (!prepared.file) {
+        return tell(SaveOutcome::Refused, prepared.refusals.front());
     }
-    const CaseFile file = BuildCaseFile(screen.record(kind), grid);
+    const CaseFile& file = *prepared.file;
 
     const std::optional<std::filesystem::path> chosen = prompts.chooseSaveFile(saveDialogRequest(kind));
     if (!chosen) {
@@ -110,41 +120,48 @@ SaveOutcome RunSaveCommand(MainScreen& screen) {
     return SaveOutcome{SaveOutcome::Written, target, {}};
 }
 
-LoadOutcome LoadCase(MainScreen& screen) {
-    const CaseKind kind = screen.currentKind();
-    UserPrompts& prompts = screen.prompts();
+namespace {
+
+// The load's first step: the tab cleared as the clear command does, the
+// product window's delete buttons enabled.
+void clearForLoad(MainScreen& screen, CaseKind kind) {
     ClearScreen(screen, kind);
     const ProductWindowId windowId = MainScreen::windowOf(kind);
     screen.window(windowId).setEnabled(ProductButton::Delete, true);
     screen.window(windowId).setEnabled(ProductButton::DeleteAll, true);
     screen.windowChanged(windowId);
+}
 
-    const std::optional<std::filesystem::path> chosen = prompts.chooseOpenFile(openDialogRequest(screen, kind));
-    if (!chosen) {
-        return LoadOutcome::Cancelled;
+// The load's steps once the file has been read and found usable: the tab is
+// cleared only now, so a file refused leaves the screen as it was.
+LoadOutcome placeCase(MainScreen& screen, CaseKind kind, const Big5String& text, bool em103) {
+    UserPrompts& prompts = screen.prompts();
+    std::optional<CaseFile> file;
+    Big5String document;
+    if (em103) {
+        document = NormalizeLineBreaks(text);
+        if (const std::optional<std::string> refusal = Em103Refusal(document)) {
+            prompts.error(*refusal);
+            return LoadOutcome::Failed;
+        }
+    } else {
+        CaseFileError failure;
+        file = ParseCaseFile(kind, text, &failure);
+        if (!file) {
+            prompts.error(failure.message);
+            return LoadOutcome::Failed;
+        }
     }
-    screen.setLastOpenedFile(*chosen);
-    std::string bytes;
-    std::string error;
-    if (!platform::readWholeFile(*chosen, bytes, &error)) {
-        prompts.error(error);
-        return LoadOutcome::Failed;
-    }
-    const Big5String text(std::move(bytes));
-    if (isEm103FileName(chosen->string())) {
-        return ImportEm103(screen, NormalizeLineBreaks(text)) ? LoadOutcome::Loaded : LoadOutcome::Failed;
-    }
-    CaseFileError failure;
-    const std::optional<CaseFile> file = ParseCaseFile(kind, text, &failure);
-    if (!file) {
-        prompts.error(failure.message);
-        return LoadOutcome::Failed;
+    clearForLoad(screen, kind);
+    if (em103) {
+        return ImportEm103(screen, document) ? LoadOutcome::Loaded : LoadOutcome::Failed;
     }
     ApplyCaseFile(screen, *file);
 
     // The cursor goes to column 0 of the last line, a move like any other: the
     // cell being left is checked first, and a failing cell ends the command there.
     // When the cursor is already there it leaves no cell, and nothing is checked.
+    const ProductWindowId windowId = MainScreen::windowOf(kind);
     ProductGrid& grid = screen.gridFor(kind);
     if (grid.dataRowCount() > 0 && (grid.col() != 0 || grid.row() != grid.dataRowCount())) {
         if (auto message = CheckCell(grid.kind(), grid.col(), grid.cell(grid.col(), grid.row()))) {
@@ -157,6 +174,33 @@ LoadOutcome LoadCase(MainScreen& screen) {
     screen.window(windowId).setEnabled(ProductButton::Last, false);
     screen.windowChanged(windowId);
     return LoadOutcome::Loaded;
+}
+
+}  // namespace
+
+LoadOutcome LoadCase(MainScreen& screen) {
+    const CaseKind kind = screen.currentKind();
+    UserPrompts& prompts = screen.prompts();
+    const std::optional<std::filesystem::path> chosen = prompts.chooseOpenFile(openDialogRequest(screen, kind));
+    if (!chosen) {
+        // Cancelling still clears the tab, as the command always has.
+        clearForLoad(screen, kind);
+        return LoadOutcome::Cancelled;
+    }
+    screen.setLastOpenedFile(*chosen);
+    try {
+        std::string bytes;
+        std::string error;
+        if (!platform::readWholeFile(*chosen, bytes, &error, kMaxCaseFileBytes)) {
+            prompts.error(error);
+            return LoadOutcome::Failed;
+        }
+        return placeCase(screen, kind, Big5String(std::move(bytes)), isEm103FileName(chosen->string()));
+    } catch (const std::bad_alloc&) {
+        // The command ends; the program and the other tabs go on.
+        prompts.error("記憶體不足,無法讀取檔案 " + chosen->string());
+        return LoadOutcome::Failed;
+    }
 }
 
 void RunLoadCommand(MainScreen& screen) {

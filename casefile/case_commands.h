@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "casefile/case_file.h"
 #include "model/case_kind.h"
 #include "model/user_prompts.h"
 
@@ -27,6 +29,20 @@ struct SaveOutcome {
 
     bool written() const { return kind == Written; }
 };
+
+/// The case file the save writes for a tab, or every reason the file cannot
+/// hold the case.
+struct PreparedCaseFile {
+    std::optional<CaseFile> file;
+    std::vector<std::string> refusals;  ///< UTF-8: header values first, then cells
+};
+
+/// The save's steps after its required-field check, shared with kvatool: values
+/// a case file cannot hold are refused (written, they would shift the lines or
+/// cells after them) and nothing changes; otherwise an Extension reason longer
+/// than 21 bytes is wrapped in its box at 22 characters a line, and the file is
+/// built from the tab.
+PreparedCaseFile PrepareCaseFile(MainScreen& screen, CaseKind kind);
 
 /// F4: checks the shown case, asks for the file name, writes the case file and
 /// stores the applicant.

@@ -3,6 +3,7 @@
 #include <limits>
 #include <span>
 
+#include "common/text_helpers.h"
 #include "model/controls.h"
 #include "model/main_screen.h"
 
@@ -185,12 +186,11 @@ Big5String asDeclarationBox(const Big5String& value) {
 }
 
 void applyNoticeNo(MainScreen& screen, CaseKind kind, const Big5String& line) {
-    const NoticeControls n = noticeControls(kind);
     const NoticeParts parts = splitNoticeNo(line);
-    screen.setText(n.part2, parts.part2);
-    screen.setText(n.part1a, parts.part1a);
-    screen.setText(n.part1b, parts.part1b);
-    screen.setText(n.part5, parts.part5);
+    screen.setText(kind, Field::NoticePart2, parts.part2);
+    screen.setText(kind, Field::NoticePart1a, parts.part1a);
+    screen.setText(kind, Field::NoticePart1b, parts.part1b);
+    screen.setText(kind, Field::NoticePart5, parts.part5);
 }
 
 // The reason is every line after its count, appended to the reason box, whose
@@ -224,28 +224,28 @@ void applyHeader(MainScreen& screen, CaseKind kind, const std::vector<Big5String
         if (line.onlyWhenSet && lineOf(*line.onlyWhenSet).bytes() != "1") {
             continue;
         }
-        const auto control = [&] { return *fieldControl(kind, line.field); };
+        const Field field = line.field;
         switch (line.coding) {
             case Coding::Text:
                 if (line.field == Field::AssembledProduct && screen.usage() == 4) {
                     // Clearing leaves the usage choice as it was but disables the
                     // assembled product; a file that chooses usage 4 again would
                     // otherwise leave its product in a disabled box.
-                    screen.setEnabled(control(), true);
-                    screen.setColour(control(), FieldColour::MustKeyIn);
+                    screen.setEnabled(kind, field, true);
+                    screen.setColour(kind, field, FieldColour::MustKeyIn);
                 }
-                screen.setText(control(), value);
+                screen.setText(kind, field, value);
                 break;
-            case Coding::Declaration: screen.setText(control(), asDeclarationBox(value)); break;
-            case Coding::Choice: screen.setItemIndex(control(), one ? 0 : 1); break;
+            case Coding::Declaration: screen.setText(kind, field, asDeclarationBox(value)); break;
+            case Coding::Choice: screen.setItemIndex(kind, field, one ? 0 : 1); break;
             case Coding::Code12:
-            case Coding::Flag: screen.setChecked(control(), one); break;
+            case Coding::Flag: screen.setChecked(kind, field, one); break;
             // Each flag other than "0" chooses its usage; a later one replaces an
             // earlier one, and when none does no usage stays chosen.
             case Coding::UsageFlag: screen.setChecked(usageButton(line.usage), value.bytes() != "0"); break;
             case Coding::UsageNumber: break;
             case Coding::NoticeNo: applyNoticeNo(screen, kind, value); break;
-            case Coding::ReasonLines: screen.setText(control(), reasonFrom(h, i + 1)); break;
+            case Coding::ReasonLines: screen.setText(kind, field, reasonFrom(h, i + 1)); break;
         }
     }
 }
@@ -276,6 +276,32 @@ std::vector<Big5String> SplitLines(const Big5String& text, bool lfcrIsOneBreak) 
     }
     return lines;
 }
+
+namespace {
+
+// The number of lines SplitLines finds, counting no further than `stop`.
+std::size_t countLines(std::string_view s, std::size_t stop) {
+    std::size_t lines = 0;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < s.size() && lines < stop) {
+        const char c = s[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        ++lines;
+        const bool pair = i + 1 < s.size() && ((c == '\r' && s[i + 1] == '\n') || (c == '\n' && s[i + 1] == '\r'));
+        i += pair ? 2 : 1;
+        start = i;
+    }
+    if (lines < stop && start < s.size()) {
+        ++lines;
+    }
+    return lines;
+}
+
+}  // namespace
 
 Big5String NormalizeLineBreaks(const Big5String& text) {
     std::string out;
@@ -409,11 +435,22 @@ CaseFile BuildCaseFile(const CaseRecord& record, const ProductGrid& grid) {
     return file;
 }
 
+std::string TooManyProductLinesMessage() {
+    return "檔案的產品資料超過 " + std::to_string(kMaxProductLines) + " 筆,無法讀取!!";
+}
+
 std::optional<CaseFile> ParseCaseFile(CaseKind kind, const Big5String& bytes, CaseFileError* error) {
     auto fail = [&](CaseFileError::Kind why, std::string message) -> std::optional<CaseFile> {
         if (error) *error = CaseFileError{why, std::move(message)};
         return std::nullopt;
     };
+    // The most lines a case file holds: its header (an Extension reason adds a
+    // line per line of the box, which holds kReasonLimit characters), the
+    // separator and the product lines.
+    constexpr std::size_t kMaxLines = 32 + kReasonLimit + 1 + static_cast<std::size_t>(kMaxProductLines);
+    if (countLines(bytes.bytes(), kMaxLines + 1) > kMaxLines) {
+        return fail(CaseFileError::TooManyLines, TooManyProductLinesMessage());
+    }
     std::vector<Big5String> lines = SplitLines(bytes);
     const CaseLayout& layout = layoutOf(kind);
     std::size_t separator = layout.header.size();
@@ -424,7 +461,7 @@ std::optional<CaseFile> ParseCaseFile(CaseKind kind, const Big5String& bytes, Ca
         const std::optional<long long> n = wholeNumber(lines[*at]);
         if (!n) {
             return fail(CaseFileError::LineCount, "檔案第" + std::to_string(*at + 1) + "行的 '" +
-                                                      big5::toUtf8(lines[*at]) + "' 不是有效的整數值,無法讀取!!");
+                                                      ExcerptForMessage(lines[*at]) + "' 不是有效的整數值,無法讀取!!");
         }
         // n counts the reason lines plus one; below 1 the separator would fall
         // inside the fixed header lines.
@@ -435,6 +472,9 @@ std::optional<CaseFile> ParseCaseFile(CaseKind kind, const Big5String& bytes, Ca
     }
     if (separator >= lines.size() || lines[separator].bytes() != kDetailSeparator) {
         return fail(CaseFileError::Layout, kFormatErrorMessage);
+    }
+    if (lines.size() - separator - 1 > static_cast<std::size_t>(kMaxProductLines)) {
+        return fail(CaseFileError::TooManyLines, TooManyProductLinesMessage());
     }
     CaseFile file;
     file.kind = kind;

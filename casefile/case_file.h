@@ -68,11 +68,16 @@ std::vector<Big5String> CaseHeaderLines(const CaseRecord& record);
 /// of `grid` (for Extension the write-off grid, columns 0 to 5).
 CaseFile BuildCaseFile(const CaseRecord& record, const ProductGrid& grid);
 
+/// The largest case file the load reads: the largest grid with cells at their
+/// limits takes a few MB; anything much larger is no case file.
+inline constexpr std::size_t kMaxCaseFileBytes = std::size_t{16} << 20;
+
 /// Why a file could not be read.
 struct CaseFileError {
     enum Kind {
-        Layout,     ///< the separator is not where the kind needs it
-        LineCount,  ///< Extension: line 9 is not a whole number
+        Layout,        ///< the separator is not where the kind needs it
+        LineCount,     ///< Extension: line 9 is not a whole number
+        TooManyLines,  ///< more product lines than a case holds (kMaxProductLines)
     } kind = Layout;
     std::string message;  ///< UTF-8, the program's own text
 };
@@ -80,8 +85,13 @@ struct CaseFileError {
 /// The format error's text.
 inline constexpr const char* kFormatErrorMessage = "檔案格式錯誤,無法讀取!!";
 
+/// The message for a file of more product lines than a case holds.
+std::string TooManyProductLinesMessage();
+
 /// Splits the bytes of a file into its lines and checks the separator's place.
-/// Nothing (and `error`) when the file is not a case file of `kind`.
+/// Nothing (and `error`) when the file is not a case file of `kind`, or holds
+/// more than kMaxProductLines product lines (counted before anything is split,
+/// so a file of millions of empty lines costs no memory).
 std::optional<CaseFile> ParseCaseFile(CaseKind kind, const Big5String& bytes, CaseFileError* error = nullptr);
 
 /// Puts a parsed file on the screen: the header fields of its kind through the

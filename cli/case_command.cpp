@@ -2,7 +2,7 @@
 // its kind saves.
 #include <ostream>
 
-#include "casefile/case_checks.h"
+#include "casefile/case_commands.h"
 #include "casefile/case_file.h"
 #include "cli/command.h"
 #include "cli/files.h"
@@ -13,14 +13,6 @@
 #include "xml/em103.h"
 
 namespace kva::cli {
-
-namespace {
-
-// The save command wraps a reason longer than 21 bytes at 22 characters a line.
-constexpr std::size_t kReasonUnwrappedMax = 21;
-constexpr int kReasonWrapWidth = 22;
-
-}  // namespace
 
 int runCase(const std::vector<std::string>& arguments, Streams& io) {
     std::optional<std::string> out;
@@ -51,22 +43,12 @@ int runCase(const std::vector<std::string>& arguments, Streams& io) {
         io.err << "kvatool: " << shownName(file) << ": " << kEm103FormatError << '\n';
         return kUnusable;
     }
+    // Prepared as the save prepares it: the same refusals, the same wrapping.
     const CaseKind kind = screen.currentKind();
-    if (kind == CaseKind::Extension) {
-        const Big5String& reason = screen.text(Control::Kv3Memo1);
-        if (reason.size() > kReasonUnwrappedMax) {
-            screen.setText(Control::Kv3Memo1, WrapLines(reason, kReasonWrapWidth));
-        }
-    }
-    // Values a case file cannot hold are refused, as the save refuses them:
-    // written, they would shift the lines or cells after them.
-    const CaseRecord record = screen.record(kind);
-    std::vector<std::string> problems = HeaderFormatFailures(record);
-    for (const CellFinding& f : CellFormatFailures(kind, screen.gridFor(kind))) {
-        problems.push_back(f.message);
-    }
-    if (!problems.empty()) {
+    const PreparedCaseFile prepared = PrepareCaseFile(screen, kind);
+    if (!prepared.file) {
         // One line, as every refusal: the first problem, and how many more there are.
+        const std::vector<std::string>& problems = prepared.refusals;
         io.err << "kvatool: " << shownName(file) << ": " << problems.front();
         if (problems.size() > 1) {
             io.err << " (+" << problems.size() - 1 << ")";
@@ -74,7 +56,7 @@ int runCase(const std::vector<std::string>& arguments, Streams& io) {
         io.err << '\n';
         return kUnusable;
     }
-    const Big5String caseFile = BuildCaseFile(record, screen.gridFor(kind)).bytes();
+    const Big5String caseFile = prepared.file->bytes();
 
     // A folder gets the document's name with the extension of its kind.
     std::string target = out.value_or("-");

@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <ostream>
 
 #include "cli/command.h"
@@ -85,7 +86,13 @@ int runTool(const std::vector<std::string>& args, Streams& io) {
         return finishRun(command->run({"--help"}, io), io, "kvatool");
     }
     if (const CommandInfo* command = findCommand(args[0])) {
-        return finishRun(command->run(std::vector<std::string>(args.begin() + 1, args.end()), io), io, "kvatool");
+        try {
+            return finishRun(command->run(std::vector<std::string>(args.begin() + 1, args.end()), io), io, "kvatool");
+        } catch (const std::bad_alloc&) {
+            // A command that runs out of memory ends with a message, not an abort.
+            io.err << "kvatool " << args[0] << ": out of memory\n";
+            return kUnusable;
+        }
     }
     io.err << "kvatool: unknown command \"" << args[0] << "\"; see kvatool --help\n";
     return kUnusable;

@@ -75,10 +75,20 @@ std::string shownName(const std::string& file) {
 
 bool readInput(const std::string& file, Streams& io, std::string& bytes, std::string& error) {
     if (!isStandardStream(file)) {
-        return platform::readWholeFile(file, bytes, &error);
+        return platform::readWholeFile(file, bytes, &error, kMaxCaseFileBytes);
     }
     std::istream& in = io.in ? *io.in : std::cin;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Standard input is read as a file would be: no more than a case file can be.
+    bytes.clear();
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        if (bytes.size() + static_cast<std::size_t>(in.gcount()) > kMaxCaseFileBytes) {
+            error =
+                "(standard input): more than " + platform::sizeText(kMaxCaseFileBytes) + ", no case file is this large";
+            return false;
+        }
+        bytes.append(buf, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) {
         error = "(standard input): cannot be read";
         return false;

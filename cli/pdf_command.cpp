@@ -96,7 +96,8 @@ int runPdf(const std::vector<std::string>& arguments, Streams& io) {
 
     GuiSession gui;
     const std::size_t shownBefore = loaded.prompts->shown.size();
-    const std::optional<print::Document> document = print::ComposePrintRun(*loaded.screen);
+    const std::optional<print::Document> document =
+        print::ComposePrintRun(*loaded.screen, render::PrintedTextMeasure());
     if (!document) {
         // The WriteOff lines could not be ordered; the reason was shown as an error.
         std::string reason = "the case cannot be printed";

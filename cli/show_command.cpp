@@ -7,6 +7,7 @@
 #include "cli/files.h"
 #include "cli/json_output.h"
 #include "cli/options.h"
+#include "common/text_helpers.h"
 #include "model/main_screen.h"
 
 namespace kva::cli {
@@ -122,14 +123,17 @@ void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& 
         switch (v.type) {
             case Value::Flag: out << (v.number ? "true" : "false"); break;
             case Value::Number: out << v.number; break;
-            case Value::Text:
-                // A reason of several lines: its further lines indented.
-                for (char c : v.text) {
-                    if (c == '\r') continue;
-                    out << c;
-                    if (c == '\n') out << "    ";
+            case Value::Text: {
+                // A reason of several lines: its further lines indented. Control
+                // characters from the file are shown escaped, never sent to the terminal.
+                std::string_view rest = v.text;
+                for (std::size_t brk; (brk = rest.find("\r\n")) != std::string_view::npos;) {
+                    out << EscapeControls(rest.substr(0, brk)) << "\n    ";
+                    rest.remove_prefix(brk + 2);
                 }
+                out << EscapeControls(rest);
                 break;
+            }
         }
         out << '\n';
     }
@@ -143,7 +147,7 @@ void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& 
     for (std::size_t r = 0; r < rows.size(); ++r) {
         out << "  " << (r + 1) << ": ";
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            out << (c > 0 ? " | " : "") << rows[r][c];
+            out << (c > 0 ? " | " : "") << EscapeControls(rows[r][c]);
         }
         out << '\n';
     }

@@ -2,7 +2,9 @@
 // The named shared memory block a framework window holds while it exists.
 // A POSIX shared memory object, or on Windows a section backed by the paging
 // file under the very name the launcher opens; readable and writable by its
-// owner only.
+// owner only. On POSIX systems the name is the launcher's name followed by the
+// user's id: each user has a block of their own, and no other user can take it
+// from them by creating the name first.
 // The window neither reads nor writes its contents.
 
 #include <cstddef>
@@ -20,11 +22,15 @@ public:
     SharedMemoryBlock(const SharedMemoryBlock&) = delete;
     SharedMemoryBlock& operator=(const SharedMemoryBlock&) = delete;
 
+    /// POSIX: the object's name as the system knows it for a user, "/" + name
+    /// + "." + the user's id.
+    static std::string systemNameFor(const std::string& name, unsigned long user);
+
     /// Creates the block, or opens it when another program of this user made
     /// it, and maps it for writing. On failure returns false with the error
     /// text the framework has always given ("Shared Memory Create File Mapping
-    /// Error." or "File Mapping Map View Error"); a block owned by another user
-    /// is refused like one that cannot be created.
+    /// Error." or "File Mapping Map View Error"); when the user's name is
+    /// already held by another user the text goes on to say so.
     bool open(const std::string& name = kSharedMemoryName, std::size_t size = kSharedMemorySize,
               std::string* error = nullptr);
     /// Unmaps and closes; false with "TFilemapping Unmapviewoffile error" or
@@ -34,8 +40,8 @@ public:
     bool isOpen() const { return data_ != nullptr; }
     std::size_t size() const { return size_; }
     void* data() const { return data_; }
-    /// The object's name as the system knows it (POSIX: "/" + name; Windows:
-    /// the name itself, in the session's namespace).
+    /// The object's name as the system knows it (POSIX: systemNameFor this
+    /// user; Windows: the name itself, in the session's namespace).
     const std::string& systemName() const { return systemName_; }
 
 private:

@@ -23,16 +23,9 @@ constexpr std::string_view kBasicInfo = "BasicInfo";
 constexpr std::string_view kTotal = "Total";
 constexpr std::string_view kEntryPrefix = "APPLY_DATA";
 
-// The five boxes of a kind, in the order the entry's keys are written and filled.
-struct ApplicantBoxes {
-    Control name, address, phone, id, contact;
-};
-
-ApplicantBoxes boxesOf(CaseKind kind) {
-    return {*fieldControl(kind, Field::ApplicantName), *fieldControl(kind, Field::ApplicantAddress),
-            *fieldControl(kind, Field::ApplicantPhone), *fieldControl(kind, Field::ApplicantId),
-            *fieldControl(kind, Field::ContactPerson)};
-}
+// The five fields an entry holds, in the order of its keys (kKeys).
+constexpr Field kApplicantFields[] = {Field::ApplicantName, Field::ApplicantAddress, Field::ApplicantPhone,
+                                      Field::ApplicantId, Field::ContactPerson};
 
 constexpr const char* kKeys[] = {"NAME", "ADDR", "TEL", "ID", "Connect"};
 
@@ -79,7 +72,7 @@ std::optional<long long> parseTotal(const std::optional<Big5String>& value) {
 }
 
 std::string badTotalMessage(const std::filesystem::path& path, const std::optional<Big5String>& value) {
-    return "申請人資料檔 " + path.string() + " 的 Total 值 '" + big5::toUtf8(value.value_or(Big5String())) +
+    return "申請人資料檔 " + path.string() + " 的 Total 值 '" + ExcerptForMessage(value.value_or(Big5String())) +
            "' 不是有效的整數值,無法使用申請人資料!!";
 }
 
@@ -176,13 +169,11 @@ bool ApplicantMemory::load(MainScreen& screen, CaseKind kind) const {
     if (*total == 0) {
         return true;
     }
-    const ApplicantBoxes boxes = boxesOf(kind);
-    const std::optional<long long> entry = findEntry(*ini, *total, screen.text(boxes.id));
+    const std::optional<long long> entry = findEntry(*ini, *total, screen.text(kind, Field::ApplicantId));
     if (!entry) {
         return true;
     }
     const std::string section = entrySection(*entry);
-    const Control order[] = {boxes.name, boxes.address, boxes.phone, boxes.id, boxes.contact};
     // Read all five first: filling the ID box may run the look-up again (it
     // does nothing, the ID being the same), and the values must come from this entry.
     Big5String values[5];
@@ -190,16 +181,17 @@ bool ApplicantMemory::load(MainScreen& screen, CaseKind kind) const {
         values[k] = ini->value(section, kKeys[k]).value_or(Big5String());
     }
     for (int k = 0; k < 5; ++k) {
-        screen.setText(order[k], values[k]);
+        screen.setText(kind, kApplicantFields[k], values[k]);
     }
     return true;
 }
 
 bool ApplicantMemory::save(MainScreen& screen, CaseKind kind) const {
-    const ApplicantBoxes boxes = boxesOf(kind);
-    const Big5String id = screen.text(boxes.id);
-    const Big5String values[5] = {trimmed(screen.text(boxes.name)), trimmed(screen.text(boxes.address)),
-                                  trimmed(screen.text(boxes.phone)), trimmed(id), trimmed(screen.text(boxes.contact))};
+    const Big5String id = screen.text(kind, Field::ApplicantId);
+    Big5String values[5];
+    for (int k = 0; k < 5; ++k) {
+        values[k] = trimmed(screen.text(kind, kApplicantFields[k]));
+    }
 
     std::error_code ec;
     if (path_.has_parent_path()) {

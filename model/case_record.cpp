@@ -12,49 +12,80 @@ Big5String CaseRecord::noticeNo() const {
     return out;
 }
 
+// Where each field of the record is kept; nothing for a field of another type.
+template <typename Record>
+auto CaseRecord::textSlot(Record& r, Field field) -> decltype(&r.applicantId) {
+    switch (field) {
+        case Field::ApplicantId: return &r.applicantId;
+        case Field::ApplicantName: return &r.applicantName;
+        case Field::ApplicantAddress: return &r.applicantAddress;
+        case Field::ApplicantPhone: return &r.applicantPhone;
+        case Field::ContactPerson: return &r.contactPerson;
+        case Field::AcceptingOffice: return &r.acceptingOffice;
+        case Field::ImportDeclarationNo: return &r.importDeclarationNo;
+        case Field::AttachOtherText: return &r.attachOtherText;
+        case Field::AssembledProduct: return &r.assembledProduct;
+        case Field::NoticeFixedCI: return &r.noticeParts[0];
+        case Field::NoticePart2: return &r.noticeParts[1];
+        case Field::NoticePart1a: return &r.noticeParts[2];
+        case Field::NoticeFixed01: return &r.noticeParts[3];
+        case Field::NoticePart1b: return &r.noticeParts[4];
+        case Field::NoticePart5: return &r.noticeParts[5];
+        case Field::WriteOffDocNo: return &r.writeOffDocNo;
+        case Field::ExtensionReason: return &r.extensionReason;
+        default: return nullptr;
+    }
+}
+
+template <typename Record>
+auto CaseRecord::itemSlot(Record& r, Field field) -> decltype(&r.idKind) {
+    switch (field) {
+        case Field::IdKind: return &r.idKind;
+        case Field::Origin: return &r.origin;
+        case Field::WriteOffDocKind: return &r.writeOffDocKind;
+        case Field::Usage: return &r.usage;
+        default: return nullptr;
+    }
+}
+
+template <typename Record>
+auto CaseRecord::flagSlot(Record& r, Field field) -> decltype(&r.attachOther) {
+    switch (field) {
+        case Field::AttachImportDeclaration: return &r.attachImportDeclaration;
+        case Field::AttachIdentityProof: return &r.attachIdentityProof;
+        case Field::AttachProductionPlan: return &r.attachProductionPlan;
+        case Field::AttachOther: return &r.attachOther;
+        case Field::SupplementaryInspection: return &r.supplementaryInspection;
+        default: return nullptr;
+    }
+}
+
 const Big5String& CaseRecord::text(Field field) const {
     static const Big5String none;
-    switch (field) {
-        case Field::ApplicantId: return applicantId;
-        case Field::ApplicantName: return applicantName;
-        case Field::ApplicantAddress: return applicantAddress;
-        case Field::ApplicantPhone: return applicantPhone;
-        case Field::ContactPerson: return contactPerson;
-        case Field::AcceptingOffice: return acceptingOffice;
-        case Field::ImportDeclarationNo: return importDeclarationNo;
-        case Field::AttachOtherText: return attachOtherText;
-        case Field::AssembledProduct: return assembledProduct;
-        case Field::NoticeFixedCI: return noticeParts[0];
-        case Field::NoticePart2: return noticeParts[1];
-        case Field::NoticePart1a: return noticeParts[2];
-        case Field::NoticeFixed01: return noticeParts[3];
-        case Field::NoticePart1b: return noticeParts[4];
-        case Field::NoticePart5: return noticeParts[5];
-        case Field::WriteOffDocNo: return writeOffDocNo;
-        case Field::ExtensionReason: return extensionReason;
-        default: return none;
-    }
+    const Big5String* slot = textSlot(*this, field);
+    return slot ? *slot : none;
 }
 
 int CaseRecord::item(Field field) const {
-    switch (field) {
-        case Field::IdKind: return idKind;
-        case Field::Origin: return origin;
-        case Field::WriteOffDocKind: return writeOffDocKind;
-        case Field::Usage: return usage;
-        default: return 0;
-    }
+    const int* slot = itemSlot(*this, field);
+    return slot ? *slot : 0;
 }
 
 bool CaseRecord::flag(Field field) const {
-    switch (field) {
-        case Field::AttachImportDeclaration: return attachImportDeclaration;
-        case Field::AttachIdentityProof: return attachIdentityProof;
-        case Field::AttachProductionPlan: return attachProductionPlan;
-        case Field::AttachOther: return attachOther;
-        case Field::SupplementaryInspection: return supplementaryInspection;
-        default: return false;
-    }
+    const bool* slot = flagSlot(*this, field);
+    return slot ? *slot : false;
+}
+
+void CaseRecord::setText(Field field, Big5String value) {
+    if (Big5String* slot = textSlot(*this, field)) *slot = std::move(value);
+}
+
+void CaseRecord::setItem(Field field, int value) {
+    if (int* slot = itemSlot(*this, field)) *slot = value;
+}
+
+void CaseRecord::setFlag(Field field, bool value) {
+    if (bool* slot = flagSlot(*this, field)) *slot = value;
 }
 
 std::array<std::string, 16> declarationPositions(const Big5String& value) {

@@ -44,6 +44,17 @@ struct CaseRecord {
     const Big5String& text(Field field) const;
     int item(Field field) const;
     bool flag(Field field) const;
+    void setText(Field field, Big5String value);
+    void setItem(Field field, int value);
+    void setFlag(Field field, bool value);
+
+private:
+    template <typename Record>
+    static auto textSlot(Record& r, Field field) -> decltype(&r.applicantId);
+    template <typename Record>
+    static auto itemSlot(Record& r, Field field) -> decltype(&r.idKind);
+    template <typename Record>
+    static auto flagSlot(Record& r, Field field) -> decltype(&r.attachOther);
 };
 
 /// The 16 positions of the declaration box from its value: a value fills the

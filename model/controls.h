@@ -7,6 +7,7 @@
 // the tests all speak of "Edit4" or "Kv2Edit12".
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "model/case_kind.h"
@@ -121,6 +122,7 @@ struct ControlInfo {
     const char* name;  ///< object name, as the window names the control
     ControlType type;
     CaseKind tab;
+    Field field;              ///< the record field the control holds on its tab
     int maxLength;            ///< start limit in bytes (characters for the mask); 0 = none
     FieldColour colour;       ///< start colour
     bool enabled;             ///< start state
@@ -130,14 +132,19 @@ struct ControlInfo {
 };
 
 const ControlInfo& controlInfo(Control c);
+/// The controls of a kind's tab, in table order.
+std::span<const ControlInfo> controlsOn(CaseKind kind);
 const char* controlName(Control c);
 std::optional<Control> controlFromName(std::string_view name);
 
-/// The control of a field on the tab of a kind; nothing when the kind has no such field.
+/// The control of a field on the tab of a kind (from the table); nothing when
+/// the kind has no such field. The usage answers with its first button.
 std::optional<Control> fieldControl(CaseKind kind, Field field);
 
 /// The six usage buttons, RadioButton1 .. RadioButton6.
 Control usageButton(int usage);
+/// The usage a button chooses (1..6); 0 for any other control.
+int usageOf(Control c);
 
 /// The four keyed parts of the notice number on a tab (Kv*n*Edit9, 10, 11, 12), in that order.
 struct NoticeControls {

@@ -12,33 +12,10 @@ namespace {
 constexpr int kBusinessNumberLength = 8;
 constexpr int kPersonalIdLength = 10;
 
-// The kind whose ID box or ID kind group `c` is, if it is one.
-std::optional<CaseKind> idBoxKind(Control c) {
-    for (CaseKind k : kAllKinds) {
-        if (fieldControl(k, Field::ApplicantId) == c) return k;
-    }
-    return std::nullopt;
-}
-
-std::optional<CaseKind> idKindGroupKind(Control c) {
-    for (CaseKind k : kAllKinds) {
-        if (fieldControl(k, Field::IdKind) == c) return k;
-    }
-    return std::nullopt;
-}
-
-std::optional<CaseKind> lastNoticePartKind(Control c) {
-    for (CaseKind k : {CaseKind::WriteOff, CaseKind::Extension, CaseKind::UseChange}) {
-        if (noticeControls(k).part5 == c) return k;
-    }
-    return std::nullopt;
-}
-
-int usageOf(Control c) {
-    for (int u = 1; u <= 6; ++u) {
-        if (usageButton(u) == c) return u;
-    }
-    return 0;
+// The kind on whose tab `c` holds `field`, if it does.
+std::optional<CaseKind> kindHolding(Control c, Field field) {
+    const ControlInfo& info = controlInfo(c);
+    return info.field == field ? std::optional<CaseKind>(info.tab) : std::nullopt;
 }
 
 int textLength(const MainScreen& screen, Control c) {
@@ -51,7 +28,7 @@ namespace entry_rules {
 
 void textChanged(MainScreen& screen, Control c) {
     // An ID keyed (or put) to its full length fetches the remembered applicant.
-    if (const std::optional<CaseKind> kind = idBoxKind(c)) {
+    if (const std::optional<CaseKind> kind = kindHolding(c, Field::ApplicantId)) {
         if (textLength(screen, c) == screen.state(c).maxLength) {
             LoadApplicant(screen, *kind);
         }
@@ -59,42 +36,42 @@ void textChanged(MainScreen& screen, Control c) {
 }
 
 void clicked(MainScreen& screen, Control c) {
-    if (const std::optional<CaseKind> kind = idKindGroupKind(c)) {
+    if (const std::optional<CaseKind> kind = kindHolding(c, Field::IdKind)) {
         // Text already in the box stays, even when longer than the new limit.
         const int length = screen.itemIndex(c) == 1 ? kPersonalIdLength : kBusinessNumberLength;
-        screen.setMaxLength(*fieldControl(*kind, Field::ApplicantId), length);
+        screen.setMaxLength(*kind, Field::ApplicantId, length);
         return;
     }
-    if (const int usage = usageOf(c); usage != 0) {
+    if (const std::optional<CaseKind> kind = kindHolding(c, Field::Usage)) {
         // Only usage 4 (processing or assembly, then export) names an assembled product.
-        if (usage == 4) {
-            screen.setEnabled(Control::Edit5, true);
-            screen.setColour(Control::Edit5, FieldColour::MustKeyIn);
+        if (usageOf(c) == 4) {
+            screen.setEnabled(*kind, Field::AssembledProduct, true);
+            screen.setColour(*kind, Field::AssembledProduct, FieldColour::MustKeyIn);
         } else {
-            screen.setText(Control::Edit5, Big5String());
-            screen.setEnabled(Control::Edit5, false);
-            screen.setColour(Control::Edit5, FieldColour::Menu);
+            screen.setText(*kind, Field::AssembledProduct, Big5String());
+            screen.setEnabled(*kind, Field::AssembledProduct, false);
+            screen.setColour(*kind, Field::AssembledProduct, FieldColour::Menu);
         }
         return;
     }
-    if (c == Control::CheckBox4 && !screen.checked(c)) {
-        screen.setText(Control::Edit6, Big5String());
+    if (const std::optional<CaseKind> kind = kindHolding(c, Field::AttachOther); kind && !screen.checked(c)) {
+        screen.setText(*kind, Field::AttachOtherText, Big5String());
     }
 }
 
 void focusLeft(MainScreen& screen, Control c) {
-    if (const std::optional<CaseKind> kind = idBoxKind(c)) {
+    if (const std::optional<CaseKind> kind = kindHolding(c, Field::ApplicantId)) {
         const int length = textLength(screen, c);
         if (length > 0 && length < screen.state(c).maxLength) {
-            const bool personal = screen.itemIndex(*fieldControl(*kind, Field::IdKind)) == 1;
+            const bool personal = screen.itemIndex(*kind, Field::IdKind) == 1;
             screen.prompts().error(personal ? "身份證號輸入長度不足!!" : "統一編號輸入長度不足!!");
         }
         return;
     }
-    if (const std::optional<CaseKind> kind = lastNoticePartKind(c)) {
-        const NoticeControls n = noticeControls(*kind);
-        if (textLength(screen, n.part2) < 2 || textLength(screen, n.part1a) < 1 || textLength(screen, n.part1b) < 1 ||
-            textLength(screen, n.part5) < 5) {
+    if (const std::optional<CaseKind> kind = kindHolding(c, Field::NoticePart5)) {
+        auto length = [&](Field f) { return static_cast<int>(screen.text(*kind, f).size()); };
+        if (length(Field::NoticePart2) < 2 || length(Field::NoticePart1a) < 1 || length(Field::NoticePart1b) < 1 ||
+            length(Field::NoticePart5) < 5) {
             screen.prompts().error("免驗通知單輸入長度不足!!");
         }
     }
@@ -103,47 +80,44 @@ void focusLeft(MainScreen& screen, Control c) {
 }  // namespace entry_rules
 
 void ClearScreen(MainScreen& screen, CaseKind kind) {
-    auto empty = [&](Control c) { screen.setText(c, Big5String()); };
+    auto empty = [&](Field f) {
+        if (fieldControl(kind, f)) screen.setText(kind, f, Big5String());
+    };
     switch (kind) {
         case CaseKind::Exemption:
-            for (Control c : {Control::Edit1, Control::Edit2, Control::Edit3, Control::Edit4, Control::Edit5,
-                              Control::MaskEdit1, Control::Kv1Connect, Control::Edit6}) {
-                empty(c);
+            for (Field f :
+                 {Field::ApplicantName, Field::ApplicantAddress, Field::ApplicantPhone, Field::ApplicantId,
+                  Field::AssembledProduct, Field::ImportDeclarationNo, Field::ContactPerson, Field::AttachOtherText}) {
+                empty(f);
             }
-            for (Control c : {Control::CheckBox1, Control::CheckBox2, Control::CheckBox3, Control::CheckBox4}) {
-                screen.setChecked(c, false);
+            for (Field f : {Field::AttachImportDeclaration, Field::AttachIdentityProof, Field::AttachProductionPlan,
+                            Field::AttachOther}) {
+                screen.setChecked(kind, f, false);
             }
             // Origin and the usage choice stay as they are.
-            screen.setMaxLength(Control::Edit4, kBusinessNumberLength);
-            screen.setColour(Control::Edit5, FieldColour::Menu);
-            screen.setEnabled(Control::Edit5, false);
-            screen.setItemIndex(Control::RadioGroup1, 0);
+            screen.setMaxLength(kind, Field::ApplicantId, kBusinessNumberLength);
+            screen.setColour(kind, Field::AssembledProduct, FieldColour::Menu);
+            screen.setEnabled(kind, Field::AssembledProduct, false);
+            screen.setItemIndex(kind, Field::IdKind, 0);
             break;
         case CaseKind::WriteOff:
         case CaseKind::Extension:
-        case CaseKind::UseChange: {
-            const NoticeControls n = noticeControls(kind);
+        case CaseKind::UseChange:
             for (Field f :
                  {Field::ApplicantName, Field::ApplicantId, Field::ApplicantAddress, Field::ApplicantPhone,
-                  Field::ImportDeclarationNo, Field::ContactPerson, Field::WriteOffDocNo, Field::ExtensionReason}) {
-                if (const std::optional<Control> c = fieldControl(kind, f)) {
-                    empty(*c);
-                }
+                  Field::ImportDeclarationNo, Field::ContactPerson, Field::WriteOffDocNo, Field::ExtensionReason,
+                  Field::NoticePart2, Field::NoticePart1a, Field::NoticePart1b, Field::NoticePart5}) {
+                empty(f);
             }
-            for (Control c : {n.part2, n.part1a, n.part1b, n.part5}) {
-                empty(c);
+            if (fieldControl(kind, Field::SupplementaryInspection)) {
+                screen.setChecked(kind, Field::SupplementaryInspection, false);
             }
-            if (kind == CaseKind::UseChange) {
-                screen.setChecked(Control::CheckBox8, false);
-            }
-            const Control id = *fieldControl(kind, Field::ApplicantId);
-            screen.setMaxLength(id, kBusinessNumberLength);
-            screen.setItemIndex(*fieldControl(kind, Field::IdKind), 0);
-            if (kind == CaseKind::WriteOff) {
-                screen.setItemIndex(Control::Kv2RadioGroup2, 0);
+            screen.setMaxLength(kind, Field::ApplicantId, kBusinessNumberLength);
+            screen.setItemIndex(kind, Field::IdKind, 0);
+            if (fieldControl(kind, Field::WriteOffDocKind)) {
+                screen.setItemIndex(kind, Field::WriteOffDocKind, 0);
             }
             break;
-        }
     }
     // The kind's grid (the write-off grid for Extension too) back to its header
     // and one empty line; its window can no longer delete.

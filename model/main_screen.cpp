@@ -127,35 +127,21 @@ ProductWindowId MainScreen::windowOf(CaseKind kind) {
 CaseRecord MainScreen::record(CaseKind kind) const {
     CaseRecord r;
     r.kind = kind;
-    auto textOf = [&](Field f) { return text(*fieldControl(kind, f)); };
-    r.idKind = itemIndex(*fieldControl(kind, Field::IdKind));
-    r.applicantId = textOf(Field::ApplicantId);
-    r.applicantName = textOf(Field::ApplicantName);
-    r.applicantAddress = textOf(Field::ApplicantAddress);
-    r.applicantPhone = textOf(Field::ApplicantPhone);
-    r.contactPerson = textOf(Field::ContactPerson);
-    r.acceptingOffice = textOf(Field::AcceptingOffice);
-    r.importDeclarationNo = textOf(Field::ImportDeclarationNo);
-    if (kind == CaseKind::Exemption) {
-        r.origin = itemIndex(Control::Kv1RadioGroup);
-        r.attachImportDeclaration = checked(Control::CheckBox1);
-        r.attachIdentityProof = checked(Control::CheckBox2);
-        r.attachProductionPlan = checked(Control::CheckBox3);
-        r.attachOther = checked(Control::CheckBox4);
-        r.attachOtherText = text(Control::Edit6);
-        r.usage = usage();
-        r.assembledProduct = text(Control::Edit5);
-        return r;
-    }
-    const NoticeControls n = noticeControls(kind);
-    r.noticeParts = {text(n.fixedCI), text(n.part2), text(n.part1a), text(n.fixed01), text(n.part1b), text(n.part5)};
-    if (kind == CaseKind::WriteOff) {
-        r.writeOffDocKind = itemIndex(Control::Kv2RadioGroup2);
-        r.writeOffDocNo = text(Control::Kv2Edit3);
-    } else if (kind == CaseKind::Extension) {
-        r.extensionReason = text(Control::Kv3Memo1);
-    } else {
-        r.supplementaryInspection = checked(Control::CheckBox8);
+    for (const ControlInfo& info : controlsOn(kind)) {
+        const Control c = info.control;
+        switch (info.type) {
+            case ControlType::Edit:
+            case ControlType::MaskEdit:
+            case ControlType::Memo: r.setText(info.field, text(c)); break;
+            case ControlType::RadioGroup: r.setItem(info.field, itemIndex(c)); break;
+            case ControlType::CheckBox: r.setFlag(info.field, checked(c)); break;
+            case ControlType::RadioButton:
+                // The first usage chosen is the usage.
+                if (r.item(info.field) == 0 && checked(c)) {
+                    r.setItem(info.field, usageOf(c));
+                }
+                break;
+        }
     }
     return r;
 }

@@ -5,7 +5,7 @@
 // The screen is the data. Commands (clear, save, load, import, print, export)
 // read and write this model; the window (app/ui) shows it and forwards what the
 // user does. Changing a control through the setters below has the same effects
-// as the user changing it: the entry rules (app/entry_rules.h) run from here.
+// as the user changing it: the entry rules (model/entry_rules.h) run from here.
 
 #include <array>
 #include <functional>
@@ -38,7 +38,6 @@ public:
     UserPrompts& prompts() { return *prompts_; }
     void setPrompts(UserPrompts& prompts) { prompts_ = &prompts; }
     ApplicantMemory* memory() { return memory_; }
-    void setMemory(ApplicantMemory* memory) { memory_ = memory; }
 
     // The tab shown; every command acts on its kind.
     CaseKind currentKind() const { return currentKind_; }
@@ -61,6 +60,19 @@ public:
     void setMaxLength(Control c, int bytes);
     void setEnabled(Control c, bool enabled);
     void setColour(Control c, FieldColour colour);
+
+    // The same by field: the control that holds `field` on the tab of `kind`
+    // (the kind must have the field).
+    static Control control(CaseKind kind, Field field) { return fieldControl(kind, field).value(); }
+    const Big5String& text(CaseKind kind, Field field) const { return text(control(kind, field)); }
+    void setText(CaseKind kind, Field field, Big5String value) { setText(control(kind, field), std::move(value)); }
+    int itemIndex(CaseKind kind, Field field) const { return itemIndex(control(kind, field)); }
+    void setItemIndex(CaseKind kind, Field field, int index) { setItemIndex(control(kind, field), index); }
+    bool checked(CaseKind kind, Field field) const { return checked(control(kind, field)); }
+    void setChecked(CaseKind kind, Field field, bool on) { setChecked(control(kind, field), on); }
+    void setMaxLength(CaseKind kind, Field field, int bytes) { setMaxLength(control(kind, field), bytes); }
+    void setEnabled(CaseKind kind, Field field, bool on) { setEnabled(control(kind, field), on); }
+    void setColour(CaseKind kind, Field field, FieldColour colour) { setColour(control(kind, field), colour); }
 
     /// The chosen usage of the Exemption tab: 0 none, 1..6.
     int usage() const;

@@ -16,9 +16,26 @@ namespace kva {
 
 enum class GridKind { ExemptionProducts, WriteOffProducts, UseChangeProducts };
 
+/// The most product lines a case holds: far beyond the 120 lines the
+/// attachment pages list, and the bound that keeps a loaded file from filling
+/// memory with rows (the load and the XML import refuse more).
+inline constexpr int kMaxProductLines = 9999;
+
+/// What a cell of a column must hold besides its length.
+enum class CellFormat {
+    Any,
+    WholeNumber,        ///< a whole number, or blanks only
+    DecimalNumber,      ///< a decimal number, or nothing
+    ExportDeclaration,  ///< nothing, or "/" at positions 3, 6, 10 and 15 (counted from 1)
+};
+
 struct GridColumn {
     const char* headerUtf8;  ///< the header text, as shown
     int widthPx;             ///< column width at 96 DPI
+    std::size_t maxBytes;    ///< the longest cell the column takes
+    const char* tooLong;     ///< the message (UTF-8) for a longer one
+    CellFormat format = CellFormat::Any;
+    const char* badFormat = nullptr;  ///< the message for a cell not in the format
 };
 
 /// The columns of a grid, left to right.
@@ -70,16 +87,34 @@ public:
     /// Called after every change of cells, rows or cursor, so a view can follow.
     void setChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
+    /// What a view of the grid is told of each change, precisely, in the order
+    /// item views expect: rows (data rows, counted from 1) before they come or
+    /// go and after, the whole grid before and after it is replaced, cells
+    /// after they changed. A cursor move alone is none of these.
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        virtual void rowsAboutToBeInserted(int first, int last) = 0;
+        virtual void rowsInserted() = 0;
+        virtual void rowsAboutToBeRemoved(int first, int last) = 0;
+        virtual void rowsRemoved() = 0;
+        virtual void aboutToBeReplaced() = 0;
+        virtual void replaced() = 0;
+        virtual void cellsChanged(int firstRow, int lastRow, int firstCol, int lastCol) = 0;
+    };
+    /// One observer at a time; null to stop.
+    void setObserver(Observer* observer) { observer_ = observer; }
+
     /// Holds the change notifications back while it lives and sends one at its
     /// end when anything changed, so a command filling many rows does not make
-    /// a view rebuild itself for each cell.
+    /// a view rebuild itself for each cell: the observer hears of one replacement
+    /// when rows came or went, else of one range of cells.
     class Batch {
     public:
         explicit Batch(ProductGrid& grid) : grid_(grid) { ++grid_.batchDepth_; }
         ~Batch() {
-            if (--grid_.batchDepth_ == 0 && grid_.batchChanged_) {
-                grid_.batchChanged_ = false;
-                grid_.changed();
+            if (--grid_.batchDepth_ == 0) {
+                grid_.endBatch();
             }
         }
         Batch(const Batch&) = delete;
@@ -89,9 +124,27 @@ public:
         ProductGrid& grid_;
     };
 
+    /// The empty-row sweep in one pass (see RemoveEmptyRows).
+    void removeEmptyRows();
+
 private:
+    struct CellRange {
+        int firstRow = 0, lastRow = -1, firstCol = 0, lastCol = -1;
+        bool empty() const { return lastRow < firstRow; }
+        void add(int row, int col);
+        void add(const CellRange& other);
+    };
+
+    enum class RowChange { Insert, Remove, Replace };
+
     void changed();
+    void endBatch();
     void clampCursor();
+    // The observer's notifications around a change of rows (first and last
+    // unused for a replacement), and after a change of cells.
+    void beforeRows(RowChange change, int first = 0, int last = 0);
+    void afterRows(RowChange change);
+    void afterCells(const CellRange& range);
 
     GridKind kind_;
     int columns_;
@@ -99,8 +152,11 @@ private:
     int col_ = 0;
     int row_ = 1;
     std::function<void()> listener_;
+    Observer* observer_ = nullptr;
     int batchDepth_ = 0;
     bool batchChanged_ = false;
+    bool batchReplaced_ = false;  ///< the observer was told of a replacement
+    CellRange batchCells_;
 };
 
 /// The rule of a column: nothing when the text passes, else the message (UTF-8)

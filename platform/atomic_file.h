@@ -41,6 +41,12 @@ inline constexpr std::size_t kDefaultReadLimit = std::size_t{1} << 30;
 bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error = nullptr,
                    std::size_t maxBytes = kDefaultReadLimit);
 
+/// The last `maxBytes` bytes of a regular file (the whole file when it is no
+/// larger), opened as readWholeFile does; `whole` tells which. False with
+/// `error` on failure.
+bool readFileTail(const std::filesystem::path& path, std::size_t maxBytes, std::string& bytes, bool& whole,
+                  std::string* error = nullptr);
+
 /// "16 MiB", "1 GiB", "512 KiB", or bytes: a limit as messages state it.
 std::string sizeText(std::size_t bytes);
 

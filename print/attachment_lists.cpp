@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <stdexcept>
 
 #include "common/text_helpers.h"
+#include "common/text_order.h"
 #include "model/main_screen.h"
 
 namespace kva::print {
@@ -146,20 +148,6 @@ std::optional<Big5String> wholeNumberText(const Big5String& text) {
     return Big5String((negative ? "-" : "") + s.substr(firstNonZero));
 }
 
-// Letters compare without regard to case. Only single-byte characters are
-// folded: the second byte of a Chinese character may look like a letter.
-std::string foldedKey(const Big5String& key) {
-    std::string out = key.bytes();
-    for (std::size_t i = 0; i < key.size();) {
-        const std::size_t len = big5::charLengthAt(key, i);
-        if (len == 1 && out[i] >= 'A' && out[i] <= 'Z') {
-            out[i] = static_cast<char>(out[i] - 'A' + 'a');
-        }
-        i += len;
-    }
-    return out;
-}
-
 }  // namespace
 
 AttachmentFamily attachmentFamily(CaseKind kind) {
@@ -188,34 +176,63 @@ std::vector<Big5String> attachmentEntry(CaseKind kind, const ProductGrid::Row& c
     return {};
 }
 
-void FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind) {
+int FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind, const TextMeasure& measure) {
     if (kind == CaseKind::Extension) {
-        return;
+        return 0;
     }
     const AttachmentFamily family = attachmentFamily(kind);
     const ProductGrid& grid = screen.gridFor(kind);
     const int n = grid.dataRowCount();
     const int per = entriesPerPage(kind);
-    const int used = attachmentPagesUsed(kind, n);
     const bool supplementary = kind == CaseKind::UseChange && screen.record(kind).supplementaryInspection;
-    const int total = std::max(pages.attachmentPageCount(family), used);
-    for (int k = 0; k < total; ++k) {
+    for (int k = 0; k < pages.attachmentPageCount(family); ++k) {
         Page& page = pages.attachmentPage(family, k);
         if (family == AttachmentFamily::DB) {
             setDbHeadings(page, k, kind, supplementary);
         }
         page.clearList(kListArea);
-        if (k >= used) {
-            continue;
-        }
-        for (int row = k * per + 1; row <= std::min(n, (k + 1) * per); ++row) {
-            const std::vector<Big5String> lines = attachmentEntry(kind, grid.dataRow(row), k);
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                // The last line is the underscore rule: cut at the edge, never wrapped.
-                page.appendLine(kListArea, lines[i], i + 1 < lines.size());
-            }
-        }
     }
+    if (n < 2) {
+        return 0;
+    }
+    int k = 0;
+    int entries = 0;
+    std::size_t linesUsed = 0;
+    for (int row = 1; row <= n; ++row) {
+        Page* page = &pages.attachmentPage(family, k);
+        std::vector<Big5String> lines = attachmentEntry(kind, grid.dataRow(row), k);
+        const FieldDef& area = page->field(kListArea);
+        const auto capacity = static_cast<std::size_t>(linesThatFit(area.height, area.font));
+        auto printed = [&](const std::vector<Big5String>& entry) {
+            std::size_t count = 0;
+            for (std::size_t i = 0; i < entry.size(); ++i) {
+                count += printedLineCount(BoxLine{entry[i], i + 1 < entry.size()}, area.font, area.width, measure);
+            }
+            return count;
+        };
+        std::size_t needed = printed(lines);
+        if (entries > 0 && (entries == per || linesUsed + needed > capacity)) {
+            // The next page, made when past the built-in ones; the entry is made
+            // again for it (the separator's length goes with the page).
+            ++k;
+            page = &pages.attachmentPage(family, k);
+            if (family == AttachmentFamily::DB) {
+                setDbHeadings(*page, k, kind, supplementary);
+            }
+            page->clearList(kListArea);
+            lines = attachmentEntry(kind, grid.dataRow(row), k);
+            needed = printed(lines);
+            entries = 0;
+            linesUsed = 0;
+        }
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            // The last line is the underscore rule: cut at the edge, never wrapped.
+            page->appendLine(kListArea, lines[i], i + 1 < lines.size());
+        }
+        ++entries;
+        linesUsed += needed;
+    }
+    return k + 1;
 }
 
 bool SortWriteOffLines(MainScreen& screen) {
@@ -226,6 +243,7 @@ bool SortWriteOffLines(MainScreen& screen) {
     };
     std::vector<Ordered> ordered;
     std::vector<ProductGrid::Row> withoutItem;
+    const TextOrder order;
     const Big5String stars = Big5String::ascii("***");
     const Big5String bar = Big5String::ascii("|");
     for (int r = 1; r <= grid.dataRowCount(); ++r) {
@@ -248,7 +266,7 @@ bool SortWriteOffLines(MainScreen& screen) {
             key += (cell.empty() ? stars : cell) + bar;
         }
         row[0] = *number;
-        ordered.push_back(Ordered{foldedKey(key), std::move(row)});
+        ordered.push_back(Ordered{order.sortKey(key), std::move(row)});
     }
     std::stable_sort(ordered.begin(), ordered.end(), [](const Ordered& a, const Ordered& b) { return a.key < b.key; });
     int r = 1;

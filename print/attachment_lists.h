@@ -13,6 +13,7 @@
 #include "model/case_kind.h"
 #include "model/product_grid.h"
 #include "print/page_set.h"
+#include "print/text_wrap.h"
 
 namespace kva {
 class MainScreen;
@@ -27,9 +28,8 @@ AttachmentFamily attachmentFamily(CaseKind kind);
 /// Entries per page: 10 (Exemption, WriteOff) or 9 (UseChange).
 int entriesPerPage(CaseKind kind);
 
-/// Pages used for n product lines: none below two lines, else one page per
-/// started group of entries. Lists longer than the built-in pages go on over
-/// further pages, so no line is left off the printout.
+/// Pages used for n product lines when every page holds its full number of
+/// entries: none below two lines, else one page per started group of entries.
 int attachmentPagesUsed(CaseKind kind, int n);
 
 /// The list lines of one product line on page `pageIndex` (from 0) of its
@@ -42,11 +42,19 @@ std::vector<Big5String> attachmentEntry(CaseKind kind, const ProductGrid::Row& c
 /// is cleared; the used ones get their entries in grid order) and, on the DB
 /// pages, the headings of the kind. For WriteOff, order the lines first
 /// (SortWriteOffLines).
-void FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind);
+///
+/// A page takes at most its number of entries, and only entries whose printed
+/// lines (as `measure` breaks them) all fit below those before: an entry that
+/// does not fit goes whole on the next page. Lists longer than the built-in
+/// pages go on over further pages, so no line is left off the printout.
+/// Returns the number of pages used.
+int FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind,
+                        const TextMeasure& measure = CellWidthMeasure());
 
 /// Orders the rows of the WriteOff grid by item number (as a number of up to
 /// three digits), then by 商品列號, 品名, 出口報單, 其他核銷文件號碼, 核銷項次 and
-/// 核銷數量, comparing letters without regard to case. Each ordered row's item
+/// 核銷數量, as text of the Traditional Chinese (Taiwan) locale without regard to
+/// letter case; rows whose keys are equal keep their order. Each ordered row's item
 /// is written back as its whole number ("012" becomes "12"). Rows whose item is
 /// empty keep their order and follow the ordered rows.
 ///

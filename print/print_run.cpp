@@ -6,36 +6,36 @@
 
 namespace kva::print {
 
-std::vector<const Page*> printRunPages(PageSet& pages, CaseKind kind, int n) {
+std::vector<const Page*> printRunPages(PageSet& pages, CaseKind kind, int attachmentPages) {
     std::vector<const Page*> out{&pages.formPage(kind)};
-    const int used = attachmentPagesUsed(kind, n);
     const AttachmentFamily family = attachmentFamily(kind);
-    for (int k = 0; k < used; ++k) {
+    for (int k = 0; k < attachmentPages; ++k) {
         out.push_back(&pages.attachmentPage(family, k));
     }
     return out;
 }
 
-std::optional<Document> ComposePrintRun(MainScreen& screen, PageSet& pages) {
+std::optional<Document> ComposePrintRun(MainScreen& screen, PageSet& pages, const TextMeasure& measure) {
     const CaseKind kind = screen.currentKind();
     FillFormPage(pages, screen, kind);
     const int n = kind == CaseKind::Extension ? 0 : screen.gridFor(kind).dataRowCount();
+    int attachmentPages = 0;
     if (n >= 2) {
         if (kind == CaseKind::WriteOff && !SortWriteOffLines(screen)) {
             return std::nullopt;
         }
-        FillAttachmentPages(pages, screen, kind);
+        attachmentPages = FillAttachmentPages(pages, screen, kind, measure);
     }
     Document doc;
-    for (const Page* page : printRunPages(pages, kind, n)) {
+    for (const Page* page : printRunPages(pages, kind, attachmentPages)) {
         doc.pages.push_back(page->compose());
     }
     return doc;
 }
 
-std::optional<Document> ComposePrintRun(MainScreen& screen) {
+std::optional<Document> ComposePrintRun(MainScreen& screen, const TextMeasure& measure) {
     PageSet pages;
-    return ComposePrintRun(screen, pages);
+    return ComposePrintRun(screen, pages, measure);
 }
 
 }  // namespace kva::print

@@ -9,6 +9,7 @@
 #include "model/case_kind.h"
 #include "print/document.h"
 #include "print/page_set.h"
+#include "print/text_wrap.h"
 
 namespace kva {
 class MainScreen;
@@ -16,17 +17,20 @@ class MainScreen;
 
 namespace kva::print {
 
-/// The pages a print of `kind` with n product lines appends, in order: the
-/// form page, then the used attachment pages (none below two lines).
-std::vector<const Page*> printRunPages(PageSet& pages, CaseKind kind, int n);
+/// The pages a print of `kind` appends, in order: the form page, then the first
+/// `attachmentPages` pages of its attachment family.
+std::vector<const Page*> printRunPages(PageSet& pages, CaseKind kind, int attachmentPages);
 
 /// Fills the form page of the shown kind and, with two or more product lines,
 /// its attachment pages (WriteOff lines are ordered first, and the grid keeps
 /// that order), then composes the sheets. Nothing when the WriteOff lines
 /// cannot be ordered: the message has been shown and the grid is unchanged.
-std::optional<Document> ComposePrintRun(MainScreen& screen, PageSet& pages);
+/// `measure` gives the widths the lines print with (the painter's fonts, for a
+/// print that is drawn).
+std::optional<Document> ComposePrintRun(MainScreen& screen, PageSet& pages,
+                                        const TextMeasure& measure = CellWidthMeasure());
 
 /// The same with a page set of its own, for a one-off print.
-std::optional<Document> ComposePrintRun(MainScreen& screen);
+std::optional<Document> ComposePrintRun(MainScreen& screen, const TextMeasure& measure = CellWidthMeasure());
 
 }  // namespace kva::print

@@ -8,6 +8,7 @@
 // the elements are spread over lines.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "common/big5.h"
@@ -39,6 +40,11 @@ std::string MessageSerialOf(const LocalDateTime& t);
 /// whether the document was placed. Line breaks in `text` are CR LF, as the
 /// load command reads files.
 bool ImportEm103(MainScreen& screen, const Big5String& text);
+
+/// Why ImportEm103 would refuse the text, before anything is placed: the
+/// format error, or more product groups than a case holds (kMaxProductLines);
+/// nothing when it would place it.
+std::optional<std::string> Em103Refusal(const Big5String& text);
 
 /// The export folder ("C:\VEXA\VEXAOffline\Medium" on Windows): under what
 /// stands for drive C: here (platform::driveC()). The load command's open

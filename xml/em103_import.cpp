@@ -224,10 +224,30 @@ void readProducts(ProductGrid& grid, const TextView& doc, std::span<const Produc
 
 }  // namespace
 
-bool ImportEm103(MainScreen& screen, const Big5String& text) {
+std::optional<std::string> Em103Refusal(const Big5String& text) {
     const TextView doc(text.bytes(), 0, text.size());
     if (doc.find(em103::tag(Element::KindCode).start, 0) == std::string::npos) {
-        screen.prompts().error(kEm103FormatError);
+        return std::string(kEm103FormatError);
+    }
+    const std::string kindCode = doc.characterAfter(Element::KindCode).bytes();
+    if (kindCode != "1" && kindCode != "2" && kindCode != "3") {
+        return std::string(kEm103FormatError);
+    }
+    // Each "<報單項次>" begins a product line.
+    const Big5String& itemStart = em103::tag(Element::ItemNo).start;
+    int groups = 0;
+    for (std::size_t at = text.find(itemStart); at != std::string::npos; at = text.find(itemStart, at + 1)) {
+        if (++groups > kMaxProductLines) {
+            return "檔案的產品資料超過 " + std::to_string(kMaxProductLines) + " 筆,無法讀取!!";
+        }
+    }
+    return std::nullopt;
+}
+
+bool ImportEm103(MainScreen& screen, const Big5String& text) {
+    const TextView doc(text.bytes(), 0, text.size());
+    if (const std::optional<std::string> refusal = Em103Refusal(text)) {
+        screen.prompts().error(*refusal);
         return false;
     }
 
@@ -257,14 +277,14 @@ bool ImportEm103(MainScreen& screen, const Big5String& text) {
     }
 
     screen.showTab(kind);
-    auto set = [&](Field f, const Big5String& value) { screen.setText(*fieldControl(kind, f), value); };
+    auto set = [&](Field f, const Big5String& value) { screen.setText(kind, f, value); };
     // The masked box takes the characters without separators and puts them
     // back into its positions, letters in upper case.
     const Big5String declaration = declarationValue(declarationPositions(importDeclaration));
 
     if (kind == CaseKind::Exemption) {
         set(Field::ApplicantId, applicantId);
-        screen.setItemIndex(Control::RadioGroup1, idKind);
+        screen.setItemIndex(kind, Field::IdKind, idKind);
         set(Field::ApplicantName, name);
         set(Field::ApplicantAddress, address);
         set(Field::ApplicantPhone, phone);
@@ -272,16 +292,16 @@ bool ImportEm103(MainScreen& screen, const Big5String& text) {
         set(Field::AcceptingOffice, acceptingOffice);
         // Any other origin code leaves the origin as it is.
         if (originCode.bytes() == "1") {
-            screen.setItemIndex(Control::Kv1RadioGroup, 0);
+            screen.setItemIndex(kind, Field::Origin, 0);
         } else if (originCode.bytes() == "2") {
-            screen.setItemIndex(Control::Kv1RadioGroup, 1);
+            screen.setItemIndex(kind, Field::Origin, 1);
         }
         set(Field::ImportDeclarationNo, declaration);
-        screen.setChecked(Control::CheckBox2, doc.value(Element::IdentityProof, 0).bytes() == "Y");
-        screen.setChecked(Control::CheckBox3, doc.value(Element::ProductionPlan, 0).bytes() == "Y");
-        screen.setChecked(Control::CheckBox4, doc.value(Element::Other, 0).bytes() == "Y");
+        screen.setChecked(kind, Field::AttachIdentityProof, doc.value(Element::IdentityProof, 0).bytes() == "Y");
+        screen.setChecked(kind, Field::AttachProductionPlan, doc.value(Element::ProductionPlan, 0).bytes() == "Y");
+        screen.setChecked(kind, Field::AttachOther, doc.value(Element::Other, 0).bytes() == "Y");
         set(Field::AttachOtherText, doc.value(Element::OtherText, 0));
-        screen.setChecked(Control::CheckBox1, holdsVisibleCharacter(importDeclaration));
+        screen.setChecked(kind, Field::AttachImportDeclaration, holdsVisibleCharacter(importDeclaration));
         for (int u = 1; u <= 6; ++u) {
             screen.setChecked(usageButton(u), false);
         }
@@ -301,7 +321,7 @@ bool ImportEm103(MainScreen& screen, const Big5String& text) {
     set(Field::NoticePart1b, noticeSlice(notice, 8, 8));
     set(Field::NoticePart5, noticeSlice(notice, 9, 13));
     set(Field::ApplicantId, applicantId);
-    screen.setItemIndex(*fieldControl(kind, Field::IdKind), idKind);
+    screen.setItemIndex(kind, Field::IdKind, idKind);
     set(Field::ApplicantName, name);
     set(Field::ApplicantAddress, address);
     set(Field::ApplicantPhone, phone);
@@ -311,7 +331,7 @@ bool ImportEm103(MainScreen& screen, const Big5String& text) {
     if (kind == CaseKind::Extension) {
         set(Field::ExtensionReason, doc.value(Element::ExtensionReason, 0));
     } else {
-        screen.setChecked(Control::CheckBox8, doc.value(Element::Supplementary, 0).bytes() == "Y");
+        screen.setChecked(kind, Field::SupplementaryInspection, doc.value(Element::Supplementary, 0).bytes() == "Y");
     }
     readProducts(screen.gridFor(kind), doc, kSixColumns);
     return true;

@@ -44,10 +44,26 @@ constexpr BuiltIn kReadOnlyButtons[] = {
     {"tbbNext", "下筆F8"},       {"tbbCancel", "取消F2"},        {"tbbClose", "結束F12"},
 };
 
+QString& titleOfTheApplication() {
+    static QString title;
+    return title;
+}
+
 }  // namespace
 
+QString applicationTitle() {
+    const QString& title = titleOfTheApplication();
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+void setApplicationTitle(const QString& title) {
+    titleOfTheApplication() = title;
+}
+
 BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
-    : QMainWindow(parent), params_(StartParameters::fromArguments(options.arguments)) {
+    : QMainWindow(parent),
+      params_(StartParameters::fromArguments(options.arguments)),
+      recoveryFile_(options.recoveryFile) {
     // Window creation parameters: the log is trimmed, and with six or more
     // parameters the start line is written.
     const std::filesystem::path program =
@@ -119,7 +135,15 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
         }
     }
     if (!params_.p(7).empty()) {
-        QGuiApplication::setApplicationDisplayName(utf8(params_.p(7)));
+        setApplicationTitle(utf8(params_.p(7)));
+    }
+    if (params_.logging()) {
+        // P6 names the window class: on X11 the class part of WM_CLASS, which
+        // Qt takes from the application name when the first window is made.
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(utf8(params_.windowClassName()));
+        create();
+        QCoreApplication::setApplicationName(name);
     }
     const std::optional<platform::IniFile> config =
         platform::IniFile::read(platform::windowsDirectory() / "VEXACFG.ini");

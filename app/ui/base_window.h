@@ -6,6 +6,7 @@
 // block, the server list and the "WM_SETAP" requests of other programs.
 
 #include <QMainWindow>
+#include <QString>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,7 +14,6 @@
 
 #include "app/base_services.h"
 #include "framework/shared_memory.h"
-#include "framework/style_set.h"
 
 #include <QFrame>
 class QLabel;
@@ -25,6 +25,12 @@ class SetApChannel;
 
 namespace kva::ui {
 
+/// The application title (P7 when given, else the program's name): the title
+/// of the program's own message boxes. Kept apart from Qt's display name, which
+/// Qt would append to every window caption.
+QString applicationTitle();
+void setApplicationTitle(const QString& title);
+
 struct BaseWindowOptions {
     /// The command line as given (program first), without the options the
     /// program itself takes out (such as --quit-after-first-paint).
@@ -33,6 +39,9 @@ struct BaseWindowOptions {
     std::filesystem::path programFile;
     /// Listen for "WM_SETAP" requests (tests of the window switch it off).
     bool listenSetAp = true;
+    /// The recovery file of keyed work (the program's is in the per-user
+    /// state folder); empty: no recovery file is written or offered.
+    std::filesystem::path recoveryFile;
 };
 
 class BaseWindow : public QMainWindow {
@@ -45,8 +54,8 @@ public:
     const ActionLog& actionLog() const { return *log_; }
     bool readOnly() const { return params_.readOnly(); }
     const std::vector<Big5String>& servers() const { return servers_; }
+    const std::filesystem::path& recoveryFile() const { return recoveryFile_; }
     const framework::SharedMemoryBlock& sharedMemory() const { return sharedMemory_; }
-    const framework::StyleSet& styleSet() const { return styles_; }
     framework::ui::CommandBar* commandBar() const { return nav_; }
     QWidget* clientPanel() const { return panMain_; }
     /// The socket "WM_SETAP" requests reach this window on; empty when not listening.
@@ -71,8 +80,8 @@ protected:
 
 private:
     StartParameters params_;
+    std::filesystem::path recoveryFile_;
     std::unique_ptr<ActionLog> log_;
-    framework::StyleSet styles_;
     framework::SharedMemoryBlock sharedMemory_;
     std::vector<Big5String> servers_;
     framework::ui::CommandBar* nav_ = nullptr;

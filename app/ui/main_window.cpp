@@ -4,17 +4,27 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QSettings>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 #include <typeinfo>
@@ -23,19 +33,24 @@
 #endif
 
 #include "app/field_colours.h"
+#include "app/recovery_file.h"
 #include "app/ui/about_box.h"
 #include "casefile/case_commands.h"
 #include "common/clock.h"
+#include "common/ui/big5_qt.h"
 #include "framework/ui/command_bar.h"
 #include "framework/ui/fonts.h"
 #include "framework/ui/input_method.h"
 #include "framework/ui/page_control.h"
 #include "framework/ui/painted_icons.h"
 #include "model/applicant_memory.h"
+#include "model/case_kind.h"
 #include "model/entry_rules.h"
 #include "model/main_screen.h"
 #include "model/unsaved_changes.h"
+#include "platform/atomic_file.h"
 #include "print/ui/print_command.h"
+#include "products/ui/product_grid_view.h"
 #include "products/ui/product_windows.h"
 #include "xml/em103.h"
 
@@ -45,10 +60,6 @@ namespace fw = framework::ui;
 using C = Control;
 
 namespace {
-
-QString fromBig5(const Big5String& text) {
-    return QString::fromStdU16String(big5::toUtf16(text));
-}
 
 QString utf8(const char* s) {
     return QString::fromUtf8(s);
@@ -66,6 +77,38 @@ std::string errorClassName(const std::exception& e) {
     }
 #endif
     return raw;
+}
+
+// The load command's open dialog answered with a file named beforehand (the
+// command line, a drop, the recent files); every other question goes on to the user.
+class GivenFile : public UserPrompts {
+public:
+    GivenFile(UserPrompts& inner, std::filesystem::path file) : inner_(inner), file_(std::move(file)) {}
+
+    void error(const std::string& m) override { inner_.error(m); }
+    void notice(const std::string& m) override { inner_.notice(m); }
+    void information(const std::string& t, const std::string& m) override { inner_.information(t, m); }
+    Answer askYesNoCancel(const std::string& m) override { return inner_.askYesNoCancel(m); }
+    bool askYesNo(const std::string& m) override { return inner_.askYesNo(m); }
+    std::optional<std::filesystem::path> chooseOpenFile(const FileDialogRequest&) override { return file_; }
+    std::optional<std::filesystem::path> chooseSaveFile(const FileDialogRequest& r) override {
+        return inner_.chooseSaveFile(r);
+    }
+
+private:
+    UserPrompts& inner_;
+    std::filesystem::path file_;
+};
+
+constexpr int kRecentFileCount = 8;
+constexpr int kRecoveryDelayMs = 3000;
+
+QSettings userSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva"));
+}
+
+QString pathText(const std::filesystem::path& p) {
+    return QFile::decodeName(QByteArray::fromStdString(p.string()));
 }
 
 // The commands of the bar, left to right.
@@ -135,7 +178,24 @@ MainWindow::MainWindow(MainScreen& screen, BaseWindowOptions options, QWidget* p
     fw::setBackground(this, framework::kButtonFace);
     buildCommandBar();
 
-    pages_ = new fw::PageControl(clientPanel());
+    // The form keeps its design size: centred in a larger window, scrolled
+    // in a smaller one (a small or scaled screen).
+    auto* scroll = new QScrollArea(clientPanel());
+    scroll->setObjectName(QStringLiteral("FormScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(false);
+    scroll->setAlignment(Qt::AlignCenter);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* form = new QWidget(scroll);
+    form->setObjectName(QStringLiteral("FormArea"));
+    form->setFixedSize(8 + 777 + 8, 8 + 489 + 8);
+    scroll->setWidget(form);
+    form->setAutoFillBackground(false);
+    auto* panelLayout = new QVBoxLayout(clientPanel());
+    panelLayout->setContentsMargins(1, 1, 1, 1);
+    panelLayout->addWidget(scroll);
+    pages_ = new fw::PageControl(form);
     pages_->setObjectName(QStringLiteral("HpageControl1"));
     pages_->setGeometry(8, 8, 777, 489);
     // The shown tab's controls now; the other tabs' right after the first paint.
@@ -166,7 +226,13 @@ MainWindow::MainWindow(MainScreen& screen, BaseWindowOptions options, QWidget* p
         } else {
             refresh(c);
         }
+        scheduleRecovery();
     });
+    recoveryTimer_ = new QTimer(this);
+    recoveryTimer_->setSingleShot(true);
+    recoveryTimer_->setInterval(kRecoveryDelayMs);
+    connect(recoveryTimer_, &QTimer::timeout, this, &MainWindow::updateRecovery);
+    setAcceptDrops(true);
 
     // The secondary windows follow the screen once they exist.
     screen_.setWindowListener([this](ProductWindowId id) {
@@ -199,6 +265,25 @@ MainWindow::MainWindow(MainScreen& screen, BaseWindowOptions options, QWidget* p
             }
         });
     }
+
+    // Keys for what the tab order does not visit: Alt+P the shown tab's
+    // product window, Alt+R the reason memo of the extension tab.
+    auto* products = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_P), this);
+    products->setObjectName(QStringLiteral("ProductsShortcut"));
+    connect(products, &QShortcut::activated, this, [this] {
+        const CaseKind kind = screen_.currentKind();
+        if (hotKeysActive() && kind != CaseKind::Extension) {
+            openProducts(kind);
+        }
+    });
+    auto* reason = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_R), this);
+    reason->setObjectName(QStringLiteral("ReasonShortcut"));
+    connect(reason, &QShortcut::activated, this, [this] {
+        if (hotKeysActive() && screen_.currentKind() == CaseKind::Extension) {
+            finishStartup();
+            widget(C::Kv3Memo1)->setFocus(Qt::ShortcutFocusReason);
+        }
+    });
 
     refreshAll();
     showShownTab();
@@ -238,7 +323,120 @@ void MainWindow::finishStartup() {
     for (ProductDialog* d : {formDetail_, newDetail_}) {
         connect(d, &ProductDialog::refused, this,
                 [this, d](const QString& detail) { refused(d, Refusal::NotBig5, detail); });
+        for (GridKind g : {GridKind::ExemptionProducts, GridKind::WriteOffProducts, GridKind::UseChangeProducts}) {
+            if (ProductGridView* v = d->view(g)) {
+                QAbstractItemModel* m = v->model();
+                connect(m, &QAbstractItemModel::dataChanged, this, &MainWindow::scheduleRecovery);
+                connect(m, &QAbstractItemModel::rowsInserted, this, &MainWindow::scheduleRecovery);
+                connect(m, &QAbstractItemModel::rowsRemoved, this, &MainWindow::scheduleRecovery);
+                connect(m, &QAbstractItemModel::modelReset, this, &MainWindow::scheduleRecovery);
+                connect(m, &QAbstractItemModel::layoutChanged, this, &MainWindow::scheduleRecovery);
+            }
+        }
     }
+}
+
+void MainWindow::afterStartup() {
+    finishStartup();
+    offerRecovery();
+    if (!startFile_.empty()) {
+        const std::filesystem::path file = std::exchange(startFile_, {});
+        openFile(file);
+    }
+    emit ready();
+}
+
+void MainWindow::offerRecovery() {
+    if (recoveryOffered_ || recoveryFile().empty()) {
+        return;
+    }
+    recoveryOffered_ = true;
+    std::string bytes;
+    std::error_code ec;
+    if (!std::filesystem::exists(recoveryFile(), ec) || !platform::readWholeFile(recoveryFile(), bytes)) {
+        return;
+    }
+    const std::optional<Recovery> recovery = parseRecovery(bytes);
+    if (!recovery || recovery->tabs.empty()) {
+        std::filesystem::remove(recoveryFile(), ec);
+        return;
+    }
+    if (!screen_.prompts().askYesNo(kRecoveryQuestion)) {
+        std::filesystem::remove(recoveryFile(), ec);
+        return;
+    }
+    runCommand("FORM_KVA", [this, &recovery] {
+        // Put back, not saved: the tabs stay unsaved changes until the user saves them.
+        restoreRecovery(screen_, *recovery);
+    });
+    updateRecovery();
+}
+
+void MainWindow::scheduleRecovery() {
+    if (!recoveryFile().empty() && !closing_ && !recoveryTimer_->isActive()) {
+        recoveryTimer_->start();
+    }
+}
+
+void MainWindow::updateRecovery() {
+    recoveryTimer_->stop();
+    if (recoveryFile().empty() || !recoveryOffered_) {
+        return;  // never over a file not yet offered
+    }
+    std::vector<CaseKind> dirty;
+    for (CaseKind k : kAllKinds) {
+        if (unsaved_->isDirty(k)) {
+            dirty.push_back(k);
+        }
+    }
+    std::string error;
+    if (!storeRecovery(recoveryFile(), captureRecovery(screen_, dirty), &error)) {
+        showMessage(QString::fromUtf8("無法寫入復原檔：%1").arg(QString::fromStdString(error)));
+    }
+}
+
+QStringList MainWindow::recentFiles() {
+    return userSettings().value(QStringLiteral("recentFiles")).toStringList();
+}
+
+void MainWindow::rememberFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    const QString path = pathText(ec ? file : absolute);
+    QStringList list = recentFiles();
+    list.removeAll(path);
+    list.prepend(path);
+    while (list.size() > kRecentFileCount) {
+        list.removeLast();
+    }
+    QSettings settings = userSettings();
+    settings.setValue(QStringLiteral("recentFiles"), list);
+    settings.setValue(QStringLiteral("lastFolder"), pathText((ec ? file : absolute).parent_path()));
+}
+
+void MainWindow::buildRecentMenu() {
+    auto* load = commandBar()->findChild<QToolButton*>(QStringLiteral("SpeedButton2"));
+    auto* menu = new QMenu(load);
+    menu->setObjectName(QStringLiteral("RecentFiles"));
+    menu->setFont(fw::designFont(fw::kPMingLiU, 16));
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        const QStringList files = recentFiles();
+        if (files.isEmpty()) {
+            menu->addAction(QString::fromUtf8("（沒有最近使用的檔案）"))->setEnabled(false);
+        }
+        int n = 0;
+        for (const QString& f : files) {
+            ++n;
+            QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(n).arg(f));
+            connect(a, &QAction::triggered, this,
+                    [this, f] { openFile(std::filesystem::path(QFile::encodeName(f).toStdString())); });
+        }
+    });
+    // A click loads through the dialog; holding the button down shows the recent files.
+    load->setMenu(menu);
+    load->setPopupMode(QToolButton::DelayedPopup);
+    load->setToolTip(QString::fromUtf8("讀取磁碟片 F5（按住不放：最近使用的檔案）"));
 }
 
 void MainWindow::buildCommandBar() {
@@ -265,6 +463,7 @@ void MainWindow::buildCommandBar() {
     QToolButton* exportButton = button("SpeedButton48");
     connect(exportButton, &QToolButton::clicked, this, &MainWindow::SpeedButton48Click);
     exportButton->hide();
+    buildRecentMenu();
 }
 
 QWidget* MainWindow::makeControl(Control c, QWidget* parent, QRect place) {
@@ -334,6 +533,39 @@ static void widenToFit(QLineEdit* box, const QString& sample) {
         }
     }
     box->resize(after.size());
+}
+
+// Names each input of a tab after the label left of it on its line, so a
+// screen reader announces it; the label's accelerator-free buddy is the input.
+static void nameAfterLabels(QWidget* page) {
+    const QList<QLabel*> labels = page->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* w : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QLabel*>(w) || !w->accessibleName().isEmpty() ||
+            !(qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QGroupBox*>(w))) {
+            continue;
+        }
+        const QRect g = w->geometry();
+        // The nearest label on the line to the left; else the one just above.
+        QLabel* best = nullptr;
+        for (QLabel* l : labels) {
+            const QRect lg = l->geometry();
+            const bool left = lg.left() < g.left() && lg.top() < g.bottom() && lg.bottom() > g.top();
+            if (left && (!best || lg.left() > best->geometry().left())) {
+                best = l;
+            }
+        }
+        for (QLabel* l : labels) {
+            const QRect lg = l->geometry();
+            const bool above = lg.bottom() <= g.top() + 4 && g.top() - lg.bottom() < 30 && lg.left() <= g.left() + 8;
+            if (!best && above) {
+                best = l;
+            }
+        }
+        if (best) {
+            w->setAccessibleName(best->text().trimmed());
+            best->setBuddy(w);
+        }
+    }
 }
 
 // The widest ten-character ID: one letter and nine digits.
@@ -441,10 +673,11 @@ void MainWindow::buildExemptionTab(QWidget* page) {
         text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         text->setFont(fw::designFont(fw::kMingLiU, 16));
         fw::setTextColour(text, framework::kGrey);
-        makeControl(usageButton(u), usage, QRect(place.button, QSize(17, 17)));
+        QWidget* button = makeControl(usageButton(u), usage, QRect(place.button, QSize(17, 17)));
+        button->setAccessibleName(QString::fromUtf8("用途%1：").arg(u) + text->text().simplified());
     }
-    makeControl(C::Edit5, usage, {365, 108, 121, 24});
-    makeControl(C::RadioButton6, usage, {560, 116, 17, 17});
+    makeControl(C::Edit5, usage, {365, 108, 121, 24})->setAccessibleName(QString::fromUtf8("組裝於"));
+    makeControl(C::RadioButton6, usage, {560, 116, 17, 17})->setAccessibleName(QString::fromUtf8("原件復退運"));
 
     auto* products = new QToolButton(page);
     products->setObjectName(QStringLiteral("SpeedButton7"));
@@ -470,6 +703,12 @@ void MainWindow::buildExemptionTab(QWidget* page) {
         setTabOrder(order[i - 1], order[i]);
     }
     widenToFit(static_cast<QLineEdit*>(widget(C::MaskEdit1)), QStringLiteral("__-__-___-____-_____"));
+    widget(C::RadioGroup1)->setAccessibleName(QString::fromUtf8("統一編號或身分證號"));
+    widget(C::Edit4)->setAccessibleName(QString::fromUtf8("統一編號或身分證號"));
+    widget(C::Edit6)->setAccessibleName(QString::fromUtf8("其他檢附文件"));
+    nameAfterLabels(page);
+    products->setToolTip(QString::fromUtf8("產品資料 (Alt+P)"));
+    products->setAccessibleName(QString::fromUtf8("產品資料"));
 }
 
 void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
@@ -513,6 +752,8 @@ void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setGeometry(place);
+        b->setToolTip(QString::fromUtf8("產品資料 (Alt+P)"));
+        b->setAccessibleName(QString::fromUtf8("產品資料"));
         connect(b, &QToolButton::clicked, this, [this, kind] { openProducts(kind); });
         return b;
     };
@@ -543,6 +784,7 @@ void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
             label(page, "展延原因 ", 99, 248);
             QWidget* memo = box(C::Kv3Memo1, {104, 273}, 472, 128);
             memo->setFocusPolicy(Qt::ClickFocus);  // no tab stop: Tab types a tab character in it
+            memo->setToolTip(QString::fromUtf8("展延原因 (Alt+R 進入，Ctrl+Tab 離開)"));
             productButton("Kv3SpeedButton", {433, 213, 137, 26})->hide();
             for (Field f : {Field::ApplicantId, Field::ApplicantName, Field::ApplicantAddress, Field::ContactPerson,
                             Field::ApplicantPhone, Field::ImportDeclarationNo}) {
@@ -574,6 +816,13 @@ void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
                QStringLiteral("__-__-___-____-_____"));
     auto* id = static_cast<QLineEdit*>(widget(field(Field::ApplicantId)));
     widenToFit(id, widestId(id->fontMetrics()));
+    widget(idKind)->setAccessibleName(QString::fromUtf8("統一編號或身分證號"));
+    id->setAccessibleName(QString::fromUtf8("統一編號或身分證號"));
+    const Control parts[] = {n.fixedCI, n.part2, n.part1a, n.fixed01, n.part1b, n.part5};
+    for (int i = 0; i < 6; ++i) {
+        widget(parts[i])->setAccessibleName(QString::fromUtf8("同意免驗通知單 第%1段").arg(i + 1));
+    }
+    nameAfterLabels(page);
 }
 
 void MainWindow::connectControl(Control c) {
@@ -665,7 +914,7 @@ void MainWindow::refresh(Control c) {
         case ControlType::Edit: {
             auto* e = static_cast<FieldEdit*>(w);
             e->big5Validator()->setMaxBytes(s.maxLength);
-            const QString text = fromBig5(s.text);
+            const QString text = big5::toQString(s.text);
             if (e->text() != text) {
                 e->showText(text);
             }
@@ -682,7 +931,7 @@ void MainWindow::refresh(Control c) {
         case ControlType::Memo: {
             auto* m = static_cast<ReasonMemo*>(w);
             m->setMaxBytes(s.maxLength);
-            const QString text = fromBig5(s.text);
+            const QString text = big5::toQString(s.text);
             if (m->caseText() != text) {
                 m->showCaseText(text);
             }
@@ -768,6 +1017,26 @@ void MainWindow::SpeedButton2Click() {
     runCommand("SpeedButton2", [this] { loadCase(); });
 }
 
+void MainWindow::openFile(const std::filesystem::path& file) {
+    runCommand("SpeedButton2", [this, &file] {
+        if (!isEm103FileName(file.string())) {
+            if (const std::optional<CaseKind> kind = kindFromFileName(file.filename().string())) {
+                screen_.showTab(*kind);
+            }
+        }
+        UserPrompts& prompts = screen_.prompts();
+        GivenFile given(prompts, file);
+        screen_.setPrompts(given);
+        try {
+            loadCase();
+        } catch (...) {
+            screen_.setPrompts(prompts);
+            throw;
+        }
+        screen_.setPrompts(prompts);
+    });
+}
+
 void MainWindow::SpeedButton3Click() {
     runCommand("SpeedButton3", [this] { saveShownCase(); });
 }
@@ -790,17 +1059,26 @@ void MainWindow::SpeedButton48Click() {
 
 void MainWindow::clearShownCase() {
     unsaved_->replaceShown([this] { ClearScreen(screen_, screen_.currentKind()); });
+    updateRecovery();
 }
 
 void MainWindow::loadCase() {
-    unsaved_->replaceShown([this] { RunLoadCommand(screen_); });
+    LoadOutcome outcome = LoadOutcome::Cancelled;
+    unsaved_->replaceShown([this, &outcome] { outcome = LoadCase(screen_); });
+    if (outcome == LoadOutcome::Loaded && !screen_.lastOpenedFile().empty()) {
+        rememberFile(screen_.lastOpenedFile());
+    }
+    updateRecovery();
 }
 
 void MainWindow::saveShownCase() {
     const CaseKind kind = screen_.currentKind();
-    if (RunSaveCommand(screen_).written()) {
+    const SaveOutcome outcome = RunSaveCommand(screen_);
+    if (outcome.written()) {
         unsaved_->markClean(kind);
+        rememberFile(outcome.path);
     }
+    updateRecovery();
 }
 
 void MainWindow::printShownCase() {
@@ -839,11 +1117,17 @@ void MainWindow::openProducts(CaseKind tab) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Every way out (the exit command, the close box, a "WM_SETAP" request)
     // comes here, and so through the one question about unsaved cases.
-    if (unsaved_->anyDirty() && !screen_.prompts().askYesNo("資料尚未儲存,確定結束？")) {
+    if (!endingSession_ && unsaved_->anyDirty() && !screen_.prompts().askYesNo("資料尚未儲存,確定結束？")) {
         event->ignore();
         return;
     }
     closing_ = true;
+    recoveryTimer_->stop();
+    if (!recoveryFile().empty() && !endingSession_) {
+        // The user chose to end: nothing is kept for the next start.
+        std::error_code ec;
+        std::filesystem::remove(recoveryFile(), ec);
+    }
     // The Exemption applicant is stored at every close; a memory file that
     // cannot be used is reported by the store and never keeps the program open.
     try {
@@ -853,10 +1137,43 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void MainWindow::endSession() {
+    if (endingSession_) {
+        return;
+    }
+    endingSession_ = true;
+    // No question can be asked now: what is unsaved goes to the recovery file.
+    recoveryOffered_ = true;
+    updateRecovery();
+    closing_ = true;
+    try {
+        SaveApplicant(screen_, CaseKind::Exemption);
+    } catch (const std::exception&) {
+    }
+    emit sessionEnded();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile() && hotKeysActive()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) {
+        event->acceptProposedAction();
+        const std::filesystem::path file(QFile::encodeName(urls.front().toLocalFile()).toStdString());
+        // Loaded once the drop is over, so the source program is not kept waiting.
+        QTimer::singleShot(0, this, [this, file] { openFile(file); });
+    }
+}
+
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::Paint && !painted_) {
         painted_ = true;
-        QTimer::singleShot(0, this, &MainWindow::finishStartup);
+        QTimer::singleShot(0, this, &MainWindow::afterStartup);
     }
     return BaseWindow::event(event);
 }

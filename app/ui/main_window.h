@@ -6,7 +6,9 @@
 // what the user does to the screen, whose setters run the entry rules.
 
 #include <QString>
+#include <QStringList>
 #include <array>
+#include <filesystem>
 #include <memory>
 
 #include "app/ui/base_window.h"
@@ -14,6 +16,7 @@
 #include "model/controls.h"
 
 class QAbstractButton;
+class QTimer;
 class QShortcut;
 class QToolButton;
 
@@ -49,6 +52,32 @@ public:
     /// and the help and product windows. Runs right after the first paint, or
     /// earlier when something needs them; once.
     void finishStartup();
+    /// A file to load once the window is up (`kva FILE`), as the load command would.
+    void openAtStart(const std::filesystem::path& file) { startFile_ = file; }
+    /// Loads a case file or EM103 document as the load command does, on the tab
+    /// its extension names (an EM103 document picks its own).
+    void openFile(const std::filesystem::path& file);
+    /// The recovery file now: the tabs with unsaved changes, or removed when none has any.
+    void updateRecovery();
+    /// At start: offers a recovery file left by a run that did not close, and
+    /// puts it back when the user agrees. Runs once, after the first paint.
+    void offerRecovery();
+    /// The last files loaded or saved, newest first (at most eight).
+    static QStringList recentFiles();
+
+public slots:
+    /// The session ends (log-out, SIGTERM, SIGHUP): the closing steps without a
+    /// question, the keyed work kept in the recovery file, then the program ends.
+    void endSession();
+
+signals:
+    /// Start-up is over: every window built, the recovery file offered, the
+    /// file given at start loaded.
+    void ready();
+    /// The closing steps of an ending session are done; the program ends now.
+    void sessionEnded();
+
+public:
     const UnsavedChanges& unsavedChanges() const { return *unsaved_; }
     /// The last refusal of an input the user was told about.
     const QString& lastRefusal() const { return lastRefusal_; }
@@ -66,6 +95,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     void showError(const std::string& message) override;
@@ -92,6 +123,10 @@ private:
     /// Runs a command; an error no command handled goes to the error report.
     template <typename F>
     void runCommand(const char* sender, F&& command);
+    void afterStartup();
+    void scheduleRecovery();
+    void rememberFile(const std::filesystem::path& file);
+    void buildRecentMenu();
 
     MainScreen& screen_;
     std::array<QWidget*, kControlCount> widgets_{};
@@ -107,6 +142,10 @@ private:
     bool shown_ = false;
     bool painted_ = false;
     bool finished_ = false;
+    bool endingSession_ = false;
+    bool recoveryOffered_ = false;
+    std::filesystem::path startFile_;
+    QTimer* recoveryTimer_ = nullptr;
 };
 
 }  // namespace kva::ui

@@ -1,11 +1,16 @@
 #include "app/ui/widget_prompts.h"
 
+#include "app/ui/base_window.h"
+#include "framework/ui/fonts.h"
+#include "platform/paths.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 
 namespace kva::ui {
 
@@ -30,11 +35,6 @@ QString anyCase(const QString& pattern) {
         }
     }
     return out;
-}
-
-QString applicationTitle() {
-    const QString title = QGuiApplication::applicationDisplayName();
-    return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
 
 // The buttons in the program's language.
@@ -66,6 +66,8 @@ QWidget* ownerFor(QWidget* fallback) {
 int run(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
     QMessageBox box(icon, title, text, buttons, ownerFor(parent));
+    // The window's Chinese face at the size of its fields.
+    box.setFont(framework::ui::designFont(framework::ui::kPMingLiU, 16));
     box.setDefaultButton(defaultButton);
     nameButtons(box);
     return box.exec();
@@ -122,14 +124,33 @@ std::optional<std::filesystem::path> WidgetPrompts::chooseFile(const FileDialogR
     dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The save command asks about replacing a file itself, in its own words.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     // The filter shows its description ("KVA Files [*.KVA]"); the pattern behind it ignores letter case.
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setNameFilters(qtNameFilters(request.filter));
+    QStringList filters = qtNameFilters(request.filter);
+    QString folder = request.initialDirectory.empty() ? QString() : pathText(request.initialDirectory);
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva"));
+    if (!save) {
+        // A file of another kind can be chosen too; the load command then
+        // says that it is not a case file of the tab's kind.
+        filters << qtNameFilters("所有案件檔 [*.KVA;*.KVW;*.KVE;*.KVU;*.XML]|*.KVA;*.KVW;*.KVE;*.KVU;*.XML")
+                << QString::fromUtf8("所有檔案 (*)");
+        // The folder of the last load or save; else the one asked for; else
+        // where the save dialog starts.
+        const QString last = settings.value(QStringLiteral("lastFolder")).toString();
+        if (!last.isEmpty() && QFileInfo(last).isDir()) {
+            folder = last;
+        } else if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+            folder = pathText(platform::driveC());
+        }
+    }
+    dialog.setNameFilters(filters);
     if (!request.defaultExtension.empty()) {
         dialog.setDefaultSuffix(utf8(request.defaultExtension));
     }
-    if (!request.initialDirectory.empty()) {
-        dialog.setDirectory(pathText(request.initialDirectory));
+    if (!folder.isEmpty()) {
+        dialog.setDirectory(folder);
     }
     if (!request.fileName.empty()) {
         dialog.selectFile(utf8(request.fileName));
@@ -146,6 +167,7 @@ std::optional<std::filesystem::path> WidgetPrompts::chooseFile(const FileDialogR
                 QMessageBox::Ok, QMessageBox::Ok);
             continue;
         }
+        settings.setValue(QStringLiteral("lastFolder"), QFileInfo(chosen).absolutePath());
         return std::filesystem::path(QFile::encodeName(chosen).toStdString());
     }
 }

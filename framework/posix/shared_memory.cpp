@@ -17,19 +17,32 @@ void setError(std::string* error, const char* text) {
     }
 }
 
+// The refusal of a name that another user holds, saying whose it is.
+void setTakenError(std::string* error, const std::string& systemName, uid_t holder) {
+    if (error) {
+        *error = "Shared Memory Create File Mapping Error. 共用記憶體 " + systemName + " 已被其他使用者 (uid " +
+                 std::to_string(holder) + ") 佔用";
+    }
+}
+
 }  // namespace
 
 SharedMemoryBlock::~SharedMemoryBlock() {
     release();
 }
 
+std::string SharedMemoryBlock::systemNameFor(const std::string& name, unsigned long user) {
+    // POSIX names are one path component after the leading slash.
+    std::string system = "/";
+    for (char c : name) {
+        system += (c == '/') ? '_' : c;
+    }
+    return system + "." + std::to_string(user);
+}
+
 bool SharedMemoryBlock::open(const std::string& name, std::size_t size, std::string* error) {
     release();
-    // POSIX names are one path component after the leading slash.
-    systemName_ = "/";
-    for (char c : name) {
-        systemName_ += (c == '/') ? '_' : c;
-    }
+    systemName_ = systemNameFor(name, ::geteuid());
     const mode_t ownerOnly = S_IRUSR | S_IWUSR;
     int fd = ::shm_open(systemName_.c_str(), O_RDWR | O_CREAT | O_EXCL, ownerOnly);
     bool created = fd >= 0;
@@ -37,15 +50,30 @@ bool SharedMemoryBlock::open(const std::string& name, std::size_t size, std::str
         fd = ::shm_open(systemName_.c_str(), O_RDWR, 0);
     }
     if (fd < 0) {
+        const int err = errno;
         setError(error, "Shared Memory Create File Mapping Error.");
+        // Refused although the name exists: another user made it first. Linux
+        // shows the objects under /dev/shm, which tells whose it is.
+        struct stat holder {};
+        if (err == EACCES && ::stat(("/dev/shm" + systemName_).c_str(), &holder) == 0 && holder.st_uid != ::geteuid()) {
+            setTakenError(error, systemName_, holder.st_uid);
+        }
         return false;
     }
     // Another user's block is not ours to hold, whatever its permissions.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         setError(error, "Shared Memory Create File Mapping Error.");
         return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        ::close(fd);
+        setTakenError(error, systemName_, st.st_uid);
+        return false;
+    }
+    if ((st.st_mode & 077) != 0) {
+        ::fchmod(fd, ownerOnly);  // ours, but opened up by hand: owner-only again
     }
     if (static_cast<std::size_t>(st.st_size) < size && ::ftruncate(fd, static_cast<off_t>(size)) != 0) {
         ::close(fd);

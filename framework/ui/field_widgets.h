@@ -123,6 +123,7 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     /// A paste takes what fits the limit.
     void insertFromMimeData(const QMimeData* source) override;
 

@@ -1,6 +1,7 @@
 #include "framework/ui/set_ap_channel.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 
@@ -22,6 +24,8 @@ namespace {
 // A request line is a number: a few characters. A peer that sends more
 // without a line break is not listened to.
 constexpr std::size_t kMaxPending = 32;
+// How long listening pauses when the program is out of descriptors.
+constexpr int kResumeMs = 250;
 
 bool socketAddress(const std::string& path, sockaddr_un& address) {
     std::memset(&address, 0, sizeof address);
@@ -77,6 +81,32 @@ bool prepareSetApFolder(const QString& folder, QString* error) {
     return true;
 }
 
+namespace {
+
+// Removes the sockets of programs that are gone: "WM_SETAP.<pid>" of this
+// user whose process no longer runs.
+void removeStaleSockets(const QString& folder) {
+    const QDir dir(folder);
+    const QString own = QStringLiteral("WM_SETAP.%1").arg(QCoreApplication::applicationPid());
+    for (const QString& name : dir.entryList({QStringLiteral("WM_SETAP.*")}, QDir::System | QDir::Files)) {
+        bool ok = false;
+        const long pid = name.mid(9).toLong(&ok);
+        if (!ok || pid <= 0 || name == own) {
+            continue;
+        }
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) {
+            continue;  // still running (or not ours to ask about)
+        }
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid()) {
+            ::unlink(path.constData());
+        }
+    }
+}
+
+}  // namespace
+
 SetApChannel::SetApChannel(QObject* parent) : QObject(parent) {}
 
 SetApChannel::~SetApChannel() {
@@ -102,6 +132,7 @@ bool SetApChannel::listen(const QString& folder, QString* error) {
     if (!prepareSetApFolder(folder, error)) {
         return false;
     }
+    removeStaleSockets(folder);
     const std::string path =
         QFile::encodeName(folder + QStringLiteral("/WM_SETAP.%1").arg(QCoreApplication::applicationPid()))
             .toStdString();
@@ -125,7 +156,17 @@ bool SetApChannel::listen(const QString& folder, QString* error) {
     path_ = path;
     notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &SetApChannel::accept);
+    resume_ = new QTimer(this);
+    resume_->setSingleShot(true);
+    resume_->setInterval(kResumeMs);
+    connect(resume_, &QTimer::timeout, this, &SetApChannel::updateListening);
     return true;
+}
+
+void SetApChannel::updateListening() {
+    if (notifier_) {
+        notifier_->setEnabled(peers_.size() < kMaxPeers && !resume_->isActive());
+    }
 }
 
 QString SetApChannel::socketPath() const {
@@ -133,10 +174,19 @@ QString SetApChannel::socketPath() const {
 }
 
 void SetApChannel::accept() {
-    for (;;) {
+    while (peers_.size() < kMaxPeers) {
+        ++acceptCalls_;
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
-            return;
+            if (errno == EINTR || errno == ECONNABORTED) {
+                continue;
+            }
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // Out of descriptors or memory: the waiting peer stays waiting,
+                // and listening pauses a moment instead of trying again at once.
+                resume_->start();
+            }
+            break;
         }
         if (!peerIsSameUser(fd)) {
             ::close(fd);
@@ -144,8 +194,13 @@ void SetApChannel::accept() {
         }
         auto* n = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(n, &QSocketNotifier::activated, this, [this, fd] { read(fd); });
-        peers_[fd] = Peer{n, {}};
+        auto* deadline = new QTimer(this);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, this, [this, fd] { drop(fd); });
+        deadline->start(deadlineMs_);
+        peers_[fd] = Peer{n, deadline, {}};
     }
+    updateListening();
 }
 
 void SetApChannel::read(int fd) {
@@ -164,17 +219,16 @@ void SetApChannel::read(int fd) {
     }
     it->second.pending.append(buffer, static_cast<std::size_t>(n));
     std::string& pending = it->second.pending;
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+    if (const std::size_t end = pending.find('\n'); end != std::string::npos) {
+        // One line per peer: it is closed before the request is acted on.
         const QByteArray line = QByteArray::fromStdString(pending.substr(0, end)).trimmed();
-        pending.erase(0, end + 1);
+        drop(fd);
         bool ok = false;
         const long value = line.toLong(&ok);
         if (ok) {
             emit requested(value);
-            if (peers_.find(fd) == peers_.end()) {
-                return;  // the request ended the channel's owner's interest
-            }
         }
+        return;
     }
     if (pending.size() > kMaxPending) {
         drop(fd);
@@ -188,8 +242,11 @@ void SetApChannel::drop(int fd) {
     }
     it->second.notifier->setEnabled(false);
     it->second.notifier->deleteLater();
+    it->second.deadline->stop();
+    it->second.deadline->deleteLater();
     ::close(fd);
     peers_.erase(it);
+    updateListening();
 }
 
 bool sendSetAp(const QString& socketPath, long value, int timeoutMs) {

@@ -7,14 +7,21 @@
 //
 // A request is the first message parameter as decimal text, ended by a line
 // break ("0\n" ends the program). Each running program listens on its own
-// socket, "WM_SETAP.<process id>", in the folder.
+// socket, "WM_SETAP.<process id>", in the folder; sockets left there by
+// programs that are gone are removed when a program starts listening.
+//
+// Peers are bounded: a few at once, each with a short deadline for its line,
+// so no number of idle connections can use up the window's descriptors, and
+// running out of descriptors pauses listening instead of spinning.
 
 #include <QObject>
 #include <QString>
+#include <cstddef>
 #include <map>
 #include <string>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace kva::framework::ui {
 
@@ -37,6 +44,15 @@ public:
     bool listen(const QString& folder = setApFolder(), QString* error = nullptr);
     QString socketPath() const;
 
+    /// At most this many peers are served at once; the rest wait to be accepted.
+    static constexpr std::size_t kMaxPeers = 8;
+    /// A peer that has not sent its line by then is closed.
+    void setPeerDeadline(int milliseconds) { deadlineMs_ = milliseconds; }
+    std::size_t peerCount() const { return peers_.size(); }
+    /// How often accept() was called (a count for diagnosis: it stays small
+    /// while descriptors are exhausted).
+    long acceptCalls() const { return acceptCalls_; }
+
 signals:
     /// A request from a program of the same user.
     void requested(long value);
@@ -45,12 +61,17 @@ private:
     void accept();
     void read(int fd);
     void drop(int fd);
+    void updateListening();
 
     int listener_ = -1;
     std::string path_;
     QSocketNotifier* notifier_ = nullptr;
+    QTimer* resume_ = nullptr;  ///< listening again after running out of descriptors
+    int deadlineMs_ = 2000;
+    long acceptCalls_ = 0;
     struct Peer {
         QSocketNotifier* notifier;
+        QTimer* deadline;
         std::string pending;
     };
     std::map<int, Peer> peers_;

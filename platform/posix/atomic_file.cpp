@@ -193,4 +193,41 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
     return true;
 }
 
+bool readFileTail(const std::filesystem::path& path, std::size_t maxBytes, std::string& bytes, bool& whole,
+                  std::string* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = describe(path, "無法開啟檔案", errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error) *error = "無法開啟檔案 " + path.string() + ": 不是一般檔案";
+        return false;
+    }
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    whole = size <= maxBytes;
+    const std::size_t want = whole ? static_cast<std::size_t>(size) : maxBytes;
+    const auto from = static_cast<off_t>(size - want);
+    std::string out(want, '\0');
+    std::size_t done = 0;
+    while (done < want) {
+        const ssize_t n = ::pread(fd, out.data() + done, want - done, from + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            if (error) *error = describe(path, "無法讀取檔案", err);
+            return false;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.resize(done);
+    bytes = std::move(out);
+    return true;
+}
+
 }  // namespace kva::platform

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <random>
 #include <system_error>
 #include <thread>
@@ -194,6 +195,51 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
         out.append(buf, n);
     }
     ::CloseHandle(file);
+    bytes = std::move(out);
+    return true;
+}
+
+bool readFileTail(const std::filesystem::path& path, std::size_t maxBytes, std::string& bytes, bool& whole,
+                  std::string* error) {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        if (error) *error = describe(path, "無法開啟檔案", ::GetLastError());
+        return false;
+    }
+    LARGE_INTEGER size{};
+    if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileSizeEx(file, &size)) {
+        ::CloseHandle(file);
+        if (error) *error = describe(path, "無法開啟檔案", std::string("不是一般檔案"));
+        return false;
+    }
+    const auto total = static_cast<unsigned long long>(size.QuadPart);
+    whole = total <= maxBytes;
+    const std::size_t want = whole ? static_cast<std::size_t>(total) : maxBytes;
+    LARGE_INTEGER from{};
+    from.QuadPart = static_cast<LONGLONG>(total - want);
+    if (!::SetFilePointerEx(file, from, nullptr, FILE_BEGIN)) {
+        const DWORD err = ::GetLastError();
+        ::CloseHandle(file);
+        if (error) *error = describe(path, "無法讀取檔案", err);
+        return false;
+    }
+    std::string out(want, '\0');
+    std::size_t done = 0;
+    while (done < want) {
+        DWORD n = 0;
+        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(want - done, 1u << 20));
+        if (!::ReadFile(file, out.data() + done, ask, &n, nullptr)) {
+            const DWORD err = ::GetLastError();
+            ::CloseHandle(file);
+            if (error) *error = describe(path, "無法讀取檔案", err);
+            return false;
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    ::CloseHandle(file);
+    out.resize(done);
     bytes = std::move(out);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QPagedPaintDevice>
@@ -12,7 +13,9 @@
 #include <map>
 #include <tuple>
 
+#include "common/ui/big5_qt.h"
 #include "platform/atomic_file.h"
+#include "print/text_wrap.h"
 
 namespace kva::render {
 
@@ -20,7 +23,6 @@ namespace {
 
 using print::Typeface;
 
-constexpr double kMmPerPoint = 25.4 / 72.0;
 // Slack for comparing millimetre lengths computed in floating point.
 constexpr qreal kFitSlack = 0.01;
 
@@ -36,15 +38,6 @@ QString firstInstalled(std::initializer_list<const char*> names) {
     return last;  // none installed: let the font matching choose for the stand-in
 }
 
-QString toQString(const Big5String& text) {
-    return QString::fromStdU16String(big5::toUtf16(text));
-}
-
-// A double-byte character of the Big5 text: every character outside ASCII.
-bool isWide(QChar c) {
-    return c.unicode() >= 0x80;
-}
-
 // Tabs and other control characters print as blanks (the extension reason may
 // hold tabs); line breaks are handled by the caller.
 QString printable(QString text) {
@@ -56,44 +49,13 @@ QString printable(QString text) {
     return text;
 }
 
-// Paragraphs of a text: CR LF, CR and LF start a new line; a final line break
-// starts none.
-QStringList paragraphs(const QString& text) {
-    QStringList out;
-    QString current;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            out << current;
-            current.clear();
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
-                ++i;
-            }
-        } else {
-            current += c;
-        }
-    }
-    if (!current.isEmpty() || out.isEmpty()) {
-        out << current;
-    }
-    return out;
+QString fromU16(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
-// The longest prefix of text[start..] (in characters, at least one) that fits.
-qsizetype fittingLength(const QString& text, qsizetype start, const QFontMetricsF& fm, qreal width) {
-    qsizetype lo = 0, hi = text.size() - start;
-    while (lo < hi) {
-        const qsizetype mid = (lo + hi + 1) / 2;
-        if (fm.horizontalAdvance(text.mid(start, mid)) <= width) {
-            lo = mid;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    if (lo > 0 && start + lo < text.size() && text[start + lo - 1].isHighSurrogate()) {
-        --lo;
-    }
-    return lo > 0 ? lo : (text[start].isHighSurrogate() && start + 1 < text.size() ? 2 : 1);
+// Widths in device units of the painter's font.
+print::WidthOf advanceOf(const QFontMetricsF& metrics) {
+    return [&metrics](std::u16string_view t) { return metrics.horizontalAdvance(fromU16(t)); };
 }
 
 // Everything one drawPage call needs of a font, made once per font.
@@ -152,7 +114,7 @@ private:
     // The top of the text is at y: the baseline lies one ascent below.
     void drawItem(const print::TextItem& t) {
         const FontUse& f = use(t.font);
-        const QString text = printable(toQString(t.text));
+        const QString text = printable(big5::toQString(t.text));
         qreal left = x(t.x);
         if (t.anchor == print::Anchor::Centre) {
             left -= f.metrics.horizontalAdvance(text) / 2;
@@ -162,34 +124,30 @@ private:
 
     void drawItem(const print::BoxItem& b) {
         const FontUse& f = use(b.font);
-        const qreal width = x(b.width);
-        const double step = b.font.pointSize * kMmPerPoint;
-        const int maxLines = static_cast<int>((b.height + kFitSlack) / step);
+        const qreal width = x(b.width) + x(kFitSlack);
+        const double step = print::lineStepMm(b.font);
+        const int maxLines = print::linesThatFit(b.height, b.font);
+        const print::WidthOf widthOf = advanceOf(f.metrics);
         int line = 0;
-        auto put = [&](const QString& text) {
-            if (line >= maxLines) {
-                return false;
-            }
-            p_.drawText(QPointF(x(b.x), y(b.y + line * step) + f.ascent), text);
-            ++line;
-            return true;
-        };
         for (const print::BoxLine& boxLine : b.lines) {
-            for (const QString& para : paragraphs(toQString(boxLine.text))) {
-                const QString text = printable(para);
+            for (const std::u16string& para : print::printableParagraphs(boxLine.text)) {
+                if (line >= maxLines) {
+                    return;
+                }
                 if (!boxLine.wrap) {
                     // Cut off at the edge of the box.
-                    if (f.metrics.horizontalAdvance(text) <= width + x(kFitSlack)) {
-                        if (!put(text)) return;
-                    } else if (!put(text.left(fittingLength(text, 0, f.metrics, width)))) {
-                        return;
-                    }
+                    const std::size_t keep = print::fittingLength(para, widthOf, width);
+                    p_.drawText(QPointF(x(b.x), y(b.y + line * step) + f.ascent),
+                                fromU16(std::u16string_view(para).substr(0, keep)));
+                    ++line;
                     continue;
                 }
-                for (const QString& l : wrapParagraph(text, f.metrics, width + x(kFitSlack))) {
-                    if (!put(l)) {
-                        return;
-                    }
+                // Only the lines that fit are made.
+                const auto lines =
+                    print::wrapParagraph(para, widthOf, width, static_cast<std::size_t>(maxLines - line));
+                for (const std::u16string& l : lines) {
+                    p_.drawText(QPointF(x(b.x), y(b.y + line * step) + f.ascent), fromU16(l));
+                    ++line;
                 }
             }
         }
@@ -233,46 +191,32 @@ QFont fontFor(const print::Font& f) {
 
 QStringList wrapParagraph(const QString& text, const QFontMetricsF& fm, qreal width) {
     QStringList out;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    while (start < n) {
-        if (fm.horizontalAdvance(text.mid(start)) <= width) {
-            out << text.mid(start);
-            break;
-        }
-        const qsizetype fit = fittingLength(text, start, fm, width);
-        // The last break at or before the end of the fitting part: before a
-        // blank, or between two Chinese characters.
-        // The blanks at a break end no line; a line of blanks alone is no break.
-        qsizetype lineEnd = -1;
-        qsizetype next = -1;
-        for (qsizetype i = start + fit; i > start && lineEnd < 0; --i) {
-            if (i < n && text[i] == QLatin1Char(' ')) {
-                qsizetype end = i;
-                while (end > start && text[end - 1] == QLatin1Char(' ')) {
-                    --end;
-                }
-                if (end > start) {
-                    lineEnd = end;
-                    next = i;
-                }
-            } else if (i < n && isWide(text[i - 1]) && isWide(text[i])) {
-                lineEnd = next = i;
-            }
-        }
-        if (lineEnd < 0) {
-            lineEnd = next = start + fit;  // a word wider than the box: split between characters
-        }
-        out << text.mid(start, lineEnd - start);
-        start = next;
-        while (start < n && text[start] == QLatin1Char(' ')) {
-            ++start;
-        }
-    }
-    if (out.isEmpty()) {
-        out << QString();
+    const std::u16string_view view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                   static_cast<std::size_t>(text.size()));
+    for (const std::u16string& line : print::wrapParagraph(view, advanceOf(fm), width)) {
+        out << fromU16(line);
     }
     return out;
+}
+
+namespace {
+constexpr int kDotsPerMetreAt1200Dpi = 47244;
+}
+
+PrintedTextMeasure::PrintedTextMeasure() : device_(1, 1, QImage::Format_Mono) {
+    device_.setDotsPerMeterX(kDotsPerMetreAt1200Dpi);
+    device_.setDotsPerMeterY(kDotsPerMetreAt1200Dpi);
+}
+
+PrintedTextMeasure::~PrintedTextMeasure() = default;
+
+double PrintedTextMeasure::widthMm(std::u16string_view text, const print::Font& font) const {
+    const auto key = std::make_tuple(static_cast<int>(font.face), font.pointSize, font.bold);
+    auto it = metrics_.find(key);
+    if (it == metrics_.end()) {
+        it = metrics_.emplace(key, QFontMetricsF(fontFor(font), &device_)).first;
+    }
+    return it->second.horizontalAdvance(fromU16(text)) * 25.4 / device_.logicalDpiX();
 }
 
 void prepareDevice(QPagedPaintDevice& device) {

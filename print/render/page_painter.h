@@ -6,15 +6,19 @@
 // Needs a QGuiApplication (fonts).
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "print/document.h"
+#include "print/text_wrap.h"
 
 class QByteArray;
-class QFontMetricsF;
 class QPageRanges;
 class QPagedPaintDevice;
 class QPainter;
@@ -29,6 +33,21 @@ QString familyFor(print::Typeface face);
 /// The Qt font of a form font. Chinese characters that the face lacks (all of
 /// them, for Arial) come from the Ming face.
 QFont fontFor(const print::Font& font);
+
+/// Widths of text as the painter prints it: the installed fonts' own advances,
+/// measured at the PDF writer's resolution. Attachment pages are filled with
+/// it, so that the lines they count are the lines that print. Needs a
+/// QGuiApplication for as long as it lives.
+class PrintedTextMeasure final : public print::TextMeasure {
+public:
+    PrintedTextMeasure();
+    ~PrintedTextMeasure() override;
+    double widthMm(std::u16string_view text, const print::Font& font) const override;
+
+private:
+    QImage device_;
+    mutable std::map<std::tuple<int, double, bool>, QFontMetricsF> metrics_;
+};
 
 /// Sets a PDF writer or printer to A4 portrait without margins, so that the
 /// painter's origin is the top left corner of the sheet. (A QPrinter must

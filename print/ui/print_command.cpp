@@ -194,7 +194,7 @@ QPrintPreviewDialog* OpenPrintPreview(const print::Document& document, UserPromp
 }
 
 void RunPrintCommand(MainScreen& screen, QWidget* parent) {
-    const std::optional<print::Document> document = print::ComposePrintRun(screen);
+    const std::optional<print::Document> document = print::ComposePrintRun(screen, render::PrintedTextMeasure());
     if (!document) {
         return;
     }

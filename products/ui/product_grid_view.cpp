@@ -7,35 +7,25 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include "common/ui/big5_qt.h"
 #include "framework/ui/field_widgets.h"
 #include "framework/ui/fonts.h"
 #include "products/product_window.h"
 
 namespace kva::ui {
 
-namespace {
-
-QString cellText(const Big5String& text) {
-    return QString::fromStdU16String(big5::toUtf16(text));
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 
 ProductTableModel::ProductTableModel(ProductGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
-    for (int r = 1; r <= grid_.dataRowCount(); ++r) {
-        shown_.push_back(grid_.dataRow(r));
-    }
-    grid_.setChangeListener([this] { gridChanged(); });
+    grid_.setObserver(this);
 }
 
 ProductTableModel::~ProductTableModel() {
-    grid_.setChangeListener({});
+    grid_.setObserver(nullptr);
 }
 
 int ProductTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+    return parent.isValid() ? 0 : grid_.dataRowCount();
 }
 
 int ProductTableModel::columnCount(const QModelIndex& parent) const {
@@ -49,7 +39,7 @@ QVariant ProductTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
         return {};
     }
-    return cellText(grid_.cell(index.column(), index.row() + 1));
+    return big5::toQString(grid_.cell(index.column(), index.row() + 1));
 }
 
 bool ProductTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -77,31 +67,41 @@ Qt::ItemFlags ProductTableModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-void ProductTableModel::gridChanged() {
-    // Rows added or removed: the view starts over. Cells changed: only those
-    // are repainted, so an open editor elsewhere is left alone. A cursor move
-    // alone changes nothing here.
-    const int rows = grid_.dataRowCount();
-    if (rows != static_cast<int>(shown_.size())) {
-        beginResetModel();
-        shown_.clear();
-        for (int r = 1; r <= rows; ++r) {
-            shown_.push_back(grid_.dataRow(r));
-        }
-        endResetModel();
-        return;
-    }
-    for (int r = 1; r <= rows; ++r) {
-        const ProductGrid::Row& now = grid_.dataRow(r);
-        ProductGrid::Row& before = shown_[static_cast<std::size_t>(r - 1)];
-        for (int c = 0; c < grid_.columnCount(); ++c) {
-            if (now[static_cast<std::size_t>(c)] != before[static_cast<std::size_t>(c)]) {
-                before[static_cast<std::size_t>(c)] = now[static_cast<std::size_t>(c)];
-                const QModelIndex i = index(r - 1, c);
-                emit dataChanged(i, i);
-            }
-        }
-    }
+// The grid's rows are counted from 1, the model's from 0.
+
+void ProductTableModel::rowsAboutToBeInserted(int first, int last) {
+    changingRows_ = true;
+    beginInsertRows(QModelIndex(), first - 1, last - 1);
+}
+
+void ProductTableModel::rowsInserted() {
+    endInsertRows();
+    changingRows_ = false;
+}
+
+void ProductTableModel::rowsAboutToBeRemoved(int first, int last) {
+    changingRows_ = true;
+    beginRemoveRows(QModelIndex(), first - 1, last - 1);
+}
+
+void ProductTableModel::rowsRemoved() {
+    endRemoveRows();
+    changingRows_ = false;
+}
+
+void ProductTableModel::aboutToBeReplaced() {
+    changingRows_ = true;
+    beginResetModel();
+}
+
+void ProductTableModel::replaced() {
+    endResetModel();
+    changingRows_ = false;
+}
+
+void ProductTableModel::cellsChanged(int firstRow, int lastRow, int firstCol, int lastCol) {
+    // Only these cells are repainted, so an open editor elsewhere is left alone.
+    emit dataChanged(index(firstRow - 1, firstCol), index(lastRow - 1, lastCol));
 }
 
 // ---------------------------------------------------------------------------
@@ -203,8 +203,12 @@ ProductGridView::ProductGridView(ProductWindow& logic, ProductGrid& grid, QWidge
     }
     viewport()->installEventFilter(this);
     installEventFilter(this);
-    connect(model_, &QAbstractItemModel::modelReset, this,
-            [this] { QTimer::singleShot(0, this, [this] { syncFromGrid(); }); });
+    // Rows that came or went move the view's current cell with them; the
+    // grid's cursor is where it belongs once the change is over.
+    const auto syncLater = [this] { QTimer::singleShot(0, this, [this] { syncFromGrid(); }); };
+    connect(model_, &QAbstractItemModel::modelReset, this, syncLater);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, syncLater);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, syncLater);
 }
 
 bool ProductGridView::isEditing() const {
@@ -231,7 +235,7 @@ void ProductGridView::syncFromGrid() {
 }
 
 bool ProductGridView::mayLeave(const QModelIndex& from) {
-    if (programmatic_) {
+    if (programmatic_ || model_->changingRows()) {
         return true;
     }
     commitEditor();
@@ -361,7 +365,7 @@ bool ProductGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent
 void ProductGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     clickEditPending_ = false;
     QTableView::currentChanged(current, previous);
-    if (!current.isValid()) {
+    if (!current.isValid() || model_->changingRows()) {
         return;
     }
     ProductGrid& g = model_->grid();

@@ -10,7 +10,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
-#include <vector>
 
 #include "model/product_grid.h"
 
@@ -21,14 +20,19 @@ class ProductWindow;
 namespace kva::ui {
 
 /// The data rows of a grid as table rows (row 0 of the view is data row 1);
-/// the header row is the view's horizontal header.
-class ProductTableModel : public QAbstractTableModel {
+/// the header row is the view's horizontal header. The grid tells the model of
+/// each change as it happens, and the model tells its views exactly that:
+/// rows inserted or removed, cells changed, or the whole grid replaced.
+class ProductTableModel : public QAbstractTableModel, private ProductGrid::Observer {
     Q_OBJECT
 public:
     explicit ProductTableModel(ProductGrid& grid, QObject* parent = nullptr);
     ~ProductTableModel() override;
 
     ProductGrid& grid() const { return grid_; }
+    /// True while rows come or go or the grid is replaced: the views' current
+    /// cell moves with the rows then, and is no move of the user's.
+    bool changingRows() const { return changingRows_; }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -37,10 +41,16 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    void gridChanged();
+    void rowsAboutToBeInserted(int first, int last) override;
+    void rowsInserted() override;
+    void rowsAboutToBeRemoved(int first, int last) override;
+    void rowsRemoved() override;
+    void aboutToBeReplaced() override;
+    void replaced() override;
+    void cellsChanged(int firstRow, int lastRow, int firstCol, int lastCol) override;
 
     ProductGrid& grid_;
-    std::vector<ProductGrid::Row> shown_;  ///< what the view was last told
+    bool changingRows_ = false;
 };
 
 /// The selection model through which every change of the current cell goes.
@@ -80,7 +90,6 @@ class ProductGridView : public QTableView {
 public:
     ProductGridView(ProductWindow& logic, ProductGrid& grid, QWidget* parent = nullptr);
 
-    ProductTableModel* tableModel() const { return model_; }
     GridKind gridKind() const { return model_->grid().kind(); }
     /// Writes the text of an open cell editor into the grid.
     void commitEditor();

@@ -2,8 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/ui/fonts.h"
 #include "framework/ui/painted_icons.h"
@@ -57,16 +61,27 @@ ProductDialog::ProductDialog(MainScreen& screen, ProductWindowId id, QWidget* pa
     setWindowTitle(QString::fromUtf8("免驗案件產品資料"));
     setModal(true);
     setFont(fw::designFont(fw::kMingLiU, 16));
-    if (form) {
-        setFixedSize(723, 390);
-        move(14, 160);
-    } else {
-        setFixedSize(1014, 389);
-        move(4, 177);
-    }
+    // The design's place and size; on a screen too small for it the window
+    // shrinks to the screen and its contents scroll (see showEvent).
+    design_ = form ? QRect(14, 160, 723, 390) : QRect(4, 177, 1014, 389);
+    setFixedSize(design_.size());
+    move(design_.topLeft());
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ProductScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(false);
+    auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("ProductContent"));
+    content->setFixedSize(design_.size());
+    scroll->setWidget(content);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(scroll);
+    QWidget* const area = content;
 
     for (const ButtonSpec& spec : kButtons) {
-        auto* b = new QToolButton(this);
+        auto* b = new QToolButton(area);
         b->setObjectName(QString::fromLatin1(productButtonName(spec.button)));
         b->setText(QString::fromUtf8(spec.caption));
         b->setIcon(fw::paintedIcon(spec.icon));
@@ -81,7 +96,7 @@ ProductDialog::ProductDialog(MainScreen& screen, ProductWindowId id, QWidget* pa
     }
 
     auto makeGrid = [&](GridKind kind, const char* name, QRect place) {
-        auto* v = new ProductGridView(logic_, screen_.grid(kind), this);
+        auto* v = new ProductGridView(logic_, screen_.grid(kind), area);
         v->setObjectName(QString::fromLatin1(name));
         v->setGeometry(place);
         connect(v, &ProductGridView::refused, this, &ProductDialog::refused);
@@ -91,7 +106,7 @@ ProductDialog::ProductDialog(MainScreen& screen, ProductWindowId id, QWidget* pa
         grid1_ = makeGrid(GridKind::ExemptionProducts, "AdvStringGrid1", QRect(24, 63, 665, 282));
     } else {
         grid1_ = makeGrid(GridKind::WriteOffProducts, "AdvStringGrid1", QRect(24, 47, 665, 242));
-        hint_ = new QLabel(exportDeclarationHint(), this);
+        hint_ = new QLabel(exportDeclarationHint(), area);
         hint_->setObjectName(QStringLiteral("ExportDeclarationHint"));
         hint_->setTextFormat(Qt::RichText);
         hint_->setGeometry(24, 295, 960, 24);
@@ -169,6 +184,16 @@ void ProductDialog::reject() {
 }
 
 void ProductDialog::showEvent(QShowEvent* event) {
+    // No larger than the screen, and on it.
+    if (const QScreen* shown = screen()) {
+        const QRect avail = shown->availableGeometry();
+        const QSize size = design_.size().boundedTo(avail.size());
+        setFixedSize(size);
+        QPoint at = design_.topLeft() + avail.topLeft();
+        at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - size.width())));
+        at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - size.height())));
+        move(at);
+    }
     QDialog::showEvent(event);
     refresh();
     if (ProductGridView* v = shownView()) {

@@ -53,6 +53,7 @@ protected:
 private:
     MainScreen& screen_;
     ProductWindow logic_;
+    QRect design_;
     ProductGridView* grid1_ = nullptr;
     ProductGridView* grid2_ = nullptr;
     QLabel* hint_ = nullptr;

@@ -7,6 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "app/about_text.h"
 #include "app/base_services.h"
 #include "model/unsaved_changes.h"
@@ -117,6 +121,36 @@ TEST(ActionLogTest, TrimKeepsTheNewest3000Lines) {
     }
     ActionLog(dir / "missing.log", "kva").trim();  // nothing there: nothing happens
     EXPECT_FALSE(fs::exists(dir / "missing.log"));
+}
+
+TEST(ActionLogTest, TrimReadsOnlyTheTailOfAHugeLog) {
+    const fs::path dir = scratch("tail");
+    const std::string recent = "2026/01/01 00:00:00 kva - one\r\n2026/01/01 00:00:01 kva - two\r\n";
+    struct Case {
+        const char* label;
+        std::string content;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"a line longer than the tail before the newest", std::string(ActionLog::kKeptBytes, 'x') + "\r\n" + recent,
+         recent},
+        {"no line break at all", std::string(ActionLog::kKeptBytes + 2, 'x'), ""},
+        {"the tail begins just after a break", std::string(100, 'x') + "\n" + std::string(ActionLog::kKeptBytes, 'y'),
+         std::string(ActionLog::kKeptBytes, 'y') + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir / "Action.Log";
+        test::writeBytes(file, c.content);
+        ActionLog(file, "kva").trim();
+        EXPECT_EQ(test::readBytes(file), c.kept) << c.label;
+    }
+#ifndef _WIN32
+    // A log that is no regular file is left alone, and the trim does not wait on it.
+    const fs::path fifo = dir / "fifo.log";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ActionLog(fifo, "kva").trim();
+    EXPECT_TRUE(fs::is_fifo(fifo));
+#endif
 }
 
 TEST(ActionLogTest, WritesBig5LinesWithStamp) {

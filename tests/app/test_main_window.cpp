@@ -234,10 +234,13 @@ private slots:
 
     void hotKeysAreTheSixAndNoOthers() {
         QSet<QString> keys;
+        QSet<QString> reach;
         for (QShortcut* s : rig->window->findChildren<QShortcut*>()) {
-            keys.insert(s->key().toString());
+            (s->key().toString().startsWith(u("F")) ? keys : reach).insert(s->key().toString());
         }
         QCOMPARE(keys, (QSet<QString>{u("F1"), u("F2"), u("F3"), u("F4"), u("F5"), u("F12")}));
+        // Besides them only the keys that reach what the tab order does not visit.
+        QCOMPARE(reach, (QSet<QString>{u("Alt+P"), u("Alt+R")}));
 
         rig->screen.setText(Control::Edit1, b5("公司"));
         QWidget* edit = rig->find("Edit1");
@@ -254,6 +257,67 @@ private slots:
         QTest::keyClick(edit, Qt::Key_F2);
         QCOMPARE(text(rig->screen, Control::Edit1), std::string());
         QCOMPARE(rig->find<QLineEdit>("Edit1")->text(), QString());
+    }
+
+    // The product buttons and the reason memo have no tab stop: a key reaches each.
+    void keysReachWhatTheTabOrderSkips_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("TabSheet1") << 0 << u("Form_detail");
+        QTest::newRow("TabSheet2") << 1 << u("New_detail");
+        QTest::newRow("TabSheet4") << 3 << u("New_detail");
+    }
+    void keysReachWhatTheTabOrderSkips() {
+        QFETCH(int, tab);
+        QFETCH(QString, window);
+        rig->find<QTabWidget>("HpageControl1")->setCurrentIndex(tab);
+        QWidget* start = QApplication::focusWidget() ? QApplication::focusWidget() : rig->window.get();
+        QString opened;
+        QTimer::singleShot(0, rig->window.get(), [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName();
+                modal->close();
+            }
+        });
+        QTest::keyClick(start, Qt::Key_P, Qt::AltModifier);
+        QCOMPARE(opened, window);
+
+        rig->find<QTabWidget>("HpageControl1")->setCurrentIndex(2);
+        auto* memo = rig->find<QPlainTextEdit>("Kv3Memo1");
+        QApplication::setActiveWindow(rig->window.get());
+        QVERIFY(focus(rig->find("Kv3Edit1")));
+        QTest::keyClick(rig->find("Kv3Edit1"), Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(memo->hasFocus());
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QCOMPARE(memo->toPlainText(), u("\t"));  // Tab still types a tab in it
+        QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_VERIFY(!memo->hasFocus());
+        QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == rig->window.get());
+    }
+
+    // Every input a user can reach carries a name a screen reader announces.
+    void everyInputHasAnAccessibleName() {
+        QStringList unnamed;
+        for (CaseKind kind : kAllKinds) {
+            QWidget* page = rig->find(KindKey(kind));
+            for (QWidget* w : page->findChildren<QWidget*>()) {
+                const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                                   qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w);
+                if (!input || w->isHidden()) {
+                    continue;
+                }
+                const auto* b = qobject_cast<QAbstractButton*>(w);
+                if (w->accessibleName().isEmpty() && !(b && !b->text().isEmpty())) {
+                    unnamed << w->objectName();
+                }
+            }
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u(", "))));
+        QCOMPARE(rig->find("Edit1")->accessibleName(), u("報驗義務人"));
+        QCOMPARE(rig->find("Kv2Addr")->accessibleName(), u("申請人住址"));
+        QCOMPARE(rig->find("Kv3Memo1")->accessibleName(), u("展延原因"));
+        QCOMPARE(rig->find("MaskEdit1")->accessibleName(), u("進口報單號碼"));
+        QVERIFY(rig->find("RadioButton3")->accessibleName().contains(u("玩具")));
     }
 
     void tabOrder_data() {
@@ -984,7 +1048,10 @@ private slots:
         {
             ui::MainWindow window(screen, options);
             QCOMPARE(window.windowTitle(), u("KVA0416RP 免驗      作業人員：王小明 程式日期版本："));
-            QCOMPARE(QGuiApplication::applicationDisplayName(), u("免驗"));
+            // The caption the window system shows is exactly that: nothing appended to it.
+            window.winId();
+            QCOMPARE(window.windowHandle()->title(), window.windowTitle());
+            QCOMPARE(ui::applicationTitle(), u("免驗"));
             QVERIFY(window.readOnly());
             auto* query = window.findChild<QToolButton*>(u("tbbEnterQuery"));
             QVERIFY(query);
@@ -993,7 +1060,7 @@ private slots:
             QVERIFY(!window.servers().empty());
             QCOMPARE(window.servers().front(), Big5String::ascii("ap-test.example.org"));
         }
-        QGuiApplication::setApplicationDisplayName(QString());
+        ui::setApplicationTitle(QString());
         const std::string log = readFile(std::filesystem::path(dir.path().toStdString()) / "Action.Log");
         QVERIFY2(log.find(b5("動作: 程式執行 (ParamStr: ").bytes()) != std::string::npos, log.c_str());
         QVERIFY(log.find("(ParamStr: " + program.string() + " TESTLINK *** ") != std::string::npos);

@@ -1,12 +1,19 @@
 // The window's message boxes belong to the window the user is working in.
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include "app/ui/widget_prompts.h"
+#include "framework/ui/fonts.h"
+#include "framework/ui/translations.h"
+#include "platform/paths.h"
 
 namespace kva::ui {
 
@@ -51,6 +58,73 @@ private slots:
         });
         prompts.error("申請人為必須輸入欄位!!");
         QCOMPARE(owner.data(), &main);
+    }
+
+    // The open dialog starts where the user last loaded or saved, else where
+    // the save dialog starts; it offers every kind's files; the save dialog
+    // leaves the replace question to the command.
+    void fileDialogsStartWhereTheUserWorks() {
+        QWidget main;
+        main.show();
+        WidgetPrompts prompts(&main);
+        QTemporaryDir work;
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva")).clear();
+        FileDialogRequest open{"/no/such/import/folder", "TWKVA000", "",
+                               "KVA Files [*.KVA]|*.KVA|XML Files [*.XML]|*.XML"};
+        QString seen;
+        QStringList filters;
+        bool confirmsOverwrite = true;
+        auto answer = [&](const QString& file) {
+            QTimer::singleShot(0, &main, [&, file] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                seen = dialog->directory().absolutePath();
+                filters = dialog->nameFilters();
+                confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+                if (file.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    dialog->selectFile(file);
+                    QMetaObject::invokeMethod(dialog, "accept");
+                }
+            });
+        };
+        answer(QString());
+        QVERIFY(!prompts.chooseOpenFile(open));
+        QCOMPARE(seen, QDir(QString::fromStdString(platform::driveC().string())).absolutePath());
+        QVERIFY(filters.join(QLatin1Char(' ')).contains(QStringLiteral("*.[Kk][Vv][Ww]")));
+
+        const QString chosen = work.filePath(QStringLiteral("case.KVA"));
+        QFile(chosen).open(QIODevice::WriteOnly);
+        answer(chosen);
+        QVERIFY(prompts.chooseOpenFile(open));
+        answer(QString());
+        QVERIFY(!prompts.chooseOpenFile(open));
+        QCOMPARE(seen, QDir(work.path()).absolutePath());
+
+        answer(QString());
+        QVERIFY(!prompts.chooseSaveFile({work.path().toStdString(), "TWKVA000", "KVA", "KVA Files [*.KVA]|*.KVA"}));
+        QVERIFY(!confirmsOverwrite);
+    }
+
+    // Qt's own texts come in Traditional Chinese, and message boxes show the
+    // window's Chinese face.
+    void chineseThroughout() {
+        QVERIFY(framework::ui::installQtTranslations());
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:") == QStringLiteral("Look in:"), false);
+        QWidget main;
+        main.show();
+        WidgetPrompts prompts(&main);
+        QFont font;
+        QTimer::singleShot(0, &main, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            font = box->font();
+            box->accept();
+        });
+        prompts.error("申請人為必須輸入欄位!!");
+        QCOMPARE(font.families(), framework::ui::designFont(framework::ui::kPMingLiU, 16).families());
+        QVERIFY(font.pixelSize() >= 16);
     }
 };
 

@@ -1,7 +1,9 @@
 // The save and load commands, answered through ScriptedPrompts.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include "casefile/case_commands.h"
 #include "casefile/case_file.h"
@@ -155,6 +157,7 @@ TEST(SaveCommand, AFailedWriteKeepsTheOldFileNamesItAndStoresNoApplicant) {
         EXPECT_EQ(f.prompts.shown[0].kind, ScriptedPrompts::Shown::Error);
         EXPECT_NE(f.prompts.shown[0].message.find(target.string()), std::string::npos);
     }
+#ifndef _WIN32
     {
         // The disk fills up part-way: one large write is cut short by the file size limit.
         const std::filesystem::path target = f.dir / "case.KVA";
@@ -181,6 +184,7 @@ TEST(SaveCommand, AFailedWriteKeepsTheOldFileNamesItAndStoresNoApplicant) {
         for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.dir.path())) ++files;
         EXPECT_EQ(files, 1);
     }
+#endif
     EXPECT_FALSE(f.applicantStored());
 }
 
@@ -379,12 +383,17 @@ TEST(LoadCommand, DialogSettingsAndTheLastFileOffered) {
     EXPECT_EQ(f.prompts.dialogs[2].fileName, "usechange.KVU");
 }
 
-TEST(LoadCommand, RefusalsLeaveTheTabCleared) {
+TEST(LoadCommand, RefusalsLeaveTheTabAsItWasAndCancellingClearsIt) {
     test::ScratchDir dir;
     const std::string ext = test::fixture("extension.KVE");
     std::string letterCount = ext;
     letterCount.replace(letterCount.find("\r\n3\r\n"), 5, "\r\nX\r\n");
     test::writeBytes(dir / "letter.KVE", letterCount);
+    // A line 9 of 100 kB that starts with a terminal's colour sequence: the
+    // message quotes a short excerpt, its control characters escaped.
+    std::string longCount = ext;
+    longCount.replace(longCount.find("\r\n3\r\n"), 5, "\r\n\x1b[31m" + std::string(100000, 'X') + "\r\n");
+    test::writeBytes(dir / "long.KVE", longCount);
     struct Case {
         CaseKind tab;
         std::filesystem::path file;
@@ -393,6 +402,8 @@ TEST(LoadCommand, RefusalsLeaveTheTabCleared) {
         {CaseKind::Exemption, test::fixturePath("writeoff.KVW"), "檔案格式錯誤,無法讀取!!"},
         {CaseKind::UseChange, test::fixturePath("exemption.KVA"), "檔案格式錯誤,無法讀取!!"},
         {CaseKind::Extension, dir / "letter.KVE", "檔案第9行的 'X' 不是有效的整數值,無法讀取!!"},
+        {CaseKind::Extension, dir / "long.KVE",
+         "檔案第9行的 '\\x1b[31m" + std::string(35, 'X') + "…' 不是有效的整數值,無法讀取!!"},
         {CaseKind::WriteOff, dir / "absent.KVW", "無法開啟檔案 " + (dir / "absent.KVW").string()},
         {CaseKind::Exemption, {}, ""},
     };
@@ -403,13 +414,14 @@ TEST(LoadCommand, RefusalsLeaveTheTabCleared) {
         for (const test::FixtureCase& fc : test::kFixtureCases) {
             if (fc.kind == c.tab) fc.key(f.screen);
         }
-        // What clear screen leaves of that case (the usage choice stays, for one).
+        // A refused file leaves the case as it was; cancelling clears it as the
+        // clear command does (the usage choice stays, for one).
         ScriptedPrompts quiet;
-        MainScreen cleared(quiet);
+        MainScreen expected(quiet);
         for (const test::FixtureCase& fc : test::kFixtureCases) {
-            if (fc.kind == c.tab) fc.key(cleared);
+            if (fc.kind == c.tab) fc.key(expected);
         }
-        ClearScreen(cleared, c.tab);
+        if (c.file.empty()) ClearScreen(expected, c.tab);
         if (!c.file.empty()) f.prompts.openFiles.push_back(c.file);
         EXPECT_EQ(LoadCase(f.screen), c.file.empty() ? LoadOutcome::Cancelled : LoadOutcome::Failed);
         if (c.message.empty()) {
@@ -419,9 +431,13 @@ TEST(LoadCommand, RefusalsLeaveTheTabCleared) {
             EXPECT_EQ(f.prompts.shown[0].kind, ScriptedPrompts::Shown::Error);
             EXPECT_EQ(f.prompts.shown[0].message.substr(0, c.message.size()), c.message);
         }
-        EXPECT_EQ(CaseHeaderLines(f.screen.record(c.tab)), CaseHeaderLines(cleared.record(c.tab))) << c.file;
-        EXPECT_EQ(f.screen.gridFor(c.tab).rowCount(), 2);
-        EXPECT_TRUE(f.screen.gridFor(c.tab).isRowEmpty(1));
+        EXPECT_EQ(CaseHeaderLines(f.screen.record(c.tab)), CaseHeaderLines(expected.record(c.tab))) << c.file;
+        const ProductGrid& grid = f.screen.gridFor(c.tab);
+        const ProductGrid& wanted = expected.gridFor(c.tab);
+        ASSERT_EQ(grid.rowCount(), wanted.rowCount()) << c.file;
+        for (int r = 1; r < grid.rowCount(); ++r) {
+            EXPECT_EQ(grid.dataRow(r), wanted.dataRow(r)) << c.file << " row " << r;
+        }
     }
 }
 

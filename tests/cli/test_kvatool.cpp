@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "casefile/case_file.h"
 #include "cli/command.h"
 #include "cli/files.h"
 #include "common/version.h"
@@ -215,6 +216,28 @@ TEST(KvatoolCheck, NamesThatAreNotUtf8AreShownEscaped) {
     EXPECT_EQ(missing.status, kUnusable);
     EXPECT_NE(missing.err.find("\\xff.KVA"), std::string::npos) << missing.err;
     EXPECT_EQ(missing.err.find('\xff'), std::string::npos);
+}
+
+TEST(KvatoolShow, ControlCharactersFromTheFileReachNoTerminal) {
+    test::ScratchDir dir;
+    std::string bytes = test::readBytes(test::fixturePath("exemption.KVA"));
+    // The applicant's name sets the terminal's title; a cell clears the screen.
+    bytes.replace(0, bytes.find("\r\n"), "\x1b]0;owned\x07Name");
+    const std::size_t cell = bytes.find("#Detail_Record#\r\n") + 17;
+    bytes.insert(cell, "\x1b[2J");
+    test::writeBytes(dir / "odd.KVA", bytes);
+    const ToolRun r = runKvatool({"show", (dir / "odd.KVA").string()});
+    ASSERT_EQ(r.status, kSuccess) << r.err;
+    EXPECT_NE(r.out.find("ApplicantName: \\x1b]0;owned\\x07Name\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\\x1b[2J"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+}
+
+TEST(KvatoolShow, StandardInputIsReadNoFurtherThanACaseFileCanBe) {
+    const std::string endless(kMaxCaseFileBytes + 1, '\n');
+    const ToolRun r = runKvatool({"show", "--kind", "Exemption", "-"}, endless);
+    EXPECT_EQ(r.status, kUnusable);
+    EXPECT_NE(r.err.find("16 MiB"), std::string::npos) << r.err;
 }
 
 TEST(KvatoolText, PrintableKeepsUtf8AndEscapesTheRest) {

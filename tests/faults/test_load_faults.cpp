@@ -1,6 +1,9 @@
 // Loading files that cannot be read, and case files whose bytes are not valid
 // Big5 loaded and saved again without an edit.
+#include <sys/stat.h>
+
 #include "casefile/case_commands.h"
+#include "casefile/case_file.h"
 #include "model/applicant_memory.h"
 #include "tests/support/fault_support.h"
 
@@ -56,11 +59,11 @@ public:
 };
 
 // The load on the Exemption tab of a screen that shows a case already; what
-// the command answered and whether the tab was left empty.
+// the command answered and whether the tab still shows that case.
 struct LoadResult {
     LoadOutcome outcome = LoadOutcome::Loaded;
     std::vector<Shown> shown;
-    bool tabCleared = false;
+    bool tabAsItWas = false;
 };
 
 LoadResult loadOnAFilledTab(ScriptedPrompts& prompts, const fs::path& file) {
@@ -68,12 +71,12 @@ LoadResult loadOnAFilledTab(ScriptedPrompts& prompts, const fs::path& file) {
     keyCompleteExemption(screen);
     prompts.shown.clear();
     prompts.openFiles.push_back(file);
+    const CaseFile before = BuildCaseFile(screen.record(CaseKind::Exemption), screen.grid(GridKind::ExemptionProducts));
     LoadResult r;
     r.outcome = LoadCase(screen);
     r.shown = prompts.shown;
-    const ProductGrid& grid = screen.grid(GridKind::ExemptionProducts);
-    r.tabCleared = screen.text(Control::Edit1).empty() && screen.text(Control::Edit4).empty() &&
-                   grid.dataRowCount() == 1 && grid.dataRow(1) == ProductGrid::Row(grid.dataRow(1).size());
+    const CaseFile after = BuildCaseFile(screen.record(CaseKind::Exemption), screen.grid(GridKind::ExemptionProducts));
+    r.tabAsItWas = after.bytes() == before.bytes();
     return r;
 }
 
@@ -107,9 +110,60 @@ TEST(LoadFaults, AFileThatCannotBeReadEndsWithAnErrorNamingIt) {
         ScriptedPrompts plain;
         const LoadResult r = loadOnAFilledTab(c.vanishes ? vanishing : plain, c.file);
         expectFailedLoad(r.outcome, r.shown, c.file);
-        EXPECT_TRUE(r.tabCleared);
+        EXPECT_TRUE(r.tabAsItWas);
     }
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"folder.KVA"});
+}
+
+TEST(LoadFaults, InputsBeyondWhatACaseHoldsAreRefusedAtOnceWithTheLimit) {
+    ScratchDir dir;
+    // Header and separator of a valid case, then `n` product lines of `line`.
+    auto withLines = [&](std::size_t n, const std::string& line) {
+        std::string bytes = kExemptionCase.substr(0, kExemptionCase.find("#Detail_Record#\r\n") + 17);
+        bytes.reserve(bytes.size() + n * (line.size() + 2));
+        for (std::size_t i = 0; i < n; ++i) bytes += line + "\r\n";
+        return bytes;
+    };
+    const std::size_t most = static_cast<std::size_t>(kMaxProductLines);
+    ASSERT_TRUE(writeBytes(dir / "empty-lines.KVA", withLines(most + 1, "")));
+    ASSERT_TRUE(writeBytes(dir / "bare-breaks.KVA", withLines(0, "") + std::string(3 * most, '\r')));
+    ASSERT_TRUE(writeBytes(dir / "full.KVA", withLines(most, "1#&2#&3#&4#&5#&6#&7#&")));
+    std::string items = "<EM103><申請類別>1</申請類別><產品資料>";
+    for (std::size_t i = 0; i <= most; ++i) items += "<報單項次>1</報單項次>";
+    ASSERT_TRUE(writeBytes(dir / "items.XML", big5::fromUtf8(items + "</產品資料></EM103>")->bytes()));
+    {
+        // A sparse file far beyond the limit: refused before a byte is read.
+        std::ofstream(dir / "huge.KVA").close();
+        fs::resize_file(dir / "huge.KVA", std::uintmax_t{1} << 30);
+    }
+    ASSERT_EQ(::mkfifo((dir / "fifo.KVA").c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        fs::path file;
+        std::string says;  ///< empty: the file loads
+    } cases[] = {
+        {"a FIFO, which would wait for a writer", dir / "fifo.KVA", "不是一般檔案"},
+        {"a device that never ends", "/dev/zero", "不是一般檔案"},
+        {"a file of 1 GiB", dir / "huge.KVA", "16 MiB"},
+        {"more empty product lines than a case holds", dir / "empty-lines.KVA", "9999"},
+        {"a run of bare line breaks", dir / "bare-breaks.KVA", "9999"},
+        {"an EM103 document of more product groups than a case holds", dir / "items.XML", "9999"},
+        {"as many product lines as a case holds", dir / "full.KVA", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompts prompts;
+        const LoadResult r = loadOnAFilledTab(prompts, c.file);
+        if (c.says.empty()) {
+            EXPECT_EQ(r.outcome, LoadOutcome::Loaded);
+            EXPECT_TRUE(r.shown.empty());
+            continue;
+        }
+        EXPECT_EQ(r.outcome, LoadOutcome::Failed);
+        ASSERT_EQ(r.shown.size(), 1u);
+        EXPECT_NE(r.shown[0].message.find(c.says), std::string::npos) << r.shown[0].message;
+        EXPECT_TRUE(r.tabAsItWas);
+    }
 }
 
 TEST(LoadFaults, AFileWithoutReadPermissionEndsWithAnErrorAndStaysAsItWas) {
@@ -137,13 +191,13 @@ TEST(LoadFaults, AFileWithoutReadPermissionEndsWithAnErrorAndStaysAsItWas) {
             ScriptedPrompts prompts;
             const LoadResult r = loadOnAFilledTab(prompts, file);
             out.put("outcome", std::to_string(static_cast<int>(r.outcome)));
-            out.put("cleared", r.tabCleared ? "yes" : "no");
+            out.put("kept", r.tabAsItWas ? "yes" : "no");
             out.putShown(prompts);
         });
         KVA_REQUIRE_CHILD_RAN(report);
         expectFailedLoad(static_cast<LoadOutcome>(std::stoi(report.value("outcome").value_or("0"))), report.shown(),
                          file);
-        EXPECT_EQ(report.value("cleared"), "yes");
+        EXPECT_EQ(report.value("kept"), "yes");
         ::chmod(folder.c_str(), 0755);
         ::chmod(file.c_str(), 0644);
         EXPECT_EQ(readBytesIfPresent(file), kExemptionCase);

@@ -87,6 +87,44 @@ TEST(Controls, NamesAndFieldsOfEveryTab) {
     EXPECT_FALSE(controlInfo(Control::Kv2Edit4).upperCase);
 }
 
+TEST(Controls, EveryControlsFieldReachesItsOwnPlaceInTheRecord) {
+    // Each box gets a value of its own (each check box and group the value it
+    // does not start with); the record of its tab then holds each value under
+    // the control's field, so no two controls share a place in the record.
+    for (CaseKind kind : kAllKinds) {
+        ScriptedPrompts prompts;
+        MainScreen screen(prompts);
+        for (const ControlInfo& info : controlsOn(kind)) {
+            EXPECT_EQ(info.tab, kind) << info.name;
+            EXPECT_EQ(fieldControl(kind, info.field), info.field == Field::Usage ? Control::RadioButton1 : info.control)
+                << info.name;
+            switch (info.type) {
+                case ControlType::Edit:
+                case ControlType::MaskEdit:
+                case ControlType::Memo: screen.setText(info.control, Big5String::ascii(info.name)); break;
+                case ControlType::RadioGroup: screen.setItemIndex(info.control, 1); break;
+                case ControlType::CheckBox: screen.setChecked(info.control, true); break;
+                case ControlType::RadioButton: break;
+            }
+        }
+        screen.setChecked(Control::RadioButton4, true);  // usage 4 keeps the assembled product
+        const CaseRecord r = screen.record(kind);
+        for (const ControlInfo& info : controlsOn(kind)) {
+            switch (info.type) {
+                case ControlType::Edit:
+                case ControlType::MaskEdit:
+                case ControlType::Memo: EXPECT_EQ(r.text(info.field).bytes(), info.name); break;
+                case ControlType::RadioGroup: EXPECT_EQ(r.item(info.field), 1) << info.name; break;
+                case ControlType::CheckBox: EXPECT_TRUE(r.flag(info.field)) << info.name; break;
+                case ControlType::RadioButton: EXPECT_EQ(r.item(info.field), 4) << info.name; break;
+            }
+        }
+    }
+    EXPECT_EQ(controlsOn(CaseKind::Exemption).size() + controlsOn(CaseKind::WriteOff).size() +
+                  controlsOn(CaseKind::Extension).size() + controlsOn(CaseKind::UseChange).size(),
+              static_cast<std::size_t>(kControlCount));
+}
+
 TEST(MainScreenModel, StartsAsTheEmptyFormAndNotifiesOnlyRealChanges) {
     ScriptedPrompts prompts;
     MainScreen screen(prompts);

@@ -162,3 +162,137 @@ TEST(ProductGridBatch, OneNotificationForManyChanges) {
 
 }  // namespace
 }  // namespace kva
+
+namespace kva {
+namespace {
+
+// What an observer of the grid hears, as short texts: "+2-3" rows about to
+// be inserted and "+" after, "-2-3" and "-", "~" and "~done" around a
+// replacement, "cells 1,0-2,6" (data rows, columns).
+struct RecordingObserver : ProductGrid::Observer {
+    std::vector<std::string> heard;
+    void rowsAboutToBeInserted(int first, int last) override { heard.push_back(range("+", first, last)); }
+    void rowsInserted() override { heard.push_back("+"); }
+    void rowsAboutToBeRemoved(int first, int last) override { heard.push_back(range("-", first, last)); }
+    void rowsRemoved() override { heard.push_back("-"); }
+    void aboutToBeReplaced() override { heard.push_back("~"); }
+    void replaced() override { heard.push_back("~done"); }
+    void cellsChanged(int firstRow, int lastRow, int firstCol, int lastCol) override {
+        heard.push_back("cells " + std::to_string(firstRow) + "," + std::to_string(firstCol) + "-" +
+                        std::to_string(lastRow) + "," + std::to_string(lastCol));
+    }
+    static std::string range(const char* what, int first, int last) {
+        return what + std::to_string(first) + "-" + std::to_string(last);
+    }
+};
+
+struct EditCase {
+    const char* name;
+    std::function<void(ProductGrid&)> edit;
+    std::vector<std::string> heard;
+    std::vector<std::string> after;  // item column afterwards
+};
+
+TEST(ProductGridObserver, HearsExactlyWhatChanged) {
+    using V = std::vector<std::string>;
+    const EditCase cases[] = {
+        {"insert", [](ProductGrid& g) { g.insertRows(2, 2); }, V{"+2-3", "+"}, V{"1", "", "", "2", "3"}},
+        {"insert at the end", [](ProductGrid& g) { g.insertRows(9, 1); }, V{"+4-4", "+"}, V{"1", "2", "3", ""}},
+        {"remove", [](ProductGrid& g) { g.removeRows(2, 5); }, V{"-2-3", "-"}, V{"1"}},
+        {"grow", [](ProductGrid& g) { g.setRowCount(6); }, V{"+4-5", "+"}, V{"1", "2", "3", "", ""}},
+        {"shrink", [](ProductGrid& g) { g.setRowCount(2); }, V{"-2-3", "-"}, V{"1"}},
+        {"same count", [](ProductGrid& g) { g.setRowCount(4); }, V{}, V{"1", "2", "3"}},
+        {"one cell", [](ProductGrid& g) { g.setCell(4, 2, Big5String::ascii("x")); }, V{"cells 2,4-2,4"},
+         V{"1", "2", "3"}},
+        {"a cell set to what it holds", [](ProductGrid& g) { g.setCell(0, 2, Big5String::ascii("2")); }, V{},
+         V{"1", "2", "3"}},
+        {"a row, only its changed cells",
+         [](ProductGrid& g) {
+             g.setDataRow(3, {Big5String::ascii("3"), {}, Big5String::ascii("a"), Big5String::ascii("b")});
+         },
+         V{"cells 3,2-3,3"}, V{"1", "2", "3"}},
+        {"clear", [](ProductGrid& g) { g.clearDataCells(); }, V{"cells 1,0-3,0"}, V{"", "", ""}},
+        {"cursor", [](ProductGrid& g) { g.setCursor(3, 3); }, V{}, V{"1", "2", "3"}},
+        {"reset", [](ProductGrid& g) { g.reset(); }, V{"~", "~done"}, V{""}},
+        {"batch of cells",
+         [](ProductGrid& g) {
+             const ProductGrid::Batch batch(g);
+             g.setCell(1, 3, Big5String::ascii("x"));
+             g.setCell(5, 1, Big5String::ascii("y"));
+         },
+         V{"cells 1,1-3,5"}, V{"1", "2", "3"}},
+        {"batch with rows",
+         [](ProductGrid& g) {
+             const ProductGrid::Batch batch(g);
+             g.setRowCount(2);
+             g.insertRows(1, 1);
+             g.setCell(0, 1, Big5String::ascii("0"));
+         },
+         V{"~", "~done"}, V{"0", "1"}},
+        {"empty batch", [](ProductGrid& g) { const ProductGrid::Batch batch(g); }, V{}, V{"1", "2", "3"}},
+    };
+    for (const EditCase& c : cases) {
+        ProductGrid g = gridWithItems({"1", "2", "3"});
+        RecordingObserver observer;
+        g.setObserver(&observer);
+        c.edit(g);
+        EXPECT_EQ(observer.heard, c.heard) << c.name;
+        EXPECT_EQ(items(g), c.after) << c.name;
+    }
+}
+
+// The sweep takes the empty rows out in one pass: one notification, the order
+// of the rest kept, the cursor where removing them one at a time from the
+// last up would leave it.
+TEST(RemoveEmptyRows, OnePassOneNotification) {
+    struct SweepCase {
+        std::vector<const char*> before;
+        int cursorRow;
+        std::vector<std::string> heard;
+        std::vector<std::string> after;
+        int cursorAfter;
+    };
+    using V = std::vector<std::string>;
+    const SweepCase cases[] = {
+        {{"1", "2", "", ""}, 4, V{"-3-4", "-"}, V{"1", "2"}, 2},
+        {{"", "", "", ""}, 3, V{"-2-4", "-"}, V{""}, 1},
+        {{"", "2", "", "4", "", ""}, 4, V{"~", "~done"}, V{"2", "4"}, 2},
+        {{"1", "", "3"}, 1, V{"-2-2", "-"}, V{"1", "3"}, 1},
+        {{"1", "2"}, 2, V{}, V{"1", "2"}, 2},
+    };
+    for (const SweepCase& c : cases) {
+        ProductGrid g(G::WriteOffProducts);
+        g.setRowCount(static_cast<int>(c.before.size()) + 1);
+        for (std::size_t r = 0; r < c.before.size(); ++r) {
+            g.setCell(0, static_cast<int>(r) + 1, Big5String::ascii(c.before[r]));
+        }
+        g.setCursor(2, c.cursorRow);
+        RecordingObserver observer;
+        g.setObserver(&observer);
+        int notified = 0;
+        g.setChangeListener([&] { ++notified; });
+        RemoveEmptyRows(g);
+        EXPECT_EQ(observer.heard, c.heard) << c.before.size() << " rows";
+        EXPECT_EQ(items(g), c.after);
+        EXPECT_EQ(g.row(), c.cursorAfter);
+        EXPECT_EQ(g.col(), 2);
+        EXPECT_EQ(notified, c.heard.empty() ? 0 : 1);
+    }
+
+    // Many rows, every other one empty: still one replacement.
+    ProductGrid big(G::ExemptionProducts);
+    big.setRowCount(20001);
+    for (int r = 1; r <= 20000; r += 2) {
+        big.setCell(0, r, Big5String::ascii(std::to_string(r)));
+    }
+    RecordingObserver observer;
+    big.setObserver(&observer);
+    RemoveEmptyRows(big);
+    EXPECT_EQ(observer.heard, (V{"~", "~done"}));
+    ASSERT_EQ(big.dataRowCount(), 10000);
+    EXPECT_EQ(big.cell(0, 1).bytes(), "1");
+    EXPECT_EQ(big.cell(0, 10000).bytes(), "19999");
+}
+
+}  // namespace
+}  // namespace kva

@@ -9,6 +9,7 @@
 #include "print/form_filling.h"
 #include "print/page_set.h"
 #include "print/print_run.h"
+#include "print/text_wrap.h"
 #include "tests/support/big5_text.h"
 #include "tests/support/print_fixtures.h"
 
@@ -604,6 +605,114 @@ TEST(AttachmentPages, OnlyTheSeparatorIsCutInsteadOfWrapped) {
     EXPECT_FALSE(lines[2].wrap);
 }
 
+// Every cell of every line at the longest the column allows, the names Latin
+// words without a blank (part numbers), as a loaded file may hold them.
+void fillLongest(MainScreen& s, CaseKind kind, int n) {
+    ProductGrid& g = s.gridFor(kind);
+    g.setRowCount(n + 1);
+    auto word = [](std::size_t bytes, char c) { return ascii(std::string(bytes, c)); };
+    for (int i = 1; i <= n; ++i) {
+        const std::string no = std::to_string(i);
+        const Big5String name = ascii("P" + no + "-") + word(120 - no.size() - 2, 'W');
+        switch (kind) {
+            case CaseKind::Exemption:
+                g.setDataRow(
+                    i, {ascii(no), word(12, '8'), name, word(50, 'S'), word(50, 'M'), word(12, '9'), word(3, 'U')});
+                break;
+            case CaseKind::WriteOff:
+                g.setDataRow(
+                    i, {ascii(no), word(5, '1'), name, word(20, 'E'), word(14, 'D'), word(12, '9'), word(5, '7')});
+                break;
+            default: g.setDataRow(i, {ascii(no), word(5, '1'), name, word(8, '9'), chinese(30), chinese(30)}); break;
+        }
+    }
+}
+
+// The printed lines of a page's list, as the painter breaks them.
+std::size_t printedLines(const print::Page& page) {
+    const print::FieldDef& area = page.field(print::kListArea);
+    std::size_t lines = 0;
+    for (const print::BoxLine& l : page.listLines(print::kListArea)) {
+        lines += print::printedLineCount(l, area.font, area.width, print::CellWidthMeasure());
+    }
+    return lines;
+}
+
+TEST(AttachmentPages, NoEntryIsLeftOffWithTheLongestValues) {
+    const std::pair<CaseKind, int> cases[] = {
+        {CaseKind::Exemption, 120}, {CaseKind::WriteOff, 120}, {CaseKind::UseChange, 99}};
+    for (const auto& [kind, n] : cases) {
+        SCOPED_TRACE(kindName(kind));
+        PrintCase c;
+        fillHeader(c.screen, kind);
+        fillLongest(c.screen, kind, n);
+        PageSet pages;
+        const int used = print::FillAttachmentPages(pages, c.screen, kind);
+        const AttachmentFamily family = print::attachmentFamily(kind);
+        int names = 0;
+        for (int k = 0; k < used; ++k) {
+            const print::Page& page = pages.attachmentPage(family, k);
+            const print::FieldDef& area = page.field(print::kListArea);
+            EXPECT_LE(printedLines(page), static_cast<std::size_t>(print::linesThatFit(area.height, area.font)))
+                << "page " << k;
+            for (const print::BoxLine& l : page.listLines(print::kListArea)) {
+                if (l.text.bytes().rfind(b5("品名: ").bytes(), 0) == 0) ++names;
+            }
+        }
+        EXPECT_EQ(names, n);
+        // A name wider than the area takes two lines: split at the area's edge.
+        const auto& first = pages.attachmentPage(family, 0).listLines(print::kListArea);
+        const auto name = std::find_if(first.begin(), first.end(), [](const print::BoxLine& l) {
+            return l.text.bytes().rfind(b5("品名: ").bytes(), 0) == 0;
+        });
+        ASSERT_NE(name, first.end());
+        const print::FieldDef& area = pages.attachmentPage(family, 0).field(print::kListArea);
+        EXPECT_EQ(print::printedLineCount(*name, area.font, area.width, print::CellWidthMeasure()), 2u);
+        // The sheets of the print are the form and exactly the pages filled.
+        const auto doc = print::ComposePrintRun(c.screen);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->pages.size(), static_cast<std::size_t>(used + 1));
+    }
+}
+
+TEST(AttachmentPages, AnEntryThatDoesNotFitMovesWholeToTheNextPage) {
+    // Column cells far wider than their columns (a loaded file): an entry takes
+    // so many printed lines that fewer than ten fit the first page; the next
+    // entry goes whole on the next page.
+    PrintCase c;
+    fillHeader(c.screen, CaseKind::Exemption);
+    ProductGrid& g = c.screen.gridFor(CaseKind::Exemption);
+    const std::size_t n = 10;
+    g.setRowCount(static_cast<int>(n) + 1);
+    for (int i = 1; i <= static_cast<int>(n); ++i) {
+        g.setDataRow(i, {ascii(std::to_string(i)), letters(80) + ascii(" ") + letters(80) + ascii(" ") + letters(80),
+                         b5("電腦") + ascii(std::to_string(i)), ascii("S"), ascii("M"), ascii("1"), ascii("PCE")});
+    }
+    PageSet pages;
+    const print::FieldDef& area = pages.attachmentPage(AttachmentFamily::DA, 0).field(print::kListArea);
+    std::size_t perEntry = 0;
+    for (const Big5String& l : print::attachmentEntry(CaseKind::Exemption, g.dataRow(1), 0)) {
+        perEntry += print::printedLineCount(print::BoxLine{l, true}, area.font, area.width, print::CellWidthMeasure());
+    }
+    const std::size_t fitting = static_cast<std::size_t>(print::linesThatFit(area.height, area.font)) / perEntry;
+    ASSERT_LT(fitting, 10u);
+    const int used = print::FillAttachmentPages(pages, c.screen, CaseKind::Exemption);
+    ASSERT_EQ(used, 2);
+    const auto& page1 = pages.attachmentPage(AttachmentFamily::DA, 0).listLines(print::kListArea);
+    const auto& page2 = pages.attachmentPage(AttachmentFamily::DA, 1).listLines(print::kListArea);
+    EXPECT_EQ(page1.size(), fitting * 4);
+    EXPECT_EQ(page2.size(), (n - fitting) * 4);
+    const std::string next = std::to_string(fitting + 1);
+    EXPECT_EQ(page2[0].text.bytes().substr(0, next.size() + 1), next + " ");
+    EXPECT_EQ(page2[2].text, b5("品名: 電腦") + ascii(next));
+    for (int k = 0; k < 2; ++k) {
+        const print::Page& page = pages.attachmentPage(AttachmentFamily::DA, k);
+        const print::FieldDef& list = page.field(print::kListArea);
+        EXPECT_LE(printedLines(page), static_cast<std::size_t>(print::linesThatFit(list.height, list.font)));
+    }
+    EXPECT_EQ(print::ComposePrintRun(c.screen)->pages.size(), 3u);
+}
+
 TEST(AttachmentPages, LinesPastTheTwelfthPageContinueOnFurtherPages) {
     auto c = makeCase(CaseKind::Exemption, 125);
     PageSet pages;
@@ -652,6 +761,29 @@ TEST(AttachmentPages, DbHeadingsFollowTheKindPrinted) {
         EXPECT_EQ(p.fieldText(swapped ? "QRLabel4" : "QRLabel5"), b5("出口報單"));
         EXPECT_EQ(p.fieldText(swapped ? "QRLabel5" : "QRLabel4"), b5("項次"));
         EXPECT_EQ(p.fieldText("QRLabel7"), b5("數量"));
+    }
+}
+
+// ---------------------------------------------------------------- breaking lines
+
+TEST(WrapText, MeasuresAboutAsMuchTextAsItBreaks) {
+    // However long the text, each line costs measurements of text about as long
+    // as the line: the measured characters grow with the text, not its square.
+    for (std::size_t n : {1000u, 10000u, 100000u}) {
+        SCOPED_TRACE(n);
+        const std::u16string text(n, u'W');
+        std::size_t measured = 0;
+        const print::WidthOf widthOf = [&](std::u16string_view t) {
+            measured += t.size();
+            return static_cast<double>(t.size());
+        };
+        const auto lines = print::wrapParagraph(text, widthOf, 66);
+        EXPECT_EQ(lines.size(), (n + 65) / 66);
+        EXPECT_LT(measured, 16 * n);
+        // Only the lines asked for are made.
+        measured = 0;
+        EXPECT_EQ(print::wrapParagraph(text, widthOf, 66, 2).size(), 2u);
+        EXPECT_LT(measured, 16 * 66 * 2);
     }
 }
 
@@ -718,6 +850,48 @@ TEST(SortWriteOffLines, OrdersByItemAsANumberOfUpToThreeDigitsThenByTheOtherColu
     }
 }
 
+TEST(SortWriteOffLines, FollowsTheTraditionalChineseTextOrderIgnoringCase) {
+    // The keys compare as text of the Taiwan locale at secondary strength: the
+    // separator "|" and the "***" of an empty cell come before digits and
+    // letters, letter case does not count, Chinese names go by their strokes,
+    // and rows whose keys are equal keep their order.
+    struct Row {
+        const char* what;
+        std::vector<std::vector<Big5String>> rows;  // item, 商品列號, 品名
+        std::vector<Big5String> column1;            // 商品列號 after the ordering
+    };
+    auto line = [](const char* item, const char* rowNo, const char* name = "") {
+        return std::vector<Big5String>{b5(item), b5(rowNo), b5(name)};
+    };
+    const Row rows[] = {
+        {"prefixes",
+         {line("5", "12"), line("5", "11"), line("5", "10"), line("5", "2"), line("5", "1")},
+         {b5("1"), b5("10"), b5("11"), b5("12"), b5("2")}},
+        {"a shorter number first",
+         {line("5", "1000"), line("5", "100"), line("5", "10")},
+         {b5("10"), b5("100"), b5("1000")}},
+        {"letter case", {line("5", "b2"), line("5", "B1"), line("5", "A3")}, {b5("A3"), b5("B1"), b5("b2")}},
+        {"equal but for case: kept in order",
+         {line("5", "ab"), line("5", "AB"), line("5", "Ab")},
+         {b5("ab"), b5("AB"), b5("Ab")}},
+        {"Chinese names by strokes",
+         {line("5", "X", "電腦"), line("5", "X", "一號"), line("5", "X", "丁字尺")},
+         {b5("X"), b5("X"), b5("X")}},
+        {"empty cells first", {line("5", "a"), line("5", ""), line("5", "1")}, {b5(""), b5("1"), b5("a")}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PrintCase c;
+        ProductGrid& g = c.screen.grid(GridKind::WriteOffProducts);
+        setRows(g, r.rows);
+        ASSERT_TRUE(print::SortWriteOffLines(c.screen));
+        EXPECT_EQ(column(g, 1), r.column1);
+        if (std::string(r.what) == "Chinese names by strokes") {
+            EXPECT_EQ(column(g, 2), (std::vector<Big5String>{b5("一號"), b5("丁字尺"), b5("電腦")}));
+        }
+    }
+}
+
 TEST(SortWriteOffLines, OrdersByEveryKeyColumnInTurn) {
     // Same item; the key goes on with 商品列號, 品名, 出口報單, 其他核銷文件號碼,
     // 核銷項次 and last 核銷數量: each row differs from the next in one column.
@@ -764,12 +938,13 @@ TEST(SortWriteOffLines, AnItemThatIsNoWholeNumberStopsWithTheGridUnchanged) {
         EXPECT_EQ(g.dataRowCount(), 3);
         EXPECT_EQ(g.dataRow(1), before[0]);
     }
-    // Three bytes with a sign or leading blanks are whole numbers.
+    // Three bytes with a sign or leading blanks are whole numbers (in the
+    // locale's text order a blank comes before "-", and "-" before "+").
     PrintCase c;
     setRows(c.screen.grid(GridKind::WriteOffProducts), {{ascii("  9")}, {ascii("-12")}, {ascii("+07")}});
     EXPECT_TRUE(print::SortWriteOffLines(c.screen));
     EXPECT_EQ(column(c.screen.grid(GridKind::WriteOffProducts), 0),
-              (std::vector<Big5String>{ascii("9"), ascii("7"), ascii("-12")}));
+              (std::vector<Big5String>{ascii("9"), ascii("-12"), ascii("7")}));
 }
 
 // ---------------------------------------------------------------- the print run

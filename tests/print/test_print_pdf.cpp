@@ -29,7 +29,7 @@ std::filesystem::path outDir() {
 
 /// Prints the shown case of the screen to out/<name>.pdf and reads it back.
 PdfText printAndRead(MainScreen& screen, const std::string& name) {
-    const auto doc = print::ComposePrintRun(screen);
+    const auto doc = print::ComposePrintRun(screen, render::PrintedTextMeasure());
     EXPECT_TRUE(doc);
     if (!doc) return {};
     const std::filesystem::path file = outDir() / (name + ".pdf");
@@ -368,6 +368,84 @@ TEST(PrintPdf, LineFieldsAreNeverWrappedAndNothingPrintsInTheMargins) {
     EXPECT_FALSE(inkIn(0, 210, 0, 9.5));
 }
 
+// Product lines whose names are Latin part numbers without a blank of
+// `nameBytes` bytes; with `longest`, every other cell as long as its column
+// allows, else the ordinary cells of the fixture.
+void fillLongNames(MainScreen& s, CaseKind kind, int n, std::size_t nameBytes, bool longest) {
+    fillProducts(s, kind, n);
+    ProductGrid& g = s.gridFor(kind);
+    g.setRowCount(n + 1);
+    auto word = [](std::size_t bytes, char c) { return Big5String::ascii(std::string(bytes, c)); };
+    Big5String chinese30;
+    for (int i = 0; i < 30; ++i) chinese30 += b5("變");
+    for (int i = 1; i <= n; ++i) {
+        const std::string no = std::to_string(i);
+        const Big5String name = Big5String::ascii("P" + no + "-") + word(nameBytes - no.size() - 2, 'W');
+        if (!longest) {
+            g.setCell(2, i, name);
+            continue;
+        }
+        switch (kind) {
+            case CaseKind::Exemption:
+                g.setDataRow(i, {Big5String::ascii(no), word(12, '8'), name, word(50, 'S'), word(50, 'M'),
+                                 word(12, '9'), word(3, 'U')});
+                break;
+            case CaseKind::WriteOff:
+                g.setDataRow(i, {Big5String::ascii(no), word(5, '1'), name, word(20, 'E'), word(14, 'D'), word(12, '9'),
+                                 word(5, '7')});
+                break;
+            default: g.setDataRow(i, {Big5String::ascii(no), word(5, '1'), name, word(8, '9'), chinese30, chinese30});
+        }
+    }
+}
+
+TEST(PrintPdf, EveryEntryPrintsWithTheLongestNames) {
+    struct Row {
+        CaseKind kind;
+        int lines;
+        std::size_t nameBytes;
+        bool longest;
+        int sheets;
+    };
+    // With every cell at its longest, an Exemption quantity of 12 digits runs
+    // past its column and the column line takes two lines: nine entries a page.
+    const Row rows[] = {
+        {CaseKind::Exemption, 120, 81, false, 13}, {CaseKind::Exemption, 120, 120, false, 13},
+        {CaseKind::Exemption, 120, 120, true, 15}, {CaseKind::WriteOff, 120, 120, true, 13},
+        {CaseKind::UseChange, 99, 120, true, 12},
+    };
+    for (const Row& r : rows) {
+        const std::string name = std::string(kindName(r.kind)) + "-" + std::to_string(r.lines) + "-names-" +
+                                 std::to_string(r.nameBytes) + (r.longest ? "-longest" : "");
+        SCOPED_TRACE(name);
+        PrintCase c;
+        fillHeader(c.screen, r.kind);
+        fillLongNames(c.screen, r.kind, r.lines, r.nameBytes, r.longest);
+        const PdfText pdf = printAndRead(c.screen, name);
+        std::string text;
+        int names = 0;
+        bool inside = true;
+        for (const PdfWord& w : pdf.words) {
+            if (w.page < 2) continue;
+            text += w.text;
+            names += w.text == "品名:";
+            inside = inside && w.xMin >= 10 - 0.1 && w.xMax <= 200 + 0.1 && w.yMin >= 10 - 0.1 && w.yMax <= 287 + 0.1;
+        }
+        int whole = 0;
+        for (int i = 1; i <= r.lines; ++i) {
+            const std::string no = std::to_string(i);
+            whole += text.find("P" + no + "-" + std::string(r.nameBytes - no.size() - 2, 'W')) != std::string::npos;
+        }
+        std::printf("%-10s %3d lines, names of %3zu bytes, %s: %3d entries, %3d names whole, %2d sheets, %s\n",
+                    kindName(r.kind), r.lines, r.nameBytes, r.longest ? "all cells longest" : "ordinary cells   ",
+                    names, whole, pdf.pages, inside ? "all inside the margins" : "TEXT OUTSIDE THE MARGINS");
+        EXPECT_EQ(names, r.lines);
+        EXPECT_EQ(whole, r.lines);
+        EXPECT_TRUE(inside);
+        EXPECT_EQ(pdf.pages, r.sheets);
+    }
+}
+
 TEST(PrintPdf, FontsAreEmbedded) {
     printCase(CaseKind::Exemption, 1, "fonts");
     const std::string command = "pdffonts '" + (outDir() / "fonts.pdf").string() + "'";
@@ -408,6 +486,11 @@ TEST(WrapParagraph, BreaksAtBlanksAndBetweenChineseCharactersOnly) {
         {"中文ABCD中", 7, {u("中"), u("文ABCD"), u("中")}},
         // a word wider than the box is split between characters
         {"abcdefghij", 4, {u("abcd"), u("efgh"), u("ij")}},
+        // a word wider than the whole box starts on the line and is split at
+        // the edge, not moved below a caption that would stand alone
+        {"ab ccccccc", 4, {u("ab c"), u("cccc"), u("cc")}},
+        {"品名: ABCDEFGHIJ", 8, {u("品名: AB"), u("CDEFGHIJ")}},
+        {"品名: ABCDEFGH", 8, {u("品名:"), u("ABCDEFGH")}},
         {"ab 中中", 4, {u("ab"), u("中中")}},
         {"", 4, {u("")}},
     };

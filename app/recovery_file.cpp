@@ -1,0 +1,165 @@
+#include "app/recovery_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
+#include "casefile/case_file.h"
+#include "model/entry_rules.h"
+#include "model/main_screen.h"
+#include "platform/atomic_file.h"
+#include "platform/paths.h"
+
+namespace kva {
+
+namespace {
+
+constexpr std::string_view kMagic = "KVA recovery 1\r\n";
+
+std::optional<CaseKind> kindOfKey(std::string_view key) {
+    for (CaseKind k : kAllKinds) {
+        if (key == KindKey(k)) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
+// Takes one CR LF line off the front of `rest`.
+std::optional<std::string_view> takeLine(std::string_view& rest) {
+    const std::size_t end = rest.find("\r\n");
+    if (end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 2);
+    return line;
+}
+
+// The order tabs are put back in: the Extension tab borrows the write-off
+// grid, so the write-off tab, whose lines carry every column, comes after it.
+int restoreRank(CaseKind kind) {
+    switch (kind) {
+        case CaseKind::Exemption: return 0;
+        case CaseKind::Extension: return 1;
+        case CaseKind::UseChange: return 2;
+        case CaseKind::WriteOff: return 3;
+    }
+    return 4;
+}
+
+}  // namespace
+
+std::filesystem::path recoveryFilePath() {
+    return platform::stateDirectory() / "recovery.kvr";
+}
+
+Recovery captureRecovery(const MainScreen& screen, const std::vector<CaseKind>& kinds) {
+    Recovery r;
+    r.shown = screen.currentKind();
+    for (CaseKind k : kinds) {
+        r.tabs.push_back({k, BuildCaseFile(screen.record(k), screen.gridFor(k)).bytes().bytes()});
+    }
+    return r;
+}
+
+std::string composeRecovery(const Recovery& recovery) {
+    std::string out(kMagic);
+    out += "shown ";
+    out += KindKey(recovery.shown);
+    out += "\r\n";
+    for (const Recovery::Tab& t : recovery.tabs) {
+        out += "tab ";
+        out += KindKey(t.kind);
+        out += ' ';
+        out += std::to_string(t.caseFile.size());
+        out += "\r\n";
+        out += t.caseFile;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::optional<Recovery> parseRecovery(std::string_view bytes) {
+    if (bytes.substr(0, kMagic.size()) != kMagic) {
+        return std::nullopt;
+    }
+    std::string_view rest = bytes.substr(kMagic.size());
+    Recovery r;
+    const std::optional<std::string_view> shown = takeLine(rest);
+    if (!shown || shown->substr(0, 6) != "shown ") {
+        return std::nullopt;
+    }
+    const std::optional<CaseKind> shownKind = kindOfKey(shown->substr(6));
+    if (!shownKind) {
+        return std::nullopt;
+    }
+    r.shown = *shownKind;
+    while (!rest.empty()) {
+        const std::optional<std::string_view> head = takeLine(rest);
+        if (!head || head->substr(0, 4) != "tab ") {
+            return std::nullopt;
+        }
+        const std::string_view fields = head->substr(4);
+        const std::size_t blank = fields.find(' ');
+        if (blank == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::optional<CaseKind> kind = kindOfKey(fields.substr(0, blank));
+        std::size_t size = 0;
+        const std::string_view number = fields.substr(blank + 1);
+        const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), size);
+        if (!kind || ec != std::errc() || end != number.data() + number.size() || size + 2 > rest.size() ||
+            rest.substr(size, 2) != "\r\n") {
+            return std::nullopt;
+        }
+        r.tabs.push_back({*kind, std::string(rest.substr(0, size))});
+        rest.remove_prefix(size + 2);
+    }
+    return r;
+}
+
+bool restoreRecovery(MainScreen& screen, const Recovery& recovery) {
+    std::vector<Recovery::Tab> tabs = recovery.tabs;
+    std::stable_sort(tabs.begin(), tabs.end(), [](const Recovery::Tab& a, const Recovery::Tab& b) {
+        return restoreRank(a.kind) < restoreRank(b.kind);
+    });
+    bool all = true;
+    for (const Recovery::Tab& t : tabs) {
+        screen.showTab(t.kind);
+        ClearScreen(screen, t.kind);
+        const std::optional<CaseFile> file = ParseCaseFile(t.kind, Big5String(t.caseFile));
+        if (!file) {
+            all = false;
+            continue;
+        }
+        ApplyCaseFile(screen, *file);
+    }
+    screen.showTab(recovery.shown);
+    return all;
+}
+
+bool storeRecovery(const std::filesystem::path& path, const Recovery& recovery, std::string* error) {
+    std::error_code ec;
+    if (recovery.tabs.empty()) {
+        std::filesystem::remove(path, ec);
+        return true;
+    }
+    const std::filesystem::path folder = path.parent_path();
+    if (!std::filesystem::is_directory(folder, ec)) {
+        std::filesystem::create_directories(folder, ec);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+    }
+    const bool existed = std::filesystem::exists(path, ec);
+    if (!platform::writeFileAtomically(path, composeRecovery(recovery), error)) {
+        return false;
+    }
+    if (!existed) {
+        // Keyed personal data: for this user's eyes only (a replaced file keeps this mode).
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     ec);
+    }
+    return true;
+}
+
+}  // namespace kva

@@ -1,0 +1,52 @@
+#pragma once
+// The recovery file: keyed work that survives a crash, a kill or a power cut.
+// While a tab holds unsaved changes the window writes each such tab in its
+// case-file format, with the tab that was shown, atomically to one file in the
+// per-user state folder; the next start offers to put it back through the
+// load path. A save, or a close that keeps nothing, removes it.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/case_kind.h"
+
+namespace kva {
+
+class MainScreen;
+
+/// The question asked at start when a recovery file is found.
+inline constexpr const char* kRecoveryQuestion = "上次未儲存的資料已找到，是否復原？";
+
+struct Recovery {
+    CaseKind shown = CaseKind::Exemption;
+    struct Tab {
+        CaseKind kind;
+        std::string caseFile;  ///< the bytes a save of the tab would write
+    };
+    std::vector<Tab> tabs;
+};
+
+/// recovery.kvr in the per-user state folder.
+std::filesystem::path recoveryFilePath();
+
+/// The tabs `kinds` of the screen as the save would write them, and the tab shown.
+Recovery captureRecovery(const MainScreen& screen, const std::vector<CaseKind>& kinds);
+
+/// The file's bytes, and back; nothing when the bytes are not a recovery file.
+std::string composeRecovery(const Recovery& recovery);
+std::optional<Recovery> parseRecovery(std::string_view bytes);
+
+/// Puts the tabs back as the load command reads a file (the tab cleared, the
+/// file checked, then its fields set in file order), then shows the tab that
+/// was shown. False when a tab's case file is not readable; the others are
+/// still put back.
+bool restoreRecovery(MainScreen& screen, const Recovery& recovery);
+
+/// Writes the file atomically, owner-only in an owner-only folder; removes it
+/// when `recovery` holds no tab. False with a message (UTF-8) on failure.
+bool storeRecovery(const std::filesystem::path& path, const Recovery& recovery, std::string* error = nullptr);
+
+}  // namespace kva

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Whole-command timings of kvatool against baselines, in interleaved pairs
+# (kvatool, then its baseline, RUNS times), with min / median / max of each
+# side and of the pair ratios:
+#
+#   check-per-file  `kvatool check FILE` once per file over COUNT small case files
+#                   against `iconv -f CP950 -t UTF-8 FILE` once per file
+#   show-json       one `kvatool show --json FILE` against one call of an empty
+#                   program linked to what kvatool links (Qt Core and ICU, or
+#                   ICU alone once kvatool links no Qt), per call
+#   show-100k       `kvatool show` of a case of 100,000 product lines against
+#                   iconv reading it; peak RSS of both
+#   check-100k      the same for `kvatool check`
+#   pdf-10k         `kvatool pdf` of a case of 10,000 product lines against the
+#                   same lines drawn by a minimal QPdfWriter program
+#
+#   bench/cli/commands.sh [BUILD_DIR] [RUNS] [COUNT] [PARTS...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(realpath "${1:-build}")
+runs=${2:-5}
+count=${3:-10000}
+shift $(( $# < 3 ? $# : 3 ))
+parts=("$@")
+[ ${#parts[@]} -gt 0 ] || parts=(check-per-file show-json show-100k check-100k pdf-10k)
+
+kvatool="$build/cli/kvatool"
+for exe in "$kvatool" "$build/bench/cli/bench_empty_icu" "$build/bench/cli/bench_minimal_pdf"; do
+    [ -x "$exe" ] || { echo "missing $exe: build first (cmake --build $build)" >&2; exit 2; }
+done
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/small"
+python3 "$here/make_cases.py" "$work/small" "$count"
+python3 "$here/make_cases.py" --big "$work/big100k.KVA" 100000
+python3 "$here/make_cases.py" --big "$work/big10k.KVA" 10000
+small=("$work"/small/case*.KV?)
+one="$work/small/case00000.KVA"
+
+now() { date +%s%N; }
+# Seconds one run of the function takes.
+seconds() {
+    local s e
+    s=$(now)
+    "$@" >/dev/null 2>&1
+    e=$(now)
+    awk -v s="$s" -v e="$e" 'BEGIN { printf "%.6f\n", (e - s) / 1e9 }'
+}
+stats() {  # min median max of the numbers on stdin
+    sort -g | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; printf "%.4g / %.4g / %.4g", a[1], m, a[NR]}'
+}
+# pair LABEL PER TESTED BASELINE: RUNS interleaved pairs; PER divides each time
+# (calls per run), so the figures are per call.
+pair() {
+    local label=$1 per=$2 tested=$3 baseline=$4
+    "$tested" >/dev/null 2>&1 || true
+    "$baseline" >/dev/null 2>&1 || true
+    : >"$work/t" ; : >"$work/b"; : >"$work/r"
+    for _ in $(seq "$runs"); do
+        local t b
+        t=$(seconds "$tested")
+        b=$(seconds "$baseline")
+        awk -v x="$t" -v p="$per" 'BEGIN { print x / p }' >>"$work/t"
+        awk -v x="$b" -v p="$per" 'BEGIN { print x / p }' >>"$work/b"
+        awk -v x="$t" -v y="$b" 'BEGIN { print x / y }' >>"$work/r"
+    done
+    printf '%-15s kvatool %s s | baseline %s s | ratio %s  (min / median / max of %d pairs)\n' \
+        "$label" "$(stats <"$work/t")" "$(stats <"$work/b")" "$(stats <"$work/r")" "$runs"
+}
+peak() {  # peak RSS in MiB of one run
+    /usr/bin/time -f '%M' -o "$work/rss" "$@" >/dev/null 2>&1 || true
+    awk '{ printf "%.1f", $1 / 1024 }' "$work/rss"
+}
+
+check_each() { local f; for f in "${small[@]}"; do "$kvatool" check "$f" || true; done; }
+iconv_each() { local f; for f in "${small[@]}"; do iconv -f CP950 -t UTF-8 "$f" || true; done; }
+calls=200
+empty="$build/bench/cli/bench_empty_icu"
+if ldd "$kvatool" | grep -q libQt6Core; then empty="$build/bench/cli/bench_empty_qtcore_icu"; fi
+show_json_calls() { local i; for ((i = 0; i < calls; ++i)); do "$kvatool" show --json "$one"; done; }
+empty_calls() { local i; for ((i = 0; i < calls; ++i)); do "$empty"; done; }
+show_big() { "$kvatool" show "$work/big100k.KVA"; }
+check_big() { "$kvatool" check "$work/big100k.KVA"; }
+iconv_big() { iconv -f CP950 -t UTF-8 "$work/big100k.KVA"; }
+pdf_big() { "$kvatool" pdf "$work/big10k.KVA" -o "$work/kva.pdf"; }
+minimal_pdf() { "$build/bench/cli/bench_minimal_pdf" "$work/big10k.KVA.txt" "$work/minimal.pdf"; }
+
+echo "kvatool: $kvatool ($(ldd "$kvatool" | grep -c 'libQt6') Qt libraries linked)"
+for part in "${parts[@]}"; do
+    case $part in
+        check-per-file) pair "check-per-file" 1 check_each iconv_each
+                        echo "                ($count files, one process per file; times are per run of all files)" ;;
+        show-json)      pair "show-json" "$calls" show_json_calls empty_calls
+                        echo "                (per call; baseline $(basename "$empty"))" ;;
+        show-100k)      pair "show-100k" 1 show_big iconv_big
+                        echo "                peak RSS: kvatool $(peak "$kvatool" show "$work/big100k.KVA") MiB, iconv $(peak iconv -f CP950 -t UTF-8 "$work/big100k.KVA") MiB, file $(du -m "$work/big100k.KVA" | cut -f1) MiB ($(stat -c %s "$work/big100k.KVA") bytes)" ;;
+        check-100k)     pair "check-100k" 1 check_big iconv_big
+                        echo "                peak RSS: kvatool $(peak "$kvatool" check "$work/big100k.KVA") MiB" ;;
+        pdf-10k)        pair "pdf-10k" 1 pdf_big minimal_pdf
+                        echo "                pages: kvatool $(strings "$work/kva.pdf" | grep -c '/Type /Page$\|/Type /Page\b[^s]' || true), minimal $(strings "$work/minimal.pdf" | grep -c '/Type /Page$\|/Type /Page\b[^s]' || true)" ;;
+        *) echo "unknown part $part" >&2; exit 2 ;;
+    esac
+done

@@ -1,0 +1,191 @@
+#include "print/text_wrap.h"
+
+#include <cmath>
+
+namespace kva::print {
+
+namespace {
+
+constexpr double kMmPerPoint = 25.4 / 72.0;
+// Slack for comparing millimetre lengths computed in floating point.
+constexpr double kFitSlack = 0.01;
+
+bool isWide(char16_t c) {
+    return c >= 0x80;
+}
+bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isBlank(char16_t c) {
+    return c == u' ';
+}
+
+// A place where a line may break: before a blank, or between two Chinese characters.
+bool breaksBefore(std::u16string_view text, std::size_t i) {
+    return i > 0 && i < text.size() && (isBlank(text[i]) || (isWide(text[i - 1]) && isWide(text[i])));
+}
+
+}  // namespace
+
+std::size_t fittingLength(std::u16string_view text, const WidthOf& widthOf, double width) {
+    const std::size_t n = text.size();
+    if (n == 0) {
+        return 0;
+    }
+    // Gallop: lengths 1, 2, 4, ... until one does not fit, then halve the gap.
+    // No measured part is much longer than what fits.
+    std::size_t fits = 0, fails = n + 1;
+    for (std::size_t len = 1;; len *= 2) {
+        const std::size_t probe = len < n ? len : n;
+        if (widthOf(text.substr(0, probe)) <= width) {
+            fits = probe;
+            if (probe == n) {
+                break;
+            }
+        } else {
+            fails = probe;
+            break;
+        }
+    }
+    while (fails - fits > 1 && fits < n) {
+        const std::size_t mid = fits + (fails - fits) / 2;
+        if (widthOf(text.substr(0, mid)) <= width) {
+            fits = mid;
+        } else {
+            fails = mid;
+        }
+    }
+    if (fits > 0 && fits < n && isHighSurrogate(text[fits - 1])) {
+        --fits;
+    }
+    if (fits == 0) {
+        return isHighSurrogate(text[0]) && n > 1 ? 2 : 1;
+    }
+    return fits;
+}
+
+std::vector<std::u16string> wrapParagraph(std::u16string_view text, const WidthOf& widthOf, double width,
+                                          std::size_t maxLines) {
+    std::vector<std::u16string> out;
+    const std::size_t n = text.size();
+    std::size_t start = 0;
+    while (start < n && out.size() < maxLines) {
+        const std::u16string_view rest = text.substr(start);
+        const std::size_t fit = fittingLength(rest, widthOf, width);
+        if (fit == rest.size()) {
+            out.emplace_back(rest);
+            break;
+        }
+        // The last break at or before the end of the fitting part. The blanks at
+        // a break end no line; a line of blanks alone is no break.
+        std::size_t lineEnd = 0, next = 0;
+        bool found = false;
+        for (std::size_t i = fit; i > 0 && !found; --i) {
+            if (!breaksBefore(rest, i)) {
+                continue;
+            }
+            if (isBlank(rest[i])) {
+                std::size_t end = i;
+                while (end > 0 && isBlank(rest[end - 1])) {
+                    --end;
+                }
+                if (end > 0) {
+                    lineEnd = end;
+                    next = i;
+                    found = true;
+                }
+            } else {
+                lineEnd = next = i;
+                found = true;
+            }
+        }
+        if (found && isBlank(rest[next])) {
+            // A word after the blank that is wider than the whole width would
+            // be split anyway: it starts on this line and is split at the edge.
+            std::size_t wordStart = next;
+            while (wordStart < rest.size() && isBlank(rest[wordStart])) {
+                ++wordStart;
+            }
+            std::size_t wordEnd = wordStart + 1;
+            while (wordEnd < rest.size() && !breaksBefore(rest, wordEnd)) {
+                ++wordEnd;
+            }
+            if (wordStart < rest.size()) {
+                const std::u16string_view word = rest.substr(wordStart, wordEnd - wordStart);
+                if (fittingLength(word, widthOf, width) < word.size()) {
+                    found = false;
+                }
+            }
+        }
+        if (!found) {
+            lineEnd = next = fit;  // split between characters at the edge
+        }
+        out.emplace_back(rest.substr(0, lineEnd));
+        start += next;
+        while (start < n && isBlank(text[start])) {
+            ++start;
+        }
+    }
+    if (out.empty()) {
+        out.emplace_back();
+    }
+    return out;
+}
+
+std::vector<std::u16string> printableParagraphs(const Big5String& text) {
+    const std::u16string u = big5::toUtf16(text);
+    std::vector<std::u16string> out;
+    std::u16string current;
+    for (std::size_t i = 0; i < u.size(); ++i) {
+        const char16_t c = u[i];
+        if (c == u'\r' || c == u'\n') {
+            out.push_back(std::move(current));
+            current.clear();
+            if (c == u'\r' && i + 1 < u.size() && u[i + 1] == u'\n') {
+                ++i;
+            }
+        } else {
+            // Tabs and other control characters print as blanks.
+            current += c < 0x20 ? u' ' : c;
+        }
+    }
+    if (!current.empty() || out.empty()) {
+        out.push_back(std::move(current));
+    }
+    return out;
+}
+
+double CellWidthMeasure::widthMm(std::u16string_view text, const Font& font) const {
+    double cells = 0;
+    for (char16_t c : text) {
+        cells += c < 0x80 ? 1 : 2;
+    }
+    return cells * font.pointSize * kMmPerPoint / 2;
+}
+
+double lineStepMm(const Font& font) {
+    return font.pointSize * kMmPerPoint;
+}
+
+int linesThatFit(double heightMm, const Font& font) {
+    return static_cast<int>(std::floor((heightMm + kFitSlack) / lineStepMm(font)));
+}
+
+namespace {
+
+WidthOf widthIn(const Font& font, const TextMeasure& measure) {
+    return [&font, &measure](std::u16string_view t) { return measure.widthMm(t, font); };
+}
+
+}  // namespace
+
+std::size_t printedLineCount(const BoxLine& line, const Font& font, double widthMm, const TextMeasure& measure) {
+    std::size_t count = 0;
+    const WidthOf widthOf = widthIn(font, measure);
+    for (const std::u16string& para : printableParagraphs(line.text)) {
+        count += line.wrap ? wrapParagraph(para, widthOf, widthMm).size() : 1;
+    }
+    return count;
+}
+
+}  // namespace kva::print

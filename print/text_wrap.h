@@ -1,0 +1,63 @@
+#pragma once
+// Breaking printed text into lines: the one rule that the painter draws with
+// and the attachment lists count their lines with, so that the lines counted
+// for a page are the lines that print on it.
+//
+// A line breaks at a blank (the blanks at the break end no line) or between two
+// Chinese characters; a word wider than the whole width is split at the edge,
+// between two characters. Line breaks (CR LF, CR, LF) start a new line.
+//
+// The work is linear in the text: each line costs a few measurements of text
+// about as long as the line, never of the rest of the text.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/big5.h"
+#include "print/document.h"
+
+namespace kva::print {
+
+/// The width of a text in the caller's units.
+using WidthOf = std::function<double(std::u16string_view)>;
+
+/// The lines of one paragraph (no line breaks in it) that fit `width`.
+/// `maxLines` stops the work once that many lines are made.
+std::vector<std::u16string> wrapParagraph(std::u16string_view text, const WidthOf& widthOf, double width,
+                                          std::size_t maxLines = static_cast<std::size_t>(-1));
+
+/// The longest start of the text (at least one character, never half of a
+/// surrogate pair) that fits `width`.
+std::size_t fittingLength(std::u16string_view text, const WidthOf& widthOf, double width);
+
+/// The paragraphs of a text, control characters shown as blanks: CR LF, CR and
+/// LF start a new paragraph; a final line break starts none.
+std::vector<std::u16string> printableParagraphs(const Big5String& text);
+
+/// Widths of printed text in millimetres, by font.
+class TextMeasure {
+public:
+    virtual ~TextMeasure() = default;
+    virtual double widthMm(std::u16string_view text, const Font& font) const = 0;
+};
+
+/// Half the font's size for every ASCII character, the full size for every
+/// other: the widths of the Kai and Ming faces, close enough where no real font
+/// is at hand (tests of the core).
+class CellWidthMeasure final : public TextMeasure {
+public:
+    double widthMm(std::u16string_view text, const Font& font) const override;
+};
+
+/// The height of one line of a font, in millimetres.
+double lineStepMm(const Font& font);
+
+/// How many lines of `font` a box of `heightMm` holds.
+int linesThatFit(double heightMm, const Font& font);
+
+/// The printed lines of one box line (wrapped, or cut at the edge).
+std::size_t printedLineCount(const BoxLine& line, const Font& font, double widthMm, const TextMeasure& measure);
+
+}  // namespace kva::print

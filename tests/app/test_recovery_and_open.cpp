@@ -1,0 +1,292 @@
+// Keyed work that survives a run that did not close (the recovery file), and
+// files opened without the dialog: given at start, dropped on the window,
+// chosen from the recent files.
+#include <sys/stat.h>
+
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <fstream>
+#include <sstream>
+
+#include "app/recovery_file.h"
+#include "app/ui/main_window.h"
+#include "casefile/case_file.h"
+#include "model/applicant_memory.h"
+#include "model/main_screen.h"
+#include "model/unsaved_changes.h"
+#include "tests/support/window_rig.h"
+
+using namespace kva;
+using namespace kva::test;
+
+namespace {
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// One run of the program: its own screen and window over a shared folder, the
+// recovery file in it.
+struct Run {
+    explicit Run(const std::filesystem::path& folder) : memory(folder / "VEXAAPP.ini"), screen(prompts, &memory) {
+        ui::BaseWindowOptions options;
+        options.arguments = {"kva"};
+        options.programFile = QCoreApplication::applicationFilePath().toStdString();
+        options.listenSetAp = false;
+        options.recoveryFile = folder / "state" / "recovery.kvr";
+        window = std::make_unique<ui::MainWindow>(screen, options);
+        window->show();
+        window->finishStartup();
+    }
+    std::string caseFile(CaseKind k) const {
+        return BuildCaseFile(screen.record(k), screen.gridFor(k)).bytes().bytes();
+    }
+
+    ScriptedPrompts prompts;
+    ApplicantMemory memory;
+    MainScreen screen;
+    std::unique_ptr<ui::MainWindow> window;
+};
+
+// A case keyed on the first tab, with two product lines, and a reason on the third.
+void keyCases(MainScreen& s) {
+    s.showTab(CaseKind::Exemption);
+    s.setText(Control::Edit4, Big5String::ascii("12345678"));
+    s.setText(Control::Edit1, b5("測試股份有限公司"));
+    s.setText(Control::Edit2, b5("台北市重慶南路一段1號"));
+    s.setChecked(Control::RadioButton2, true);
+    ProductGrid& g = s.grid(GridKind::ExemptionProducts);
+    g.setRowCount(2);
+    const char* cells[] = {"1", "8471300000", "筆記型電腦", "X1", "T480", "2", "PCS"};
+    for (int c = 0; c < 7; ++c) {
+        g.setCell(c, 1, b5(cells[c]));
+        g.setCell(c, 2, b5(cells[c]));
+    }
+    s.showTab(CaseKind::Extension);
+    s.setText(Control::Kv3Edit9, Big5String::ascii("AB"));
+    s.setText(Control::Kv3Edit10, Big5String::ascii("9"));
+    s.setText(Control::Kv3Edit11, Big5String::ascii("3"));
+    s.setText(Control::Kv3Edit12, Big5String::ascii("12345"));
+    s.setText(Control::Kv3Edit1, b5("展延公司"));
+    s.setText(Control::Kv3Memo1, b5("第一行\r\n第二行"));
+}
+
+}  // namespace
+
+class RecoveryAndOpenTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::filesystem::path folder() const { return dir->path().toStdString(); }
+    std::filesystem::path recovery() const { return folder() / "state" / "recovery.kvr"; }
+
+private slots:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva")).clear();
+    }
+
+    void keyedWorkComesBackAfterARunThatDidNotClose() {
+        std::map<CaseKind, std::string> keyed;
+        {
+            Run first(folder());
+            first.window->offerRecovery();  // nothing to offer at the first start
+            QVERIFY(first.prompts.shown.empty());
+            keyCases(first.screen);
+            first.window->updateRecovery();
+            QVERIFY(std::filesystem::exists(recovery()));
+            struct stat st {};
+            QCOMPARE(::stat(recovery().c_str(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, 0600u);
+            for (CaseKind k : {CaseKind::Exemption, CaseKind::Extension}) {
+                keyed[k] = first.caseFile(k);
+            }
+            // The run ends without its closing steps (a kill): the window is
+            // torn down, never closed.
+        }
+        QVERIFY(std::filesystem::exists(recovery()));
+
+        Run second(folder());
+        second.prompts.answers = {Answer::Yes};
+        second.window->offerRecovery();
+        QCOMPARE(second.prompts.messages(), std::vector<std::string>{kRecoveryQuestion});
+        for (const auto& [kind, bytes] : keyed) {
+            QCOMPARE(QString::fromStdString(big5::toUtf8(Big5String(second.caseFile(kind)))),
+                     QString::fromStdString(big5::toUtf8(Big5String(bytes))));
+            QVERIFY(second.window->unsavedChanges().isDirty(kind));  // put back, not saved
+        }
+        QCOMPARE(second.screen.currentKind(), CaseKind::Extension);
+        QCOMPARE(second.window->findChild<QLineEdit*>(u("Kv3Edit1"))->text(), u("展延公司"));
+
+        // Saving one tab keeps the file for the other; clearing that one removes it.
+        second.screen.showTab(CaseKind::Exemption);
+        second.screen.setText(Control::Edit3, Big5String::ascii("02-23456789"));
+        second.screen.setText(Control::Kv1Connect, b5("王小明"));
+        second.screen.setText(Control::MaskEdit1, Big5String::ascii("AB12CD34EF56GH78"));
+        second.prompts.saveFiles.push_back(folder() / "case");
+        second.window->SpeedButton3Click();
+        QVERIFY2(std::filesystem::exists(folder() / "case.KVA"),
+                 second.prompts.messages().empty() ? "not saved" : second.prompts.messages().back().c_str());
+        const std::optional<Recovery> left = parseRecovery(readFile(recovery()));
+        QVERIFY(left);
+        QCOMPARE(left->tabs.size(), size_t(1));
+        QCOMPARE(left->tabs[0].kind, CaseKind::Extension);
+        second.screen.showTab(CaseKind::Extension);
+        second.window->SpeedButton1Click();
+        QVERIFY(!std::filesystem::exists(recovery()));
+    }
+
+    void theQuestionAnsweredNoOrAFileNotUnderstoodLeavesTheScreenAlone_data() {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("answered no") << true;
+        QTest::newRow("not a recovery file") << false;
+    }
+    void theQuestionAnsweredNoOrAFileNotUnderstoodLeavesTheScreenAlone() {
+        QFETCH(bool, readable);
+        std::filesystem::create_directories(recovery().parent_path());
+        {
+            Run first(folder());
+            first.window->offerRecovery();
+            keyCases(first.screen);
+            first.window->updateRecovery();
+        }
+        if (!readable) {
+            writeFile(recovery(), "KVA recovery 1\r\nshown TabSheet9\r\n");
+        }
+        Run second(folder());
+        second.prompts.answers = {Answer::No};
+        second.window->offerRecovery();
+        QCOMPARE(second.prompts.shown.size(), size_t(readable ? 1 : 0));
+        QVERIFY(!second.window->unsavedChanges().anyDirty());
+        QVERIFY(second.screen.text(Control::Edit1).empty());
+        QVERIFY(!std::filesystem::exists(recovery()));
+    }
+
+    void closingKeepsTheFileOnlyWhenTheSessionEnds_data() {
+        QTest::addColumn<bool>("sessionEnds");
+        QTest::newRow("the user closes") << false;
+        QTest::newRow("the session ends") << true;
+    }
+    void closingKeepsTheFileOnlyWhenTheSessionEnds() {
+        QFETCH(bool, sessionEnds);
+        Run run(folder());
+        run.window->offerRecovery();
+        keyCases(run.screen);
+        bool ended = false;
+        connect(run.window.get(), &ui::MainWindow::sessionEnded, this, [&] { ended = true; });
+        if (sessionEnds) {
+            run.window->endSession();
+            QVERIFY(ended);
+            QVERIFY(run.prompts.shown.empty());  // no question can be asked
+            QVERIFY(std::filesystem::exists(recovery()));
+            const std::optional<Recovery> kept = parseRecovery(readFile(recovery()));
+            QVERIFY(kept);
+            QCOMPARE(kept->tabs.size(), size_t(2));
+            QVERIFY(readFile(folder() / "VEXAAPP.ini").find("ID=12345678") != std::string::npos);
+        } else {
+            run.window->updateRecovery();
+            run.prompts.answers = {Answer::Yes};
+            QVERIFY(run.window->close());
+            QVERIFY(!std::filesystem::exists(recovery()));
+        }
+    }
+
+    // A file given at start, dropped or picked from the recent files loads on
+    // the tab its extension names, as the load command would.
+    void filesOpenedWithoutTheDialog_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("given at start") << u("start");
+        QTest::newRow("dropped") << u("drop");
+        QTest::newRow("recent file") << u("recent");
+    }
+    void filesOpenedWithoutTheDialog() {
+        QFETCH(QString, how);
+        std::string reasonFile;
+        {
+            Run keyed(folder());
+            keyCases(keyed.screen);
+            reasonFile = keyed.caseFile(CaseKind::Extension);
+        }
+        const std::filesystem::path file = folder() / "reason.KVE";
+        writeFile(file, reasonFile);
+        Run run(folder());
+        QVERIFY(run.screen.currentKind() == CaseKind::Exemption);
+        if (how == u("start")) {
+            run.window->openFile(file);
+        } else if (how == u("drop")) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(run.window.get(), &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(run.window.get(), &drop);
+            QCoreApplication::processEvents();
+        } else {
+            QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva"))
+                .setValue(QStringLiteral("recentFiles"), QStringList{QString::fromStdString(file.string())});
+            auto* load = run.window->findChild<QToolButton*>(u("SpeedButton2"));
+            QMenu* menu = load->menu();
+            QVERIFY(menu);
+            emit menu->aboutToShow();
+            QCOMPARE(menu->actions().size(), 1);
+            menu->actions().front()->trigger();
+        }
+        QCOMPARE(run.prompts.messages(), std::vector<std::string>{});
+        QCOMPARE(run.screen.currentKind(), CaseKind::Extension);
+        QCOMPARE(run.caseFile(CaseKind::Extension), reasonFile);
+        QVERIFY(!run.window->unsavedChanges().anyDirty());
+        QCOMPARE(ui::MainWindow::recentFiles().front(), QString::fromStdString(file.string()));
+    }
+
+    void aFileOfAnotherKindGetsTheFormatMessage() {
+        Run run(folder());
+        const std::filesystem::path file = folder() / "other.KVW";
+        writeFile(file, "not a case\r\n");
+        run.window->openFile(file);
+        QCOMPARE(run.screen.currentKind(), CaseKind::WriteOff);
+        QCOMPARE(run.prompts.messages(), std::vector<std::string>{kFormatErrorMessage});
+    }
+
+    void recentFilesKeepTheLastEightNewestFirst() {
+        Run run(folder());
+        for (int i = 0; i < 10; ++i) {
+            const std::filesystem::path file = folder() / ("case" + std::to_string(i) + ".KVA");
+            writeFile(file, "x\r\n");  // refused as a case file, but still not in the list
+            run.prompts.openFiles.push_back(file);
+            run.window->SpeedButton2Click();
+        }
+        QVERIFY(ui::MainWindow::recentFiles().isEmpty());  // refused files are not remembered
+        std::string valid;
+        {
+            Run keyed(folder());
+            keyCases(keyed.screen);
+            valid = keyed.caseFile(CaseKind::Exemption);
+        }
+        for (int i = 0; i < 10; ++i) {
+            const std::filesystem::path file = folder() / ("case" + std::to_string(i) + ".KVA");
+            writeFile(file, valid);
+            run.window->openFile(file);
+        }
+        const QStringList recent = ui::MainWindow::recentFiles();
+        QCOMPARE(recent.size(), 8);
+        QVERIFY(recent.front().endsWith(u("case9.KVA")));
+        QVERIFY(recent.back().endsWith(u("case2.KVA")));
+    }
+};
+
+QTEST_MAIN(RecoveryAndOpenTest)
+#include "test_recovery_and_open.moc"
