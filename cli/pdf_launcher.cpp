@@ -26,6 +26,10 @@ int runPdfLauncher(const std::vector<std::string>& args, Streams& io) {
     if (const std::optional<int> status = line.parse(args, io)) {
         return *status;
     }
+#ifdef KVA_WITHOUT_PDF
+    io.err << "kvatool pdf: this kvatool is built without Qt; drawing the pages needs the full build\n";
+    return kUnusable;
+#endif
     // Beside the running program, never through PATH or the working folder: the kvatool the user
     // ran decides which drawing program runs.
     std::string error;

@@ -1,13 +1,10 @@
 #include "common/big5.h"
 
-#include <unicode/uchar.h>
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
-#include <unicode/ucnv_err.h>
-#include <unicode/utf16.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+
+#include "common/big5_codec.h"
 
 namespace kva {
 
@@ -31,6 +28,41 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+constexpr char32_t kIllFormed = 0xFFFFFFFF;
+
+// The next scalar value of UTF-8 text at `i` (advanced past it), or kIllFormed
+// for a sequence that is not well-formed UTF-8 (overlong, a surrogate, beyond
+// U+10FFFF, cut short); `i` then moves past the bytes that were looked at.
+char32_t nextUtf8(std::string_view text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b0 = byte(i++);
+    if (b0 < 0x80) {
+        return b0;
+    }
+    std::size_t extra;
+    char32_t c;
+    char32_t min;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        extra = 1, c = b0 & 0x1Fu, min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        extra = 2, c = b0 & 0x0Fu, min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        extra = 3, c = b0 & 0x07u, min = 0x10000;
+    } else {
+        return kIllFormed;
+    }
+    for (std::size_t k = 0; k < extra; ++k) {
+        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) {
+            return kIllFormed;
+        }
+        c = (c << 6) | (byte(i++) & 0x3Fu);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return kIllFormed;
+    }
+    return c;
+}
+
 }  // namespace
 
 std::string EncodeError::describe() const {
@@ -39,8 +71,7 @@ std::string EncodeError::describe() const {
     std::string out = name;
     // Show the character itself too, unless it is invisible or not a scalar value.
     const bool printable = codePoint >= 0x20 && !(codePoint >= 0xD800 && codePoint <= 0xDFFF) &&
-                           codePoint <= 0x10FFFF &&
-                           !u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+                           codePoint <= 0x10FFFF && !big5::detail::isDefaultIgnorable(codePoint);
     if (printable) {
         std::string utf8;
         appendUtf8(utf8, codePoint);
@@ -50,59 +81,62 @@ std::string EncodeError::describe() const {
 }
 
 namespace big5 {
-namespace {
 
-// ICU's "windows-950-2000" is Microsoft's code page 950 table. The alias "cp950"
-// opens a different table (ibm-950), so the canonical name is used.
-constexpr const char* kConverterName = "windows-950-2000";
+namespace detail {
 
-// One converter per thread: ICU converters keep state and are not thread-safe,
-// and opening one per call would dominate the cost of short texts.
-class Converter {
-public:
-    Converter() {
-        UErrorCode status = U_ZERO_ERROR;
-        cnv_ = ucnv_open(kConverterName, &status);
-        if (U_FAILURE(status) || cnv_ == nullptr) {
-            std::fprintf(stderr, "kva: cannot open the ICU converter %s: %s\n", kConverterName, u_errorName(status));
-            std::abort();
+// The characters with the Unicode property Default_Ignorable_Code_Point
+// (Unicode 15). A test holds the table against ICU's property.
+bool isDefaultIgnorable(char32_t c) {
+    static constexpr std::pair<char32_t, char32_t> kRanges[] = {
+        {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},
+        {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},
+        {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    };
+    if (c < 0x00AD) {
+        return false;
+    }
+    for (const auto& [first, last] : kRanges) {
+        if (c < first) {
+            return false;
+        }
+        if (c <= last) {
+            return true;
         }
     }
-    ~Converter() { ucnv_close(cnv_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    UConverter* get() { return cnv_; }
-
-private:
-    UConverter* cnv_ = nullptr;
-};
-
-UConverter* converter() {
-    thread_local Converter c;
-    return c.get();
+    return false;
 }
 
-// Decoding: every illegal, unassigned or truncated sequence becomes one U+FFFD.
-void toUnicodeReplacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                          UConverterCallbackReason reason, UErrorCode* err) {
-    if (reason > UCNV_IRREGULAR) {
-        return;  // reset, close, clone: nothing to write
+bool refuseBeforeConverting(std::u16string_view text, EncodeError* error) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        char32_t c = text[i++];
+        // U+0080 and U+F8F8 are what the converters make of the single bytes
+        // 0x80 and 0xFF, which are no characters: encoding them would store
+        // bytes that read back as U+FFFD.
+        if (c == 0x0080 || c == 0xF8F8) {
+            if (error) {
+                *error = EncodeError{c, start};
+            }
+            return true;
+        }
+        if (c < 0x00AD || (c >= 0x3400 && c < 0xD800)) {  // ASCII, Latin-1, CJK: never ignorable
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
+        }
+        if ((c >= 0xD800 && c <= 0xDFFF) || isDefaultIgnorable(c)) {
+            if (error) {
+                *error = EncodeError{c, start};
+            }
+            return true;
+        }
     }
-    static const UChar kReplacement = 0xFFFD;
-    *err = U_ZERO_ERROR;
-    ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, err);
+    return false;
 }
 
-bool isDefaultIgnorable(UChar32 c) {
-    // Every default-ignorable code point lies in one of these blocks; testing them
-    // first keeps the property look-up off the path of ordinary Chinese text.
-    const bool candidate = c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) ||
-                           (c >= 0x17B4 && c <= 0x180F) || (c >= 0x200B && c <= 0x206F) || c == 0x3164 ||
-                           (c >= 0xFE00 && c <= 0xFEFF) || (c >= 0xFFA0 && c <= 0xFFF8) || c > 0xFFFF;
-    return candidate && u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0;
-}
-
-}  // namespace
+}  // namespace detail
 
 std::size_t charLengthAt(const Big5String& text, std::size_t pos) {
     if (pos + 1 < text.size() && isLeadByte(text.at(pos)) && isTrailByte(text.at(pos + 1))) {
@@ -152,96 +186,18 @@ std::size_t charCount(const Big5String& text) {
     return count;
 }
 
-std::u16string toUtf16(const Big5String& text) {
-    std::u16string out;
-    if (text.empty()) {
-        return out;
-    }
-    UConverter* cnv = converter();
-    ucnv_resetToUnicode(cnv);
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_setToUCallBack(cnv, toUnicodeReplacement, nullptr, nullptr, nullptr, &status);
-    // Big5 never yields more UTF-16 units than bytes.
-    out.resize(text.size());
-    UChar* target = reinterpret_cast<UChar*>(out.data());
-    UChar* const targetLimit = target + out.size();
-    const char* source = text.bytes().data();
-    const char* const sourceLimit = source + text.size();
-    ucnv_toUnicode(cnv, &target, targetLimit, &source, sourceLimit, nullptr, true, &status);
-    out.resize(static_cast<std::size_t>(target - reinterpret_cast<UChar*>(out.data())));
-    // The converter passes the single bytes 0x80 and 0xFF through as U+0080 and
-    // U+F8F8 without complaint; neither is a character of the code page.
-    for (char16_t& c : out) {
-        if (c == 0x0080 || c == 0xF8F8) {
-            c = 0xFFFD;
-        }
-    }
-    return out;
-}
-
 std::string toUtf8(const Big5String& text) {
     const std::u16string wide = toUtf16(text);
     std::string out;
     out.reserve(wide.size() * 3);
     for (std::size_t i = 0; i < wide.size();) {
-        UChar32 c;
-        U16_NEXT(wide.data(), i, wide.size(), c);
-        appendUtf8(out, static_cast<char32_t>(c));
+        char32_t c = wide[i++];
+        if (c >= 0xD800 && c <= 0xDBFF && i < wide.size() && wide[i] >= 0xDC00 && wide[i] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (wide[i++] - 0xDC00);
+        }
+        appendUtf8(out, c);
     }
     return out;
-}
-
-std::optional<Big5String> fromUtf16(std::u16string_view text, EncodeError* error) {
-    // The converter drops default-ignorable characters silently even with the stop
-    // callback, and a lone surrogate cannot be encoded: find both first.
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t start = i;
-        UChar32 c = text[i];
-        if (c < 0x00AD || (c >= 0x3400 && c < 0xD800)) {  // ASCII, Latin-1, CJK: never ignorable
-            ++i;
-            continue;
-        }
-        U16_NEXT(text.data(), i, text.size(), c);
-        if (U_IS_SURROGATE(c) || isDefaultIgnorable(c)) {
-            if (error) {
-                *error = EncodeError{static_cast<char32_t>(c), start};
-            }
-            return std::nullopt;
-        }
-    }
-    if (text.empty()) {
-        return Big5String();
-    }
-    UConverter* cnv = converter();
-    ucnv_resetFromUnicode(cnv);
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    std::string out(text.size() * 2, '\0');
-    char* target = out.data();
-    const UChar* source = reinterpret_cast<const UChar*>(text.data());
-    const UChar* const sourceStart = source;
-    ucnv_fromUnicode(cnv, &target, out.data() + out.size(), &source, source + text.size(), nullptr, true, &status);
-    if (U_FAILURE(status)) {
-        if (error) {
-            // The converter stops after consuming the offending character.
-            UChar invalid[2];
-            int8_t len = sizeof invalid / sizeof invalid[0];
-            UErrorCode st = U_ZERO_ERROR;
-            ucnv_getInvalidUChars(cnv, invalid, &len, &st);
-            UChar32 c = 0xFFFD;
-            if (U_SUCCESS(st) && len > 0) {
-                int32_t j = 0;
-                U16_NEXT(invalid, j, len, c);
-            }
-            const std::size_t consumed = static_cast<std::size_t>(source - sourceStart);
-            *error =
-                EncodeError{static_cast<char32_t>(c),
-                            consumed >= static_cast<std::size_t>(len) ? consumed - static_cast<std::size_t>(len) : 0};
-        }
-        return std::nullopt;
-    }
-    out.resize(static_cast<std::size_t>(target - out.data()));
-    return Big5String(std::move(out));
 }
 
 std::optional<Big5String> fromUtf8(std::string_view text, EncodeError* error) {
@@ -251,17 +207,16 @@ std::optional<Big5String> fromUtf8(std::string_view text, EncodeError* error) {
     byteOffset.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
-        UChar32 c;
-        U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), i, text.size(), c);
-        if (c < 0) {
+        const char32_t c = nextUtf8(text, i);
+        if (c == kIllFormed) {
             if (error) {
                 *error = EncodeError{0xFFFD, start};
             }
             return std::nullopt;
         }
         if (c > 0xFFFF) {
-            wide += static_cast<char16_t>(U16_LEAD(c));
-            wide += static_cast<char16_t>(U16_TRAIL(c));
+            wide += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            wide += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
             byteOffset.push_back(start);
             byteOffset.push_back(start);
         } else {

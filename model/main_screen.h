@@ -38,7 +38,6 @@ public:
     UserPrompts& prompts() { return *prompts_; }
     void setPrompts(UserPrompts& prompts) { prompts_ = &prompts; }
     ApplicantMemory* memory() { return memory_; }
-    void setMemory(ApplicantMemory* memory) { memory_ = memory; }
 
     // The tab shown; every command acts on its kind.
     CaseKind currentKind() const { return currentKind_; }

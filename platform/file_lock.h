@@ -20,7 +20,6 @@ public:
     /// when the file cannot be opened or locked.
     bool lock(const std::filesystem::path& path, std::string* error = nullptr);
     void unlock();
-    bool isLocked() const { return handle_ != kNone; }
 
 private:
     static constexpr long long kNone = -1;

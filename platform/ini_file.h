@@ -50,8 +50,6 @@ public:
     std::size_t sectionCount() const { return sections_.size(); }
     std::string_view sectionName(std::size_t position) const;
     std::optional<Big5String> valueAt(std::size_t position, std::string_view key) const;
-    /// Whether a section of that name exists.
-    bool hasSection(std::string_view section) const { return find(section) != kNone; }
 
     /// Sets a key, adding the section at the end and the key at the end of its
     /// section when they are new.

@@ -1,13 +1,12 @@
 #include "print/attachment_lists.h"
 
-#include <unicode/ucol.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <stdexcept>
 
 #include "common/text_helpers.h"
+#include "common/text_order.h"
 #include "model/main_screen.h"
 
 namespace kva::print {
@@ -148,44 +147,6 @@ std::optional<Big5String> wholeNumberText(const Big5String& text) {
     }
     return Big5String((negative ? "-" : "") + s.substr(firstNonZero));
 }
-
-// The write-off keys compare as text in the order of Traditional Chinese
-// (Taiwan) at secondary strength: letter case does not count, punctuation comes
-// before digits and letters, Chinese goes by strokes. The result is the
-// collator's sort key, which compares as bytes.
-class TextOrder {
-public:
-    TextOrder() {
-        UErrorCode status = U_ZERO_ERROR;
-        collator_ = ucol_open("zh_TW", &status);
-        if (U_FAILURE(status)) {
-            throw std::runtime_error(std::string("no collator for zh_TW: ") + u_errorName(status));
-        }
-        ucol_setStrength(collator_, UCOL_SECONDARY);
-    }
-    ~TextOrder() { ucol_close(collator_); }
-    TextOrder(const TextOrder&) = delete;
-    TextOrder& operator=(const TextOrder&) = delete;
-
-    std::string sortKey(const Big5String& text) const {
-        const std::u16string utf16 = big5::toUtf16(text);
-        const auto* chars = reinterpret_cast<const UChar*>(utf16.data());
-        const auto length = static_cast<int32_t>(utf16.size());
-        std::string key(64, '\0');
-        for (;;) {
-            const int32_t needed = ucol_getSortKey(collator_, chars, length, reinterpret_cast<uint8_t*>(key.data()),
-                                                   static_cast<int32_t>(key.size()));
-            if (needed <= static_cast<int32_t>(key.size())) {
-                key.resize(static_cast<std::size_t>(needed > 0 ? needed - 1 : 0));  // without the final zero
-                return key;
-            }
-            key.resize(static_cast<std::size_t>(needed));
-        }
-    }
-
-private:
-    UCollator* collator_ = nullptr;
-};
 
 }  // namespace
 

@@ -44,7 +44,6 @@ public:
     Page(std::string name, double headerBottom, double bodyBottom);
 
     const std::string& name() const { return name_; }
-    double headerTop() const { return kMargin; }
     double headerBottom() const { return headerBottom_; }
     double bodyBottom() const { return bodyBottom_; }
 

@@ -66,10 +66,6 @@ std::array<Tag, kCount> makeTags() {
 
 }  // namespace
 
-const char* elementName(Element e) {
-    return kNames[static_cast<std::size_t>(e)];
-}
-
 const Tag& tag(Element e) {
     static const std::array<Tag, kCount> tags = makeTags();
     return tags[static_cast<std::size_t>(e)];

@@ -58,8 +58,6 @@ struct Tag {
     Big5String end;    ///< "</name>"
 };
 
-/// The element name as UTF-8.
-const char* elementName(Element e);
 /// The start and end tags of an element, in Big5.
 const Tag& tag(Element e);
 

@@ -14,7 +14,6 @@
 
 #include "app/base_services.h"
 #include "framework/shared_memory.h"
-#include "framework/style_set.h"
 
 #include <QFrame>
 class QLabel;
@@ -57,7 +56,6 @@ public:
     const std::vector<Big5String>& servers() const { return servers_; }
     const std::filesystem::path& recoveryFile() const { return recoveryFile_; }
     const framework::SharedMemoryBlock& sharedMemory() const { return sharedMemory_; }
-    const framework::StyleSet& styleSet() const { return styles_; }
     framework::ui::CommandBar* commandBar() const { return nav_; }
     QWidget* clientPanel() const { return panMain_; }
     /// The socket "WM_SETAP" requests reach this window on; empty when not listening.
@@ -84,7 +82,6 @@ private:
     StartParameters params_;
     std::filesystem::path recoveryFile_;
     std::unique_ptr<ActionLog> log_;
-    framework::StyleSet styles_;
     framework::SharedMemoryBlock sharedMemory_;
     std::vector<Big5String> servers_;
     framework::ui::CommandBar* nav_ = nullptr;

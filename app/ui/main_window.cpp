@@ -37,6 +37,7 @@
 #include "app/ui/about_box.h"
 #include "casefile/case_commands.h"
 #include "common/clock.h"
+#include "common/ui/big5_qt.h"
 #include "framework/ui/command_bar.h"
 #include "framework/ui/fonts.h"
 #include "framework/ui/input_method.h"
@@ -59,10 +60,6 @@ namespace fw = framework::ui;
 using C = Control;
 
 namespace {
-
-QString fromBig5(const Big5String& text) {
-    return QString::fromStdU16String(big5::toUtf16(text));
-}
 
 QString utf8(const char* s) {
     return QString::fromUtf8(s);
@@ -917,7 +914,7 @@ void MainWindow::refresh(Control c) {
         case ControlType::Edit: {
             auto* e = static_cast<FieldEdit*>(w);
             e->big5Validator()->setMaxBytes(s.maxLength);
-            const QString text = fromBig5(s.text);
+            const QString text = big5::toQString(s.text);
             if (e->text() != text) {
                 e->showText(text);
             }
@@ -934,7 +931,7 @@ void MainWindow::refresh(Control c) {
         case ControlType::Memo: {
             auto* m = static_cast<ReasonMemo*>(w);
             m->setMaxBytes(s.maxLength);
-            const QString text = fromBig5(s.text);
+            const QString text = big5::toQString(s.text);
             if (m->caseText() != text) {
                 m->showCaseText(text);
             }

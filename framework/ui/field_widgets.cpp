@@ -5,15 +5,12 @@
 #include <QMimeData>
 #include <QTextCursor>
 
+#include "common/ui/big5_qt.h"
 #include "framework/ui/input_method.h"
 
 namespace kva::ui {
 
 namespace {
-
-std::u16string_view view(const QString& s) {
-    return std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
-}
 
 // The declaration box shows its 16 positions at these places between the hyphens.
 constexpr int kPositionIndex[16] = {0, 1, 3, 4, 6, 7, 8, 10, 11, 12, 13, 15, 16, 17, 18, 19};
@@ -22,14 +19,14 @@ constexpr int kPositionIndex[16] = {0, 1, 3, 4, 6, 7, 8, 10, 11, 12, 13, 15, 16,
 
 Big5Measure measureBig5(const QString& text, bool crlf) {
     Big5Measure m;
-    if (std::optional<Big5String> all = big5::fromUtf16(view(text))) {
+    if (std::optional<Big5String> all = big5::fromQString(text)) {
         m.bytes = static_cast<int>(all->size());
     } else {
         // Character by character, so each one Big5 lacks is counted.
         for (qsizetype i = 0; i < text.size();) {
             const qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
             EncodeError error;
-            if (std::optional<Big5String> c = big5::fromUtf16(view(text.mid(i, n)), &error)) {
+            if (std::optional<Big5String> c = big5::fromQString(text.mid(i, n), &error)) {
                 m.bytes += static_cast<int>(c->size());
             } else {
                 if (m.bad == 0) {
@@ -47,13 +44,13 @@ Big5Measure measureBig5(const QString& text, bool crlf) {
 }
 
 Big5String encodeForModel(const QString& text) {
-    if (std::optional<Big5String> all = big5::fromUtf16(view(text))) {
+    if (std::optional<Big5String> all = big5::fromQString(text)) {
         return *all;
     }
     Big5String out;
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        if (std::optional<Big5String> c = big5::fromUtf16(view(text.mid(i, n)))) {
+        if (std::optional<Big5String> c = big5::fromQString(text.mid(i, n))) {
             out += *c;
         } else {
             out += '?';

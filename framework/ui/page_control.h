@@ -22,7 +22,6 @@ class PageControl : public QTabWidget {
     Q_OBJECT
 public:
     explicit PageControl(QWidget* parent = nullptr);
-    PageTabBar* pageBar() const { return bar_; }
 
 private:
     PageTabBar* bar_;

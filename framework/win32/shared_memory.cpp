@@ -20,20 +20,23 @@ void setError(std::string* error, const char* text) {
     }
 }
 
-// The user of this process (the token's user SID), copied out of the token.
-std::vector<unsigned char> currentUserSid() {
+// A SID of this process's token, copied out: its user (TokenUser) or the
+// owner it gives new objects (TokenOwner: the user, or for an elevated
+// administrator the Administrators group).
+std::vector<unsigned char> tokenSid(TOKEN_INFORMATION_CLASS which) {
     HANDLE token = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
         return {};
     }
     DWORD size = 0;
-    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    ::GetTokenInformation(token, which, nullptr, 0, &size);
     std::vector<unsigned char> info(size);
     std::vector<unsigned char> sid;
-    if (size && ::GetTokenInformation(token, TokenUser, info.data(), size, &size)) {
-        const PSID user = reinterpret_cast<TOKEN_USER*>(info.data())->User.Sid;
-        sid.resize(::GetLengthSid(user));
-        ::CopySid(static_cast<DWORD>(sid.size()), sid.data(), user);
+    if (size && ::GetTokenInformation(token, which, info.data(), size, &size)) {
+        const PSID found = which == TokenUser ? reinterpret_cast<TOKEN_USER*>(info.data())->User.Sid
+                                              : reinterpret_cast<TOKEN_OWNER*>(info.data())->Owner;
+        sid.resize(::GetLengthSid(found));
+        ::CopySid(static_cast<DWORD>(sid.size()), sid.data(), found);
     }
     ::CloseHandle(token);
     return sid;
@@ -48,7 +51,8 @@ SharedMemoryBlock::~SharedMemoryBlock() {
 bool SharedMemoryBlock::open(const std::string& name, std::size_t size, std::string* error) {
     release();
     systemName_ = name;
-    std::vector<unsigned char> user = currentUserSid();
+    std::vector<unsigned char> user = tokenSid(TokenUser);
+    std::vector<unsigned char> owner = tokenSid(TokenOwner);
     if (user.empty()) {
         setError(error, "Shared Memory Create File Mapping Error.");
         return false;
@@ -79,11 +83,13 @@ bool SharedMemoryBlock::open(const std::string& name, std::size_t size, std::str
     if (!created) {
         // A section that another program of this session made is held only when
         // it belongs to this user, whatever its security lets us do.
-        PSID owner = nullptr;
+        PSID sectionOwner = nullptr;
         PSECURITY_DESCRIPTOR ownerDescriptor = nullptr;
-        const bool ours = ::GetSecurityInfo(section, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                                            nullptr, nullptr, &ownerDescriptor) == ERROR_SUCCESS &&
-                          owner && ::EqualSid(owner, user.data());
+        const bool ours =
+            ::GetSecurityInfo(section, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &sectionOwner, nullptr, nullptr,
+                              nullptr, &ownerDescriptor) == ERROR_SUCCESS &&
+            sectionOwner &&
+            (::EqualSid(sectionOwner, user.data()) || (!owner.empty() && ::EqualSid(sectionOwner, owner.data())));
         if (ownerDescriptor) {
             ::LocalFree(ownerDescriptor);
         }

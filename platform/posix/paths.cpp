@@ -1,8 +1,10 @@
 // The POSIX stand-ins for the Windows folders: the program's per-user folders
 // of the XDG base directories, and the home folder for drive C:.
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/environment.h"
@@ -55,8 +57,29 @@ std::filesystem::path stateDirectory() {
 
 }  // namespace native
 
+// Permission bits tell only part of it (the superuser passes them, a
+// read-only or special file system refuses anyway): the test makes an unnamed
+// file there, or failing that support a named one, and removes it.
 bool isWritableDirectory(const std::filesystem::path& folder) {
-    return ::access(folder.c_str(), W_OK) == 0;
+    int fd = -1;
+#ifdef O_TMPFILE
+    fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return false;
+    }
+#endif
+    std::string probe = (folder / ".kva-write-test-XXXXXX").string();
+    fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 }  // namespace kva::platform

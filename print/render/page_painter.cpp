@@ -13,6 +13,7 @@
 #include <map>
 #include <tuple>
 
+#include "common/ui/big5_qt.h"
 #include "platform/atomic_file.h"
 #include "print/text_wrap.h"
 
@@ -35,10 +36,6 @@ QString firstInstalled(std::initializer_list<const char*> names) {
         }
     }
     return last;  // none installed: let the font matching choose for the stand-in
-}
-
-QString toQString(const Big5String& text) {
-    return QString::fromStdU16String(big5::toUtf16(text));
 }
 
 // Tabs and other control characters print as blanks (the extension reason may
@@ -117,7 +114,7 @@ private:
     // The top of the text is at y: the baseline lies one ascent below.
     void drawItem(const print::TextItem& t) {
         const FontUse& f = use(t.font);
-        const QString text = printable(toQString(t.text));
+        const QString text = printable(big5::toQString(t.text));
         qreal left = x(t.x);
         if (t.anchor == print::Anchor::Centre) {
             left -= f.metrics.horizontalAdvance(text) / 2;

@@ -7,19 +7,12 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include "common/ui/big5_qt.h"
 #include "framework/ui/field_widgets.h"
 #include "framework/ui/fonts.h"
 #include "products/product_window.h"
 
 namespace kva::ui {
-
-namespace {
-
-QString cellText(const Big5String& text) {
-    return QString::fromStdU16String(big5::toUtf16(text));
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -46,7 +39,7 @@ QVariant ProductTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) {
         return {};
     }
-    return cellText(grid_.cell(index.column(), index.row() + 1));
+    return big5::toQString(grid_.cell(index.column(), index.row() + 1));
 }
 
 bool ProductTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {

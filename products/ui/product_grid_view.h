@@ -90,7 +90,6 @@ class ProductGridView : public QTableView {
 public:
     ProductGridView(ProductWindow& logic, ProductGrid& grid, QWidget* parent = nullptr);
 
-    ProductTableModel* tableModel() const { return model_; }
     GridKind gridKind() const { return model_->grid().kind(); }
     /// Writes the text of an open cell editor into the grid.
     void commitEditor();

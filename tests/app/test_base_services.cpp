@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "app/about_text.h"
 #include "app/base_services.h"
@@ -142,11 +144,13 @@ TEST(ActionLogTest, TrimReadsOnlyTheTailOfAHugeLog) {
         ActionLog(file, "kva").trim();
         EXPECT_EQ(test::readBytes(file), c.kept) << c.label;
     }
+#ifndef _WIN32
     // A log that is no regular file is left alone, and the trim does not wait on it.
     const fs::path fifo = dir / "fifo.log";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ActionLog(fifo, "kva").trim();
     EXPECT_TRUE(fs::is_fifo(fifo));
+#endif
 }
 
 TEST(ActionLogTest, WritesBig5LinesWithStamp) {

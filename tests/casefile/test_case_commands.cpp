@@ -1,7 +1,9 @@
 // The save and load commands, answered through ScriptedPrompts.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include "casefile/case_commands.h"
 #include "casefile/case_file.h"
@@ -155,6 +157,7 @@ TEST(SaveCommand, AFailedWriteKeepsTheOldFileNamesItAndStoresNoApplicant) {
         EXPECT_EQ(f.prompts.shown[0].kind, ScriptedPrompts::Shown::Error);
         EXPECT_NE(f.prompts.shown[0].message.find(target.string()), std::string::npos);
     }
+#ifndef _WIN32
     {
         // The disk fills up part-way: one large write is cut short by the file size limit.
         const std::filesystem::path target = f.dir / "case.KVA";
@@ -181,6 +184,7 @@ TEST(SaveCommand, AFailedWriteKeepsTheOldFileNamesItAndStoresNoApplicant) {
         for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.dir.path())) ++files;
         EXPECT_EQ(files, 1);
     }
+#endif
     EXPECT_FALSE(f.applicantStored());
 }
 

@@ -3,8 +3,13 @@
 
 #include <fstream>
 #include <set>
+#include <vector>
+#ifdef KVA_TEST_WITH_ICU
+#include <unicode/uchar.h>
+#endif
 
 #include "common/big5.h"
+#include "common/big5_codec.h"
 #include "common/text_helpers.h"
 #include "tests/support/big5_text.h"
 
@@ -41,6 +46,13 @@ TEST(Big5Decode, NotableCodesAndBrokenSequences) {
         {"lead without trail resyncs", bytes({0xA4, 0x20, 0x41}), u"\uFFFD A"},
         {"unassigned pair keeps next char", bytes({0xA3, 0xC0, 0x42}), u"\uFFFDB"},
         {"truncated final lead byte", bytes({0x41, 0xA4}), u"A\uFFFD"},
+        // A lead byte takes any byte 0x40..0xFE but 0x7F with it: an unassigned
+        // pair is one U+FFFD; 0x7F and 0xFF start over on their own.
+        {"lead with 0x80 is one broken pair", bytes({0xA4, 0x80, 0x5A}), u"\uFFFDZ"},
+        {"lead with 0xA0 is one broken pair", bytes({0x81, 0xA0, 0x5A}), u"\uFFFDZ"},
+        {"lead before 0x7F", bytes({0xA4, 0x7F, 0x5A}), u"\uFFFD\u007FZ"},
+        {"lead before 0xFF", bytes({0xFE, 0xFF, 0x5A}), u"\uFFFD\uFFFDZ"},
+        {"user-defined FA40", bytes({0xFA, 0x40}), u"\uE000"},
         {"empty", Big5String(), u""},
     };
     for (const DecodeCase& c : cases) {
@@ -56,11 +68,13 @@ TEST(Big5Encode, CharactersBig5CannotHoldAreErrorsNamingThem) {
     };
     const Case cases[] = {
         {u"caf\u00E9", U'\u00E9', 3},
-        {u"\u5803", U'\u5803', 0},                                         // 堃
-        {u"A\U00020000", U'\U00020000', 1},                                // outside the BMP
-        {u"AB\u00AD", U'\u00AD', 2},                                       // soft hyphen: ICU would drop it silently
-        {u"\u200BX", U'\u200B', 0},                                        // zero-width space
-        {u"X\uFEFF", U'\uFEFF', 1},                                        // byte order mark
+        {u"\u5803", U'\u5803', 0},           // 堃
+        {u"A\U00020000", U'\U00020000', 1},  // outside the BMP
+        {u"AB\u00AD", U'\u00AD', 2},         // soft hyphen: ICU would drop it silently
+        {u"\u200BX", U'\u200B', 0},          // zero-width space
+        {u"X\uFEFF", U'\uFEFF', 1},          // byte order mark
+        {u"A\u0080", U'\u0080', 1},          // the single bytes 0x80 and 0xFF are no characters of the code page:
+        {u"\uF8F8", U'\uF8F8', 0},           // writing them would store bytes that read back as U+FFFD
         {std::u16string{u'X', static_cast<char16_t>(0xD800)}, 0xD800, 1},  // lone surrogate
     };
     for (const Case& c : cases) {
@@ -109,6 +123,22 @@ TEST(Big5Codec, EveryDoubleByteCodeRoundTripsExceptTheKnownDuplicates) {
     EXPECT_EQ(decodable, 19720);  // 13,911 standard codes and 5,809 user-defined ones
     EXPECT_EQ(failedRoundTrip, duplicates);
 }
+
+#ifdef KVA_TEST_WITH_ICU
+// The refusal of default-ignorable characters rests on a table of our own
+// (the Windows build has no ICU); it must agree with ICU's property everywhere.
+TEST(Big5Encode, DefaultIgnorableTableAgreesWithUnicode) {
+    std::vector<char32_t> disagree;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        const bool icu = u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0;
+        if (icu != big5::detail::isDefaultIgnorable(c)) {
+            disagree.push_back(c);
+        }
+    }
+    EXPECT_TRUE(disagree.empty()) << disagree.size() << " disagree, first U+" << std::hex
+                                  << static_cast<unsigned>(disagree.empty() ? 0 : disagree.front());
+}
+#endif
 
 TEST(Big5Text, CutsNeverBreakACharacter) {
     // "中A文" = A4A4 41 A4E5

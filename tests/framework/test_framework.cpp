@@ -1,17 +1,22 @@
 // The framework pieces: the command bar's placement, the style set, the
 // shared memory block and the machine-wide settings.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
+#include <random>
 
 #include "app/field_colours.h"
 #include "framework/command_bar_layout.h"
 #include "framework/settings_store.h"
 #include "framework/shared_memory.h"
 #include "framework/style_set.h"
+#include "platform/registry.h"
 #include "tests/support/big5_text.h"
+#include "tests/support/files.h"
 
 namespace kva::framework {
 namespace {
@@ -62,15 +67,19 @@ TEST(StyleSetTest, DesignedColoursAndFonts) {
 }
 
 TEST(SharedMemory, OwnerOnlyBlockHeldAndReleased) {
-    const std::string name = "kva test block " + std::to_string(::getpid());
+    const std::string name = "kva test block " + std::to_string(std::random_device()());
     SharedMemoryBlock block;
     std::string error;
     ASSERT_TRUE(block.open(name, 256, &error)) << error;
+#ifndef _WIN32
     const fs::path file = fs::path("/dev/shm") / block.systemName().substr(1);
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_size, 256);
+#else
+    EXPECT_EQ(block.systemName(), name) << "the launcher opens the block by its own name";
+#endif
     static_cast<char*>(block.data())[255] = 'x';  // mapped for writing
 
     // A second holder of the same user opens the same block.
@@ -78,15 +87,24 @@ TEST(SharedMemory, OwnerOnlyBlockHeldAndReleased) {
     ASSERT_TRUE(second.open(name, 256, &error)) << error;
     EXPECT_EQ(static_cast<char*>(second.data())[255], 'x');
     EXPECT_TRUE(second.release());
+#ifndef _WIN32
     EXPECT_TRUE(fs::exists(file)) << "the creator still holds it";
+#endif
     EXPECT_TRUE(block.release());
+#ifndef _WIN32
     EXPECT_FALSE(fs::exists(file)) << "the creator removes the name";
+#else
+    // The name went with the last handle: a new block starts empty.
+    SharedMemoryBlock again;
+    ASSERT_TRUE(again.open(name, 256, &error)) << error;
+    EXPECT_EQ(static_cast<char*>(again.data())[255], '\0');
+#endif
     EXPECT_FALSE(block.isOpen());
 }
 
 TEST(MachineSettings, ImeNameWrittenWhenMissingAndKept) {
-    const fs::path dir = fs::temp_directory_path() / ("kva_machine_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const test::ScratchDir scratch("kva_machine");
+    const fs::path dir = scratch.path();
     const fs::path file = dir / "sub" / "framework.ini";
     EXPECT_EQ(ensureImeName(file), big5::literal("注音"));
     EXPECT_EQ(machineSetting("IME_NAME", file), big5::literal("注音"));
@@ -99,7 +117,21 @@ TEST(MachineSettings, ImeNameWrittenWhenMissingAndKept) {
     EXPECT_EQ(machineSetting("IME_NAME", file), big5::literal("新注音")) << "an existing value is left alone";
     EXPECT_EQ(testServerAddress(file), Big5String::ascii("10.0.0.9"));
     EXPECT_EQ(testServerAddress(dir / "none.ini"), Big5String::ascii(kDefaultTestServer));
-    fs::remove_all(dir);
+}
+
+// The machine-wide values of the Windows build live in the registry: a Big5
+// value goes in as text and comes back as the same bytes.
+TEST(MachineSettings, RegistryValuesKeepTheirText) {
+    if (!platform::hasRegistry()) {
+        EXPECT_FALSE(platform::machineRegistryValue(kFrameworkRegistryKey, "IME_NAME").has_value());
+        EXPECT_FALSE(platform::setMachineRegistryValue("KVA\\Test", "IME_NAME", big5::literal("注音")));
+        return;
+    }
+    std::string error;
+    ASSERT_TRUE(platform::setMachineRegistryValue("KVA\\Test", "IME_NAME", big5::literal("新注音"), &error)) << error;
+    EXPECT_EQ(platform::machineRegistryValue("KVA\\Test", "IME_NAME"), big5::literal("新注音"));
+    EXPECT_FALSE(platform::machineRegistryValue("KVA\\Test", "Missing").has_value());
+    EXPECT_FALSE(platform::machineRegistryValue("KVA\\No Such Key", "IME_NAME").has_value());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The INI layer and the applicant memory on top of it.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <set>
 
@@ -94,6 +96,7 @@ TEST(IniFile, ALeadingByteOrderMarkIsPassedOverAndKept) {
     EXPECT_EQ(inside.value("S", "\xEF\xBB\xBFK"), ascii("V"));
 }
 
+#ifndef _WIN32  // FIFOs and /dev/zero
 TEST(IniFile, OnlyRegularFilesWithinTheLimitAreReadAndNothingWaits) {
     test::ScratchDir dir;
     const std::filesystem::path fifo = dir / "fifo.ini";
@@ -117,6 +120,7 @@ TEST(IniFile, OnlyRegularFilesWithinTheLimitAreReadAndNothingWaits) {
     }
     EXPECT_TRUE(IniFile::read(dir / "big.ini", nullptr, 4096));
 }
+#endif
 
 // A screen with its own memory file.
 struct Memory {
@@ -333,6 +337,7 @@ TEST(ApplicantMemory, FaultsAreReportedAndLeaveTheFileAlone) {
     EXPECT_TRUE(SaveApplicant(bare, CaseKind::Exemption));
 }
 
+#ifndef _WIN32  // fork
 TEST(ApplicantMemory, TwoProcessesStoringAtOnceLoseNoEntry) {
     test::ScratchDir dir;
     const std::filesystem::path path = dir / "VEXAAPP.ini";
@@ -371,6 +376,7 @@ TEST(ApplicantMemory, TwoProcessesStoringAtOnceLoseNoEntry) {
     EXPECT_EQ(ids.size(), static_cast<std::size_t>(kProcesses * kEach));
     EXPECT_EQ(ids.count(""), 0u);
 }
+#endif
 
 }  // namespace
 }  // namespace kva

@@ -2,6 +2,9 @@
 // The cases behind the EM103 fixtures in tests/data/xml, keyed into a screen,
 // and helpers shared by the EM103 tests.
 #include <gtest/gtest.h>
+#ifdef KVA_TEST_WITH_LIBXML2
+#include <libxml/parser.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -135,18 +138,26 @@ inline const std::vector<DocumentCase>& documentCases() {
     return cases;
 }
 
-/// Runs xmllint on a document; true when a real XML parser finds it well-formed.
+#ifdef KVA_TEST_WITH_LIBXML2
+/// True when a real XML parser (libxml2, in this process) finds the document
+/// well-formed; its complaints go to the test's output.
 inline bool wellFormed(const Big5String& doc, const std::string& name) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("kva_em103_" + name + ".xml");
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << doc.bytes();
-    }
-    const std::string command = "xmllint --noout '" + file.string() + "'";
-    const int status = std::system(command.c_str());
-    std::filesystem::remove(file);
-    return status == 0;
+    xmlDocPtr parsed =
+        xmlReadMemory(doc.bytes().data(), static_cast<int>(doc.size()), name.c_str(), nullptr, XML_PARSE_NONET);
+    const bool ok = parsed != nullptr;
+    xmlFreeDoc(parsed);
+    return ok;
 }
+#else
+/// A build without an XML parser (the Windows cross build) keeps each document
+/// in <build>/tests/xml-to-check/, and the test command has the build
+/// machine's parser check them after the run.
+inline bool wellFormed(const Big5String& doc, const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(KVA_BINARY_DIR) / "tests" / "xml-to-check";
+    std::filesystem::create_directories(dir);
+    return writeBytes(dir / platform::pathFromUtf8(name + ".xml"), doc.bytes());
+}
+#endif
 
 /// Every control, grid and the shown tab of two screens are the same.
 inline void expectSameScreen(const MainScreen& a, const MainScreen& b) {

@@ -3,16 +3,15 @@
 // tests/data, output files kept in the build folder, and scratch folders.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
+
+#include "platform/path_text.h"
 
 namespace kva::test {
 
@@ -42,7 +41,7 @@ inline bool writeBytes(const std::filesystem::path& path, const std::string& byt
 
 /// A fixture file: tests/data/<folder>/<name>.
 inline std::filesystem::path dataPath(const std::string& folder, const std::string& name) {
-    return std::filesystem::path(KVA_TEST_DATA_DIR) / folder / name;
+    return platform::pathFromUtf8(KVA_TEST_DATA_DIR) / platform::pathFromUtf8(folder) / platform::pathFromUtf8(name);
 }
 
 /// A file a test writes and leaves for a person to look at:
@@ -59,12 +58,21 @@ inline std::filesystem::path outputPath(const std::filesystem::path& folder, con
 class ScratchDir {
 public:
     explicit ScratchDir(const std::string& prefix = "kva-test") {
-        std::string templ = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (::mkdtemp(templ.data()) == nullptr) {
-            ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+        std::random_device random;
+        const auto base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const auto candidate = base / platform::pathFromUtf8(prefix + "-" + std::to_string(random() % 1000000000));
+            std::error_code ec;
+            if (std::filesystem::create_directory(candidate, ec)) {
+                path_ = candidate;
+            }
         }
-        path_ = templ;
-        ::chmod(path_.c_str(), 0755);
+        if (path_.empty()) {
+            ADD_FAILURE() << "cannot make a scratch folder under " << platform::pathToUtf8(base);
+            return;
+        }
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms(0755), ec);
     }
     ~ScratchDir() {
         openUp(path_);
@@ -75,12 +83,13 @@ public:
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    /// A name in the folder, given as UTF-8.
+    std::filesystem::path operator/(const std::string& name) const { return path_ / platform::pathFromUtf8(name); }
 
 private:
     static void openUp(const std::filesystem::path& dir) {
-        ::chmod(dir.c_str(), 0700);
         std::error_code ec;
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
         for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             if (it->is_directory(ec) && !it->is_symlink(ec)) {
                 openUp(it->path());

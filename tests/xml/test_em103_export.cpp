@@ -216,9 +216,13 @@ TEST_F(Em103Export, FileFailuresEndWithAnErrorAndNoCompletionMessage) {
     EXPECT_NE(shown[0].message.find(kFileName), std::string::npos) << shown[0].message;
     fs::remove(exportFile());
 
+#ifdef _WIN32
+    GTEST_SKIP() << "folder permissions are access lists on Windows, not mode bits";
+#else
     if (::geteuid() == 0) {
         GTEST_SKIP() << "permissions do not bind the superuser";
     }
+#endif
     // The folder above may not be written: the export folder cannot be created.
     fs::remove_all(ExportDirectory());
     fs::permissions(platform::driveC() / "VEXA" / "VEXAOffline", fs::perms::owner_write, fs::perm_options::remove);
