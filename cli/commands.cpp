@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/command.h"
+#include "cli/files.h"
 #include "common/version.h"
 
 namespace kva::cli {
@@ -94,7 +95,7 @@ int runTool(const std::vector<std::string>& args, Streams& io) {
             return kUnusable;
         }
     }
-    io.err << "kvatool: unknown command \"" << args[0] << "\"; see kvatool --help\n";
+    io.err << "kvatool: unknown command \"" << printable(args[0]) << "\"; see kvatool --help\n";
     return kUnusable;
 }
 

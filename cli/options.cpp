@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <ostream>
 
+#include "cli/files.h"
+
 namespace kva::cli {
 
 struct CommandLine::Parser {
@@ -14,18 +16,21 @@ struct CommandLine::Parser {
 CommandLine::CommandLine(const CommandInfo& command)
     : command_(command), parser_(std::make_unique<Parser>(command.summary, std::string("kvatool ") + command.name)) {
     parser_->app.set_help_flag("-h,--help", "print this help and exit");
-    parser_->app.footer(std::string("Usage: kvatool ") + command.name + ' ' + command.usage +
-                        "\nExit status: 0 success, 1 check found something, 2 the input cannot be used.");
+    parser_->app.footer(
+        "FILE - reads standard input, -o - writes to standard output; -- ends the options.\n"
+        "Exit status: 0 success, 1 check found something, 2 the input cannot be used.");
 }
 
 CommandLine::~CommandLine() = default;
 
 CommandLine& CommandLine::kind(std::optional<CaseKind>& kind) {
     kind_ = &kind;
-    parser_->app.add_option_function<std::string>(
-        "--kind", [this](const std::string& name) { kindName_ = name; },
-        "Exemption, WriteOff, Extension or UseChange: the kind of the case, instead of the one the "
-        "file's extension gives (needed when FILE is -)");
+    parser_->app
+        .add_option_function<std::string>(
+            "--kind", [this](const std::string& name) { kindName_ = name; },
+            "Exemption, WriteOff, Extension or UseChange: the kind of the case, instead of the one the "
+            "file's extension gives (needed when FILE is -)")
+        ->type_name("KIND");
     return *this;
 }
 
@@ -57,13 +62,14 @@ std::optional<int> CommandLine::parse(const std::vector<std::string>& args, Stre
         io.out << help();
         return kSuccess;
     } catch (const CLI::ParseError& e) {
-        io.err << "kvatool " << command_.name << ": " << e.what() << "; see kvatool help " << command_.name << '\n';
+        io.err << "kvatool " << command_.name << ": " << printable(e.what()) << "; see kvatool help " << command_.name
+               << '\n';
         return kUnusable;
     }
     if (kind_ && kindName_) {
         *kind_ = kindFromName(*kindName_);
         if (!*kind_) {
-            io.err << "kvatool " << command_.name << ": unknown kind \"" << *kindName_
+            io.err << "kvatool " << command_.name << ": unknown kind \"" << printable(*kindName_)
                    << "\" (Exemption, WriteOff, Extension or UseChange)\n";
             return kUnusable;
         }

@@ -2,6 +2,7 @@
 // document, exactly the sheets the print command shows in its preview.
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include "cli/options.h"
 #include "common/version.h"
 #include "model/main_screen.h"
+#include "platform/atomic_file.h"
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
 
@@ -79,10 +81,6 @@ int runPdf(const std::vector<std::string>& arguments, Streams& io) {
         io.err << "kvatool: usage: kvatool pdf FILE -o OUT.pdf [--kind KIND]\n";
         return kUnusable;
     }
-    if (isStandardStream(*out)) {
-        io.err << "kvatool: pdf writes a file; give its name with -o OUT.pdf\n";
-        return kUnusable;
-    }
     if (!isStandardStream(args[0]) && sameFile(args[0], *out)) {
         io.err << "kvatool: " << printable(*out) << ": is the input file itself; give another output file\n";
         return kUnusable;
@@ -108,11 +106,27 @@ int runPdf(const std::vector<std::string>& arguments, Streams& io) {
         return kUnusable;
     }
     std::string error;
-    if (!render::writePdf(*document, *out, &error)) {
+    if (!isStandardStream(*out)) {
+        if (!render::writePdf(*document, *out, &error)) {
+            io.err << "kvatool: " << printable(error) << '\n';
+            return kUnusable;
+        }
+        return kSuccess;
+    }
+    // -o -: the PDF writer needs a file; it is written in a folder only this user can reach,
+    // then copied to standard output.
+    const QTemporaryDir folder;
+    if (!folder.isValid()) {
+        io.err << "kvatool: no temporary folder for the PDF: " << folder.errorString().toStdString() << '\n';
+        return kUnusable;
+    }
+    const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdU16String()) / "out.pdf";
+    std::string bytes;
+    if (!render::writePdf(*document, pdf, &error) || !platform::readWholeFile(pdf, bytes, &error)) {
         io.err << "kvatool: " << printable(error) << '\n';
         return kUnusable;
     }
-    return kSuccess;
+    return writeOutput("-", bytes, args[0], io, error) ? kSuccess : kUnusable;
 }
 
 int runPdfTool(const std::vector<std::string>& args, Streams& io) {

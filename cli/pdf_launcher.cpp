@@ -13,7 +13,7 @@ namespace kva::cli {
 void addPdfOptions(CommandLine& line, std::optional<CaseKind>& kind, std::optional<std::string>& out,
                    std::vector<std::string>& files) {
     line.kind(kind)
-        .value("-o", "OUT.pdf", out, "the PDF file to write (needed)")
+        .value("-o", "OUT.pdf", out, "the PDF file to write (needed); - is standard output")
         .files(files, "the case file or EM103 document; - reads standard input");
 }
 

@@ -54,7 +54,8 @@ ProgramEnd runProgram(const std::filesystem::path& program, const std::vector<st
         end.status = WEXITSTATUS(wstatus);
     } else {
         end.killed = true;
-        end.error = program.string() + ": ended by signal " + std::to_string(WTERMSIG(wstatus));
+        end.error = program.string() + ": ended by signal " + std::to_string(WTERMSIG(wstatus)) + " (" +
+                    strsignal(WTERMSIG(wstatus)) + ")";
     }
     return end;
 }

@@ -45,6 +45,8 @@ case_ pipe 0 "cat '$data/xml/usechange.xml' | '$kvatool' case - -o - | cmp - '$d
 
 # pdf through kvatool runs the kvatool-pdf beside it.
 case_ pdf 0 "'$kvatool' pdf '$fixture' -o '$scratch/out.pdf' && head -c 5 '$scratch/out.pdf' | grep -q %PDF"
+case_ pdf-stdout 0 "'$kvatool' pdf '$fixture' -o - | head -c 4 | grep -q %PDF"
+case_ pdf-full 2 "'$kvatool' pdf '$fixture' -o - > /dev/full"
 case_ pdf-same 2 "'$kvatool' pdf '$fixture' -o '$fixture'"
 case_ pdf-help 0 "'$kvatool' help pdf"
 expect pdf-help out "OUT.pdf"
