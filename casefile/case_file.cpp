@@ -487,12 +487,13 @@ std::optional<CaseFile> ParseCaseFile(CaseKind kind, const Big5String& bytes, Ca
 
 void ApplyCaseFile(MainScreen& screen, const CaseFile& file) {
     applyHeader(screen, file.kind, file.headerLines);
-    ProductGrid& grid = screen.gridFor(file.kind);
-    const ProductGrid::Batch batch(grid);
-    grid.setRowCount(static_cast<int>(file.productLines.size()) + 1);
-    for (std::size_t i = 0; i < file.productLines.size(); ++i) {
-        grid.setDataRow(static_cast<int>(i) + 1, DecodeProductLine(file.kind, file.productLines[i]));
+    // The rows are decoded first and take the grid's place at once.
+    std::vector<ProductGrid::Row> rows;
+    rows.reserve(file.productLines.size());
+    for (const Big5String& line : file.productLines) {
+        rows.push_back(DecodeProductLine(file.kind, line));
     }
+    screen.gridFor(file.kind).replaceDataRows(std::move(rows));
 }
 
 }  // namespace kva

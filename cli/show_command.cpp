@@ -87,8 +87,10 @@ std::vector<std::vector<std::string>> productRows(const MainScreen& screen, Case
     const ProductGrid& grid = screen.gridFor(kind);
     const std::size_t columns = static_cast<std::size_t>(storedColumnCount(kind));
     std::vector<std::vector<std::string>> rows;
+    rows.reserve(static_cast<std::size_t>(grid.dataRowCount()));
     for (int row = 1; row <= grid.dataRowCount(); ++row) {
         std::vector<std::string> cells;
+        cells.reserve(columns);
         for (std::size_t col = 0; col < columns; ++col) {
             cells.push_back(utf8(grid.dataRow(row)[col]));
         }
@@ -114,8 +116,7 @@ Json jsonOf(CaseKind kind, const std::vector<NamedValue>& fields, const std::vec
     return Json{{"kind", kindName(kind)}, {"fields", std::move(fieldsJson)}, {"products", std::move(products)}};
 }
 
-void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& fields,
-               const std::vector<std::vector<std::string>>& rows) {
+void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& fields, const ProductGrid& grid) {
     out << "kind: " << kindName(kind) << " (" << tabCaption(kind) << ")\n";
     for (const NamedValue& f : fields) {
         out << f.name << ": ";
@@ -138,19 +139,37 @@ void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& 
         out << '\n';
     }
     const std::vector<GridColumn>& columns = gridColumns(MainScreen::gridOf(kind));
-    out << "products: " << rows.size() << " (";
+    out << "products: " << grid.dataRowCount() << " (";
     const std::size_t shown = static_cast<std::size_t>(storedColumnCount(kind));
     for (std::size_t c = 0; c < shown; ++c) {
         out << (c > 0 ? " | " : "") << columns[c].headerUtf8;
     }
     out << ")\n";
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        out << "  " << (r + 1) << ": ";
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            out << (c > 0 ? " | " : "") << EscapeControls(rows[r][c]);
+    // The rows go out in blocks, converted straight from the grid: a stream
+    // call per piece, or a UTF-8 copy of every cell, would cost more than the
+    // reading of the file.
+    std::string block;
+    std::string cell;
+    constexpr std::size_t kBlockBytes = 64 * 1024;
+    block.reserve(kBlockBytes * 2);
+    for (int r = 1; r <= grid.dataRowCount(); ++r) {
+        block += "  ";
+        block += std::to_string(r);
+        block += ": ";
+        const ProductGrid::Row& cells = grid.dataRow(r);
+        for (std::size_t c = 0; c < shown; ++c) {
+            if (c > 0) block += " | ";
+            cell.clear();
+            big5::appendAsUtf8(cell, cells[c]);
+            AppendEscapedControls(block, cell);
         }
-        out << '\n';
+        block += '\n';
+        if (block.size() >= kBlockBytes) {
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+            block.clear();
+        }
     }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }
 
 }  // namespace
@@ -178,11 +197,10 @@ int runShow(const std::vector<std::string>& args, Streams& io) {
     const MainScreen& screen = *loaded.screen;
     const CaseKind shown = screen.currentKind();
     const std::vector<NamedValue> fields = headerFields(screen.record(shown));
-    const auto rows = productRows(screen, shown);
     if (json) {
-        writeJsonLine(io.out, jsonOf(shown, fields, rows));
+        writeJsonLine(io.out, jsonOf(shown, fields, productRows(screen, shown)));
     } else {
-        writeText(io.out, shown, fields, rows);
+        writeText(io.out, shown, fields, screen.gridFor(shown));
     }
     return kSuccess;
 }

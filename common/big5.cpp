@@ -1,5 +1,6 @@
 #include "common/big5.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -186,10 +187,29 @@ std::size_t charCount(const Big5String& text) {
     return count;
 }
 
+namespace {
+
+// Bytes below 0x80 are ASCII in the code page, one character each, the same
+// code point; most cells of a case (numbers, codes, units) are nothing else.
+bool isAscii(const std::string& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
 std::string toUtf8(const Big5String& text) {
-    const std::u16string wide = toUtf16(text);
     std::string out;
-    out.reserve(wide.size() * 3);
+    out.reserve(text.size() * 3 / 2);
+    appendAsUtf8(out, text);
+    return out;
+}
+
+void appendAsUtf8(std::string& out, const Big5String& text) {
+    if (isAscii(text.bytes())) {
+        out += text.bytes();
+        return;
+    }
+    const std::u16string wide = toUtf16(text);
     for (std::size_t i = 0; i < wide.size();) {
         char32_t c = wide[i++];
         if (c >= 0xD800 && c <= 0xDBFF && i < wide.size() && wide[i] >= 0xDC00 && wide[i] <= 0xDFFF) {
@@ -197,7 +217,6 @@ std::string toUtf8(const Big5String& text) {
         }
         appendUtf8(out, c);
     }
-    return out;
 }
 
 std::optional<Big5String> fromUtf8(std::string_view text, EncodeError* error) {

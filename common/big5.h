@@ -104,6 +104,8 @@ std::size_t charCount(const Big5String& text);
 /// become U+FFFD; the decoder resynchronises after them.
 std::u16string toUtf16(const Big5String& text);
 std::string toUtf8(const Big5String& text);
+/// toUtf8 appended to `out`, for writing many texts into one.
+void appendAsUtf8(std::string& out, const Big5String& text);
 
 /// Encodes text keyed by the user or written in the program. Fails on the first
 /// character that Big5 cannot hold, including the default-ignorable characters

@@ -26,26 +26,36 @@ bool IsExistingDirectory(const std::filesystem::path& path) {
 }
 
 std::string EscapeControls(std::string_view utf8) {
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(utf8.size());
+    AppendEscapedControls(out, utf8);
+    return out;
+}
+
+void AppendEscapedControls(std::string& out, std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
     auto escape = [&](unsigned char c) {
         out += "\\x";
         out += kHex[c >> 4];
         out += kHex[c & 0xF];
     };
+    std::size_t plain = 0;  // the start of the run not yet appended
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
-        if ((c < 0x20 && c != '\t') || c == 0x7F) {
-            escape(c);
-        } else if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0 &&
-                   static_cast<unsigned char>(utf8[i + 1]) >= 0x80) {
-            escape(static_cast<unsigned char>(utf8[++i]));  // U+0080..U+009F
-        } else {
-            out += utf8[i];
+        const bool c0 = (c < 0x20 && c != '\t') || c == 0x7F;
+        const bool c1 = c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0 &&
+                        static_cast<unsigned char>(utf8[i + 1]) >= 0x80;  // U+0080..U+009F
+        if (!c0 && !c1) {
+            continue;
         }
+        out.append(utf8.substr(plain, i - plain));
+        if (c1) {
+            ++i;
+        }
+        escape(static_cast<unsigned char>(utf8[i]));
+        plain = i + 1;
     }
-    return out;
+    out.append(utf8.substr(plain));
 }
 
 std::string ExcerptForMessage(const Big5String& text, std::size_t maxBytes) {

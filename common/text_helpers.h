@@ -27,6 +27,8 @@ std::string ExcerptForMessage(const Big5String& text, std::size_t maxBytes = 40)
 /// UTF-8 text with its control characters (C0 but tab, DEL, C1) written as
 /// \xNN, so that it can go to a terminal as it is.
 std::string EscapeControls(std::string_view utf8);
+/// The same, appended to `out`.
+void AppendEscapedControls(std::string& out, std::string_view utf8);
 
 /// True exactly when the path exists and is a directory (a plain file is not).
 bool IsExistingDirectory(const std::filesystem::path& path);

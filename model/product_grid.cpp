@@ -141,6 +141,16 @@ void ProductGrid::setDataRow(int row, Row cells) {
     afterCells(range);
 }
 
+void ProductGrid::replaceDataRows(std::vector<Row> rows) {
+    beforeRows(RowChange::Replace);
+    rows_ = std::move(rows);
+    for (Row& r : rows_) {
+        r.resize(static_cast<std::size_t>(columns_));
+    }
+    clampCursor();
+    afterRows(RowChange::Replace);
+}
+
 void ProductGrid::insertRows(int index, int count) {
     if (count <= 0) {
         return;

@@ -65,6 +65,9 @@ public:
     void setCell(int col, int row, Big5String text);
     const Row& dataRow(int row) const { return rows_.at(static_cast<std::size_t>(row - 1)); }
     void setDataRow(int row, Row cells);
+    /// Replaces every data row at once, each cut or padded to the columns: a
+    /// new grid for the observer. The cursor stays, within the rows.
+    void replaceDataRows(std::vector<Row> rows);
 
     /// Inserts `count` empty rows before row `index` (1 .. rowCount()); later rows move down.
     void insertRows(int index, int count);

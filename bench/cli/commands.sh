@@ -11,8 +11,10 @@
 #   show-100k       `kvatool show` of a case of 100,000 product lines against
 #                   iconv reading it; peak RSS of both
 #   check-100k      the same for `kvatool check`
-#   pdf-10k         `kvatool pdf` of a case of 10,000 product lines against the
-#                   same lines drawn by a minimal QPdfWriter program
+#   show-9999, check-9999   the same at 9,999 lines, the most a case holds
+#   pdf-10k         `kvatool pdf` of a case of 9,999 product lines (the most a
+#                   case holds, 1,000 pages) against the same lines drawn by a
+#                   minimal QPdfWriter program
 #
 #   bench/cli/commands.sh [BUILD_DIR] [RUNS] [COUNT] [PARTS...]
 set -euo pipefail
@@ -22,7 +24,7 @@ runs=${2:-5}
 count=${3:-10000}
 shift $(( $# < 3 ? $# : 3 ))
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(check-per-file show-json show-100k check-100k pdf-10k)
+[ ${#parts[@]} -gt 0 ] || parts=(check-per-file show-json show-100k check-100k show-9999 check-9999 pdf-10k)
 
 kvatool="$build/cli/kvatool"
 for exe in "$kvatool" "$build/bench/cli/bench_empty_icu" "$build/bench/cli/bench_minimal_pdf"; do
@@ -35,7 +37,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/small"
 python3 "$here/make_cases.py" "$work/small" "$count"
 python3 "$here/make_cases.py" --big "$work/big100k.KVA" 100000
-python3 "$here/make_cases.py" --big "$work/big10k.KVA" 10000
+python3 "$here/make_cases.py" --big "$work/big9999.KVA" 9999
 small=("$work"/small/case*.KV?)
 one="$work/small/case00000.KVA"
 
@@ -81,11 +83,14 @@ empty="$build/bench/cli/bench_empty_icu"
 if ldd "$kvatool" | grep -q libQt6Core; then empty="$build/bench/cli/bench_empty_qtcore_icu"; fi
 show_json_calls() { local i; for ((i = 0; i < calls; ++i)); do "$kvatool" show --json "$one"; done; }
 empty_calls() { local i; for ((i = 0; i < calls; ++i)); do "$empty"; done; }
-show_big() { "$kvatool" show "$work/big100k.KVA"; }
-check_big() { "$kvatool" check "$work/big100k.KVA"; }
-iconv_big() { iconv -f CP950 -t UTF-8 "$work/big100k.KVA"; }
-pdf_big() { "$kvatool" pdf "$work/big10k.KVA" -o "$work/kva.pdf"; }
-minimal_pdf() { "$build/bench/cli/bench_minimal_pdf" "$work/big10k.KVA.txt" "$work/minimal.pdf"; }
+big=big100k.KVA
+show_big() { "$kvatool" show "$work/$big"; }
+check_big() { "$kvatool" check "$work/$big"; }
+iconv_big() { iconv -f CP950 -t UTF-8 "$work/$big"; }
+# The exit status and first error line of one run, so a refused file shows as such.
+outcome() { local rc=0 err; err=$("$kvatool" "$@" 2>&1 >/dev/null | head -c 200) || rc=$?; echo "exit $rc${err:+, \"$err\"}"; }
+pdf_big() { "$kvatool" pdf "$work/big9999.KVA" -o "$work/kva.pdf"; }
+minimal_pdf() { "$build/bench/cli/bench_minimal_pdf" "$work/big9999.KVA.txt" "$work/minimal.pdf"; }
 
 echo "kvatool: $kvatool ($(ldd "$kvatool" | grep -c 'libQt6') Qt libraries linked)"
 for part in "${parts[@]}"; do
@@ -94,10 +99,11 @@ for part in "${parts[@]}"; do
                         echo "                ($count files, one process per file; times are per run of all files)" ;;
         show-json)      pair "show-json" "$calls" show_json_calls empty_calls
                         echo "                (per call; baseline $(basename "$empty"))" ;;
-        show-100k)      pair "show-100k" 1 show_big iconv_big
-                        echo "                peak RSS: kvatool $(peak "$kvatool" show "$work/big100k.KVA") MiB, iconv $(peak iconv -f CP950 -t UTF-8 "$work/big100k.KVA") MiB, file $(du -m "$work/big100k.KVA" | cut -f1) MiB ($(stat -c %s "$work/big100k.KVA") bytes)" ;;
-        check-100k)     pair "check-100k" 1 check_big iconv_big
-                        echo "                peak RSS: kvatool $(peak "$kvatool" check "$work/big100k.KVA") MiB" ;;
+        show-100k|check-100k|show-9999|check-9999)
+                        command=${part%%-*}
+                        case $part in *100k) big=big100k.KVA ;; *) big=big9999.KVA ;; esac
+                        pair "$part" 1 "${command}_big" iconv_big
+                        echo "                peak RSS: kvatool $(peak "$kvatool" "$command" "$work/$big") MiB, iconv $(peak iconv -f CP950 -t UTF-8 "$work/$big") MiB, file $(stat -c %s "$work/$big") bytes; $(outcome "$command" "$work/$big")" ;;
         pdf-10k)        pair "pdf-10k" 1 pdf_big minimal_pdf
                         echo "                pages: kvatool $(strings "$work/kva.pdf" | grep -c '/Type /Page$\|/Type /Page\b[^s]' || true), minimal $(strings "$work/minimal.pdf" | grep -c '/Type /Page$\|/Type /Page\b[^s]' || true)" ;;
         *) echo "unknown part $part" >&2; exit 2 ;;

@@ -58,6 +58,42 @@ TEST(Big5Decode, NotableCodesAndBrokenSequences) {
     for (const DecodeCase& c : cases) {
         EXPECT_EQ(big5::toUtf16(c.input), c.expected) << c.name;
     }
+
+    // The UTF-8 forms give the same characters; appending, one text after
+    // another into one string, a shorter text after a longer one included.
+    auto encode = [](const std::u16string& wide) {
+        std::string out;
+        for (std::size_t i = 0; i < wide.size(); ++i) {
+            char32_t c = wide[i];
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size()) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+            }
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else if (c < 0x800) {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                out += static_cast<char>(0xE0 | (c >> 12));
+                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                out += static_cast<char>(0xF0 | (c >> 18));
+                out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return out;
+    };
+    std::string appended = "start:";
+    std::string expected = "start:";
+    for (const DecodeCase& c : cases) {
+        EXPECT_EQ(big5::toUtf8(c.input), encode(c.expected)) << c.name;
+        big5::appendAsUtf8(appended, c.input);
+        expected += encode(c.expected);
+    }
+    EXPECT_EQ(appended, expected);
 }
 
 TEST(Big5Encode, CharactersBig5CannotHoldAreErrorsNamingThem) {
@@ -190,6 +226,36 @@ TEST(TextHelpers, IsExistingDirectory) {
     EXPECT_FALSE(IsExistingDirectory(file));
     EXPECT_FALSE(IsExistingDirectory(dir / "missing"));
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kva
+
+namespace kva {
+namespace {
+
+TEST(TextHelpers, EscapeControlsWritesWhatATerminalWouldActOn) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain 中文", "plain 中文"},
+        {"a\x01"
+         "b",
+         "a\\x01b"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {"tab\tkept", "tab\tkept"},
+        {"del\x7f", "del\\x7f"},
+        {"c1 \xc2\x85 next", "c1 \\x85 next"},
+        {"\xc2\xa0 no-break space and \xc3\xa9", "\xc2\xa0 no-break space and \xc3\xa9"},
+        {"\r\n", "\\x0d\\x0a"},
+        {"", ""},
+    };
+    std::string appended = ">";
+    std::string expected = ">";
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(EscapeControls(text), shown) << text;
+        AppendEscapedControls(appended, text);
+        expected += shown;
+    }
+    EXPECT_EQ(appended, expected);
 }
 
 }  // namespace

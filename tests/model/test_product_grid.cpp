@@ -214,6 +214,11 @@ TEST(ProductGridObserver, HearsExactlyWhatChanged) {
         {"clear", [](ProductGrid& g) { g.clearDataCells(); }, V{"cells 1,0-3,0"}, V{"", "", ""}},
         {"cursor", [](ProductGrid& g) { g.setCursor(3, 3); }, V{}, V{"1", "2", "3"}},
         {"reset", [](ProductGrid& g) { g.reset(); }, V{"~", "~done"}, V{""}},
+        {"all rows replaced",
+         [](ProductGrid& g) {
+             g.replaceDataRows({{Big5String::ascii("7")}, {Big5String::ascii("8"), {}, {}, {}, {}, {}, {}, {}, {}}});
+         },
+         V{"~", "~done"}, V{"7", "8"}},
         {"batch of cells",
          [](ProductGrid& g) {
              const ProductGrid::Batch batch(g);
