@@ -72,9 +72,12 @@ struct ComposedPage {
     std::vector<Item> items;
 };
 
-/// The sheets of one print, in order.
+/// The sheets of one print, in order, with what a PDF of them is called: the
+/// form's name and the applicant as its title, the applicant as its author.
 struct Document {
     std::vector<ComposedPage> pages;
+    Big5String title;
+    Big5String author;
 };
 
 }  // namespace kva::print

@@ -9,7 +9,10 @@
 #include <QPainter>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
@@ -461,6 +464,60 @@ TEST(PrintPdf, FontsAreEmbedded) {
         const std::string line = listing.substr(at, listing.find('\n', at) - at);
         EXPECT_NE(line.find(" yes "), std::string::npos) << line;  // embedded
     }
+}
+
+std::string runTool(const std::string& command) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    if (!pipe) return out;
+    char buffer[1024];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+TEST(PrintPdf, NamedByTheFormAndApplicantWithSubsetFontsAndBlanksAsBlanks) {
+    const std::string file = (outDir() / "info.pdf").string();
+    auto c = makeCase(CaseKind::UseChange, 2);
+    c->screen.setChecked(Control::CheckBox8, true);
+    const auto doc = print::ComposePrintRun(c->screen, render::PrintedTextMeasure());
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(render::writePdf(*doc, file));
+
+    const std::string info = runTool("pdfinfo '" + file + "'");
+    EXPECT_NE(info.find("Title:           免驗商品補辦檢驗申請書 - 測試貿易股份有限公司\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Author:          測試貿易股份有限公司\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Creator:         KVA "), std::string::npos) << info;
+    EXPECT_EQ(info.find("rror"), std::string::npos) << info;  // the cross references hold
+
+    // Every font embedded as a subset (its name carries the subset tag).
+    const std::string fonts = runTool("pdffonts '" + file + "'");
+    int listed = 0;
+    std::istringstream lines(fonts);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("CID TrueType") == std::string::npos) continue;
+        ++listed;
+        EXPECT_EQ(line[6], '+') << line;
+        EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << line;
+    }
+    EXPECT_EQ(listed, 3) << fonts;
+
+    // The text maps turn no glyph into a tab: the blank glyph reads as a blank.
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t maps = 0, blanks = 0;
+    for (std::size_t at = bytes.find("begincmap"); at != std::string::npos; at = bytes.find("begincmap", at + 1)) {
+        ++maps;
+        const std::string map = bytes.substr(at, bytes.find("endcmap", at) - at);
+        EXPECT_EQ(map.find(" <0009>"), std::string::npos);
+        EXPECT_EQ(map.find("[<0009>"), std::string::npos);
+        blanks += map.find("<0020>") != std::string::npos;
+    }
+    EXPECT_EQ(maps, 3u);
+    EXPECT_GE(blanks, 1u);
+    const std::string raw = runTool("pdftotext -raw -f 2 -l 2 '" + file + "' -");
+    EXPECT_EQ(raw.find('\t'), std::string::npos);
+    EXPECT_NE(raw.find("1 A1 3 展覽用 參展後留用"), std::string::npos) << raw;
 }
 
 // ---------------------------------------------------------------- wrapping
