@@ -15,8 +15,8 @@
 #include <map>
 #include <tuple>
 
-#include "common/version.h"
 #include "common/ui/big5_qt.h"
+#include "common/version.h"
 #include "platform/atomic_file.h"
 #include "print/text_wrap.h"
 
