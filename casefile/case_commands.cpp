@@ -113,8 +113,14 @@ SaveOutcome RunSaveCommand(MainScreen& screen) {
         }
     }
     std::string error;
-    if (!platform::writeFileAtomically(target, file.bytes().bytes(), &error)) {
+    std::string notice;
+    platform::WriteOptions options;
+    options.notice = &notice;
+    if (!platform::writeFileAtomically(target, file.bytes().bytes(), options, &error)) {
         return tell(SaveOutcome::Failed, error, target);
+    }
+    if (!notice.empty()) {
+        prompts.notice(notice);  // written, but not with everything the old file had
     }
     SaveApplicant(screen, kind);
     return SaveOutcome{SaveOutcome::Written, target, {}};

@@ -10,6 +10,7 @@
 #include "common/text_helpers.h"
 #include "model/controls.h"
 #include "model/main_screen.h"
+#include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
@@ -193,9 +194,9 @@ bool ApplicantMemory::save(MainScreen& screen, CaseKind kind) const {
         values[k] = trimmed(screen.text(kind, kApplicantFields[k]));
     }
 
-    std::error_code ec;
+    // The memory holds personal data: its folder and files are the user's alone.
     if (path_.has_parent_path()) {
-        std::filesystem::create_directories(path_.parent_path(), ec);
+        platform::createPrivateFolders(path_.parent_path());
     }
     std::string fault;
     std::string error;
@@ -224,7 +225,7 @@ bool ApplicantMemory::save(MainScreen& screen, CaseKind kind) const {
             }
             return true;
         },
-        &error);
+        &error, IniFile::kDefaultMaxBytes, true);
     if (!fault.empty()) {
         screen.prompts().error(fault);
         return false;
