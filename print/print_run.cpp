@@ -26,7 +26,7 @@ Big5String formName(const PageSet& pages, CaseKind kind) {
         case CaseKind::Extension: return big5::literal("免驗商品延展申請書");
         case CaseKind::UseChange: break;
     }
-    return pages.formPage(kind).fieldText("QRLabel10");  // its wording follows the case
+    return pages.formPage(kind).fieldText(fields::usechange::kTitle);  // its wording follows the case
 }
 
 }  // namespace
