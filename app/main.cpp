@@ -110,7 +110,6 @@ int main(int argc, char** argv) {
     // Qt's options (-platform, -style, ...) are gone from argv now.
     const Options options = parse(argc, argv);
     kva::framework::ui::installFontSubstitutes();
-    kva::framework::ui::installQtTranslations();
 
     kva::framework::ensureImeName();
 
@@ -129,6 +128,9 @@ int main(int argc, char** argv) {
 
     // Ending the session, SIGTERM and SIGHUP close the window without a question.
     kva::framework::ui::TerminationWatch termination;
+    // Qt's texts are first needed by a dialog, never by the first paint: loaded
+    // right after it, before the window is ready.
+    QObject::connect(&window, &kva::ui::MainWindow::painted, &app, [] { kva::framework::ui::installQtTranslations(); });
     QObject::connect(&termination, &kva::framework::ui::TerminationWatch::requested, &window,
                      &kva::ui::MainWindow::endSession);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &kva::ui::MainWindow::endSession);
