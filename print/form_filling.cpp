@@ -178,6 +178,9 @@ void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid) {
         page.setField(fields::usechange::kReasonUpper, Big5String());
         page.setField(fields::usechange::kReasonLower, seeAttachment());
     }
+    // The upper reason line may take the lower line's room while that is empty.
+    page.setPlace(fields::usechange::kReasonUpper, 198,
+                  page.fieldText(fields::usechange::kReasonLower).empty() ? 195 : 190);
 }
 
 }  // namespace

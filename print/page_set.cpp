@@ -56,6 +56,18 @@ void addFields(Page& page, Font fieldFont, std::initializer_list<FieldRow> rows)
     }
 }
 
+struct PlaceRow {
+    fields::Name name;
+    double right, bottom;
+};
+
+// The places the values may take: up to the next text on their right and below.
+void setPlaces(Page& page, std::initializer_list<PlaceRow> rows) {
+    for (const PlaceRow& r : rows) {
+        page.setPlace(r.name, r.right, r.bottom);
+    }
+}
+
 // The three signature words at the foot of a form.
 void addSignatures(Page& page, double y, double x2, double x3, double pt) {
     addTexts(page, {{y, 12, "承辦：", pt}, {y, x2, "審核：", pt}, {y, x3, "局長（分局長）：", pt}});
@@ -157,6 +169,23 @@ Page exemptionForm() {
     // filling replaces for usages 4 and 6.
     p.addField(FieldDef{std::string(fields::exemption::kUsage4Or6Line), FieldKind::Line, 16, 207, 0, 0, kai(12),
                         Anchor::Left});
+    namespace e = fields::exemption;
+    setPlaces(p, {{fields::kNameUpper, 104, 73},
+                  {fields::kNameLower, 106, 81},
+                  {fields::kApplicantId, 200, 81},
+                  {fields::kAddress, 200, 92},
+                  {fields::kContactPerson, 109, 102},
+                  {fields::kPhone, 200, 99},
+                  {e::kProductName, 198, 109},
+                  {e::kCccCode, 109, 114},
+                  {e::kModel, 199, 124},
+                  {e::kSpecification, 109, 124},
+                  {e::kQuantity, 109, 132},
+                  {e::kUnit, 200, 132},
+                  {fields::kDeclarationNo, 146, 141},
+                  {e::kDeclarationItem, 200, 141},
+                  {e::kAttachOtherText, 200, 156},
+                  {e::kUsage4Or6Line, 200, 212}});
     return p;
 }
 
@@ -221,6 +250,22 @@ Page writeOffForm() {
                   {fields::writeoff::kOtherDocumentNo, FieldKind::Line, 34, 199},
                   {fields::writeoff::kQuantity, FieldKind::Line, 35, 211},
               });
+    namespace w = fields::writeoff;
+    setPlaces(p, {{fields::kNameUpper, 108, 91},
+                  {fields::kNameLower, 108, 103},
+                  {fields::kApplicantId, 200, 103},
+                  {fields::kAddress, 200, 115},
+                  {fields::kContactPerson, 109, 127},
+                  {fields::kPhone, 200, 127},
+                  {fields::kNoticeNo, 200, 139},
+                  {fields::kDeclarationNo, 162, 151},
+                  {w::kNoticeItem, 107, 175},
+                  {w::kProductRowNo, 200, 175},
+                  {w::kProductName, 200, 188},
+                  {w::kExportDeclaration, 109, 199},
+                  {w::kWriteOffItem, 200, 199},
+                  {w::kOtherDocumentNo, 200, 211},
+                  {w::kQuantity, 200, 222}});
     return p;
 }
 
@@ -266,6 +311,14 @@ Page extensionForm() {
                   {fields::kDeclarationNo, FieldKind::Line, 48, 136},
                   {fields::extension::kReason, FieldKind::ListArea, 84, 141.5, 114.6, 13},
               });
+    setPlaces(p, {{fields::kNameUpper, 105, 90},
+                  {fields::kNameLower, 105, 101},
+                  {fields::kApplicantId, 200, 101},
+                  {fields::kAddress, 200, 113},
+                  {fields::kContactPerson, 114, 124},
+                  {fields::kPhone, 200, 124},
+                  {fields::kNoticeNo, 200, 136},
+                  {fields::kDeclarationNo, 160, 149}});
     return p;
 }
 
@@ -338,6 +391,22 @@ Page useChangeForm() {
                   {fields::usechange::kReasonUpper, FieldKind::Box, 68.2, 185, 128.3, 10},
                   {fields::usechange::kReasonLower, FieldKind::Box, 68.2, 190, 128.3, 5},
               });
+    namespace u = fields::usechange;
+    setPlaces(p, {{fields::kNameUpper, 105, 87},
+                  {fields::kNameLower, 106, 99},
+                  {fields::kApplicantId, 200, 99},
+                  {fields::kAddress, 200, 109},
+                  {fields::kContactPerson, 107, 121},
+                  {fields::kPhone, 200, 121},
+                  {fields::kNoticeNo, 200, 132},
+                  {fields::kDeclarationNo, 160, 143},
+                  {u::kNoticeItem, 105, 165},
+                  {u::kProductRowNo, 200, 165},
+                  {u::kProductName, 105, 177},
+                  {u::kQuantity, 200, 177},
+                  {u::kUsage, 200, 185},
+                  {u::kReasonUpper, 198, 195},
+                  {u::kReasonLower, 198, 195}});
     return p;
 }
 

@@ -150,6 +150,11 @@ private:
     void drawItem(const print::TextItem& t) {
         const FontUse& f = use(t.font);
         const QString text = printable(big5::toQString(t.text));
+        if (t.maxWidth > 0 && t.anchor == print::Anchor::Left &&
+            f.metrics.horizontalAdvance(text) > x(t.maxWidth) + x(kFitSlack)) {
+            drawInPlace(t, text);
+            return;
+        }
         qreal left = x(t.x);
         if (t.anchor == print::Anchor::Centre) {
             left -= f.metrics.horizontalAdvance(text) / 2;
@@ -157,7 +162,53 @@ private:
         p_.drawText(QPointF(left, y(t.y) + f.ascent), text);
     }
 
-    void drawItem(const print::BoxItem& b) {
+    // A value wider than its place: the largest size down to the smallest at
+    // which it fits on one line; else wrapped at the smallest size within the
+    // place, the lines that fit.
+    void drawInPlace(const print::TextItem& t, const QString& text) {
+        const qreal width = x(t.maxWidth) + x(kFitSlack);
+        print::Font font = t.font;
+        for (font.pointSize = t.font.pointSize - 0.5; font.pointSize >= print::kSmallestPointSize;
+             font.pointSize -= 0.5) {
+            const FontUse& f = use(font);
+            if (f.metrics.horizontalAdvance(text) <= width) {
+                p_.drawText(QPointF(x(t.x), y(t.y) + f.ascent), text);
+                return;
+            }
+        }
+        font.pointSize = print::kSmallestPointSize;
+        const print::BoxItem box{t.x, t.y, t.maxWidth, t.maxHeight, font, {print::BoxLine{t.text, true}}, false};
+        drawItem(box);
+    }
+
+    // The lines a box's text takes at a font's size.
+    std::size_t linesAt(const print::BoxItem& b, const print::Font& font) {
+        const FontUse& f = use(font);
+        const print::WidthOf widthOf = advanceOf(f.metrics);
+        std::size_t lines = 0;
+        for (const print::BoxLine& l : b.lines) {
+            for (const std::u16string& para : print::printableParagraphs(l.text)) {
+                lines += l.wrap ? print::wrapParagraph(para, widthOf, x(b.width) + x(kFitSlack)).size() : 1;
+            }
+        }
+        return lines;
+    }
+
+    void drawItem(const print::BoxItem& given) {
+        print::BoxItem sized;
+        const print::BoxItem* chosen = &given;
+        if (given.shrinkToFit &&
+            linesAt(given, given.font) > static_cast<std::size_t>(print::linesThatFit(given.height, given.font))) {
+            sized = given;
+            sized.shrinkToFit = false;
+            for (sized.font.pointSize = given.font.pointSize - 0.5;
+                 sized.font.pointSize > print::kSmallestPointSize &&
+                 linesAt(sized, sized.font) > static_cast<std::size_t>(print::linesThatFit(sized.height, sized.font));
+                 sized.font.pointSize -= 0.5) {
+            }
+            chosen = &sized;
+        }
+        const print::BoxItem& b = *chosen;
         const FontUse& f = use(b.font);
         const qreal width = x(b.width) + x(kFitSlack);
         const double step = print::lineStepMm(b.font);
