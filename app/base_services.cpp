@@ -147,7 +147,9 @@ void ActionLog::trim() const {
     if (!kept.empty() && kept.back() != '\n') {
         kept += "\r\n";
     }
-    platform::writeFileAtomically(file_, kept);
+    platform::WriteOptions options;
+    options.privateFile = true;
+    platform::writeFileAtomically(file_, kept, options);
 }
 
 void ActionLog::write(std::string_view message, const LocalDateTime& now) const {
@@ -159,14 +161,10 @@ void ActionLog::write(std::string_view message, const LocalDateTime& now) const 
     line += " - ";
     line += message;
     const Big5String bytes = toBig5Lossy(line);
-    std::error_code ec;
     if (!file_.parent_path().empty()) {
-        std::filesystem::create_directories(file_.parent_path(), ec);
+        platform::createPrivateFolders(file_.parent_path());
     }
-    std::ofstream out(file_, std::ios::binary | std::ios::app);
-    if (out) {
-        out << bytes.bytes() << "\r\n";
-    }
+    platform::appendToFile(file_, bytes.bytes() + "\r\n", true);
 }
 
 std::vector<Big5String> collectServers(const StartParameters& params, const IniLookup& lookup,

@@ -14,10 +14,6 @@ const char* idMessage(int idKind) {
     return idKind == 1 ? "申請人身份證號為必須輸入欄位!!" : "申請人統一編號為必須輸入欄位!!";
 }
 
-const char* idLabel(int idKind) {
-    return idKind == 1 ? "身分證號" : "統一編號";
-}
-
 }  // namespace
 
 std::vector<FieldFinding> RequiredFieldFindings(const CaseRecord& r) {
@@ -48,34 +44,12 @@ std::vector<FieldFinding> RequiredFieldFindings(const CaseRecord& r) {
 }
 
 std::vector<FieldFinding> HeaderFormatFindings(const CaseRecord& r) {
-    struct NamedValue {
-        const char* name;
-        const char* label;
-        const Big5String* value;
-    };
-    std::vector<NamedValue> fields = {{"ApplicantName", "報驗義務人", &r.applicantName}};
-    Big5String notice = r.noticeNo();
-    if (r.kind != CaseKind::Exemption) {
-        fields.push_back({"NoticeNo", "同意免驗通知單", &notice});
-    }
-    fields.push_back({"ApplicantId", idLabel(r.idKind), &r.applicantId});
-    if (r.kind == CaseKind::WriteOff) {
-        fields.push_back({"WriteOffDocNo", "核銷文件號碼", &r.writeOffDocNo});
-    }
-    fields.push_back({"ApplicantAddress", "申請人住址", &r.applicantAddress});
-    fields.push_back({"ApplicantPhone", "聯絡電話", &r.applicantPhone});
-    fields.push_back({"ImportDeclarationNo", "進口報單號碼", &r.importDeclarationNo});
-    if (r.kind == CaseKind::Exemption) {
-        fields.push_back({"AssembledProduct", "組裝後產品", &r.assembledProduct});
-    }
-    fields.push_back({"ContactPerson", "聯絡人", &r.contactPerson});
-    if (r.kind == CaseKind::Exemption) {
-        fields.push_back({"AttachOtherText", "其他檢附文件", &r.attachOtherText});
-    }
+    // Every value the kind's file holds on one line of its own, in file order.
     std::vector<FieldFinding> out;
-    for (const NamedValue& f : fields) {
-        if (holdsLineBreak(*f.value)) {
-            out.push_back({f.name, std::string(f.label) + "欄位含有換行字元,無法存入檔案!!"});
+    for (const OneLineValue& v : OneLineHeaderValues(r)) {
+        if (holdsLineBreak(v.value)) {
+            out.push_back(
+                {fieldName(v.field), std::string(fieldLabel(v.field, r.idKind)) + "欄位含有換行字元,無法存入檔案!!"});
         }
     }
     return out;

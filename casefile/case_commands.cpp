@@ -11,6 +11,7 @@
 #include "model/entry_rules.h"
 #include "model/main_screen.h"
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
 #include "platform/paths.h"
 #include "xml/em103.h"
 
@@ -45,14 +46,14 @@ FileDialogRequest openDialogRequest(const MainScreen& screen, CaseKind kind) {
                         ext + " Files [*." + ext + "]|*." + ext + "|XML Files [*.XML]|*.XML"};
     if (!screen.lastOpenedFile().empty()) {
         r.initialDirectory = screen.lastOpenedFile().parent_path();
-        r.fileName = screen.lastOpenedFile().filename().string();
+        r.fileName = platform::pathToUtf8(screen.lastOpenedFile().filename());
     }
     return r;
 }
 
 std::filesystem::path withCaseExtension(const std::filesystem::path& chosen, CaseKind kind) {
     const std::string ext = fileExtension(kind);
-    if (upper(chosen.string()).find(ext) != std::string::npos) {
+    if (upper(platform::pathToUtf8(chosen)).find(ext) != std::string::npos) {
         return chosen;
     }
     std::filesystem::path out = chosen;
@@ -108,13 +109,19 @@ SaveOutcome RunSaveCommand(MainScreen& screen) {
     const std::filesystem::path target = withCaseExtension(*chosen, kind);
     std::error_code ec;
     if (std::filesystem::exists(target, ec)) {
-        if (prompts.askYesNoCancel("是否要取代原有檔案" + target.string()) != Answer::Yes) {
+        if (prompts.askYesNoCancel("是否要取代原有檔案" + platform::pathToUtf8(target)) != Answer::Yes) {
             return SaveOutcome{SaveOutcome::Declined, target, {}};
         }
     }
     std::string error;
-    if (!platform::writeFileAtomically(target, file.bytes().bytes(), &error)) {
+    std::string notice;
+    platform::WriteOptions options;
+    options.notice = &notice;
+    if (!platform::writeFileAtomically(target, file.bytes().bytes(), options, &error)) {
         return tell(SaveOutcome::Failed, error, target);
+    }
+    if (!notice.empty()) {
+        prompts.notice(notice);  // written, but not with everything the old file had
     }
     SaveApplicant(screen, kind);
     return SaveOutcome{SaveOutcome::Written, target, {}};
@@ -211,11 +218,12 @@ LoadedCase LoadCaseForTool(const std::filesystem::path& file, std::optional<Case
     LoadedCase out;
     out.prompts = std::make_unique<ScriptedPrompts>();
     out.screen = std::make_unique<MainScreen>(*out.prompts);
-    const bool em103 = isEm103FileName(file.string());
+    const bool em103 = isEm103FileName(platform::pathToUtf8(file));
     if (!kind && !em103) {
-        kind = kindFromFileName(file.filename().string());
+        kind = kindFromFileName(platform::pathToUtf8(file.filename()));
         if (!kind) {
-            out.error = file.string() + ": 無法由副檔名判斷案件種類 (.KVA .KVW .KVE .KVU), 請以 --kind 指定";
+            out.error =
+                platform::pathToUtf8(file) + ": 無法由副檔名判斷案件種類 (.KVA .KVW .KVE .KVU), 請以 --kind 指定";
             return out;
         }
     }
@@ -233,8 +241,8 @@ LoadedCase LoadCaseForTool(const std::filesystem::path& file, std::optional<Case
         if (out.error.empty()) {
             out.error = kFormatErrorMessage;
         }
-        if (out.error.find(file.string()) == std::string::npos) {
-            out.error = file.string() + ": " + out.error;
+        if (out.error.find(platform::pathToUtf8(file)) == std::string::npos) {
+            out.error = platform::pathToUtf8(file) + ": " + out.error;
         }
     }
     return out;

@@ -421,6 +421,19 @@ std::vector<Big5String> CaseHeaderLines(const CaseRecord& r) {
     return h;
 }
 
+std::vector<OneLineValue> OneLineHeaderValues(const CaseRecord& r) {
+    std::vector<OneLineValue> out;
+    for (const HeaderLine& line : layoutOf(r.kind).header) {
+        switch (line.coding) {
+            case Coding::Text:
+            case Coding::Declaration: out.push_back({line.field, r.text(line.field)}); break;
+            case Coding::NoticeNo: out.push_back({line.field, r.noticeNo()}); break;
+            default: break;
+        }
+    }
+    return out;
+}
+
 CaseFile BuildCaseFile(const CaseRecord& record, const ProductGrid& grid) {
     CaseFile file;
     file.kind = record.kind;

@@ -64,6 +64,14 @@ struct CaseFile {
 /// Extension reason is written trimmed, its line count on line 9.
 std::vector<Big5String> CaseHeaderLines(const CaseRecord& record);
 
+/// A header value the file holds on one line as it is (so it must hold no line
+/// break), in file order: its field and its value.
+struct OneLineValue {
+    Field field;
+    Big5String value;
+};
+std::vector<OneLineValue> OneLineHeaderValues(const CaseRecord& record);
+
 /// The whole file of a case: header lines, separator, one line per data row
 /// of `grid` (for Extension the write-off grid, columns 0 to 5).
 CaseFile BuildCaseFile(const CaseRecord& record, const ProductGrid& grid);

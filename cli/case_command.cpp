@@ -10,6 +10,7 @@
 #include "common/text_helpers.h"
 #include "model/main_screen.h"
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
 #include "xml/em103.h"
 
 namespace kva::cli {
@@ -60,9 +61,11 @@ int runCase(const std::vector<std::string>& arguments, Streams& io) {
 
     // A folder gets the document's name with the extension of its kind.
     std::string target = out.value_or("-");
-    if (!isStandardStream(target) && IsExistingDirectory(target)) {
-        const std::string stem = isStandardStream(file) ? "TWKVA000" : std::filesystem::path(file).stem().string();
-        target = (std::filesystem::path(target) / (stem + fileExtension(kind))).string();
+    if (!isStandardStream(target) && IsExistingDirectory(platform::pathFromUtf8(target))) {
+        const std::string stem =
+            isStandardStream(file) ? "TWKVA000" : platform::pathToUtf8(platform::pathFromUtf8(file).stem());
+        target =
+            platform::pathToUtf8(platform::pathFromUtf8(target) / platform::pathFromUtf8(stem + fileExtension(kind)));
     }
     if (!writeOutput(target, caseFile.bytes(), file, io, error)) {
         io.err << "kvatool: " << printable(error) << '\n';

@@ -12,6 +12,7 @@
 #include "cli/json_output.h"
 #include "cli/options.h"
 #include "model/main_screen.h"
+#include "platform/path_text.h"
 
 namespace kva::cli {
 
@@ -57,7 +58,7 @@ std::vector<Finding> findingsOf(const MainScreen& screen) {
 }
 
 bool isCaseFileName(const std::filesystem::path& path) {
-    return kindFromFileName(path.filename().string()).has_value();
+    return kindFromFileName(platform::pathToUtf8(path.filename())).has_value();
 }
 
 // The files to check: FILE arguments as given, folders walked for case files in name order.
@@ -66,15 +67,15 @@ std::vector<std::string> filesToCheck(const std::vector<std::string>& arguments,
     std::vector<std::string> files;
     for (const std::string& argument : arguments) {
         std::error_code error;
-        if (isStandardStream(argument) || !std::filesystem::is_directory(argument, error)) {
+        if (isStandardStream(argument) || !std::filesystem::is_directory(platform::pathFromUtf8(argument), error)) {
             files.push_back(argument);
             continue;
         }
         std::vector<std::string> found;
-        std::filesystem::recursive_directory_iterator it(argument, error), end;
+        std::filesystem::recursive_directory_iterator it(platform::pathFromUtf8(argument), error), end;
         for (; !error && it != end; it.increment(error)) {
             if (it->is_regular_file(error) && isCaseFileName(it->path())) {
-                found.push_back(it->path().string());
+                found.push_back(platform::pathToUtf8(it->path()));
             }
         }
         if (error) {

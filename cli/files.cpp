@@ -8,6 +8,7 @@
 #include "casefile/case_file.h"
 #include "model/main_screen.h"
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
 
 namespace kva::cli {
 
@@ -75,7 +76,7 @@ std::string shownName(const std::string& file) {
 
 bool readInput(const std::string& file, Streams& io, std::string& bytes, std::string& error) {
     if (!isStandardStream(file)) {
-        return platform::readWholeFile(file, bytes, &error, kMaxCaseFileBytes);
+        return platform::readWholeFile(platform::pathFromUtf8(file), bytes, &error, kMaxCaseFileBytes);
     }
     std::istream& in = io.in ? *io.in : std::cin;
     // Standard input is read as a file would be: no more than a case file can be.
@@ -98,7 +99,7 @@ bool readInput(const std::string& file, Streams& io, std::string& bytes, std::st
 
 LoadedCase loadInput(const std::string& file, std::optional<CaseKind> kind, Streams& io) {
     if (!isStandardStream(file)) {
-        return LoadCaseForTool(file, kind);
+        return LoadCaseForTool(platform::pathFromUtf8(file), kind);
     }
     LoadedCase out;
     out.prompts = std::make_unique<ScriptedPrompts>();
@@ -137,11 +138,11 @@ bool writeOutput(const std::string& target, std::string_view bytes, const std::s
         io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return true;  // a failed write is reported once the command ends
     }
-    if (!isStandardStream(input) && sameFile(input, target)) {
+    if (!isStandardStream(input) && sameFile(platform::pathFromUtf8(input), platform::pathFromUtf8(target))) {
         error = printable(target) + ": is the input file itself; give another output file";
         return false;
     }
-    return platform::writeFileAtomically(target, bytes, &error);
+    return platform::writeFileAtomically(platform::pathFromUtf8(target), bytes, &error);
 }
 
 }  // namespace kva::cli

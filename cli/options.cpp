@@ -16,6 +16,9 @@ struct CommandLine::Parser {
 CommandLine::CommandLine(const CommandInfo& command)
     : command_(command), parser_(std::make_unique<Parser>(command.summary, std::string("kvatool ") + command.name)) {
     parser_->app.set_help_flag("-h,--help", "print this help and exit");
+    // Options are "-x" and "--x" on every system: CLI11 would also take "/x" on Windows, and a
+    // FILE such as /cases/a.KVA would no longer be a file.
+    parser_->app.allow_windows_style_options(false);
     parser_->app.footer(
         "FILE - reads standard input, -o - writes to standard output; -- ends the options.\n"
         "Exit status: 0 success, 1 check found something, 2 the input cannot be used.");

@@ -6,6 +6,7 @@
 #include "cli/command.h"
 #include "cli/files.h"
 #include "cli/options.h"
+#include "platform/path_text.h"
 #include "platform/program.h"
 
 namespace kva::cli {
@@ -41,7 +42,7 @@ int runPdfLauncher(const std::vector<std::string>& args, Streams& io) {
     const std::filesystem::path program = self.parent_path() / platform::programFileName("kvatool-pdf");
     std::error_code missing;
     if (!std::filesystem::is_regular_file(program, missing)) {
-        io.err << "kvatool pdf: " << printable(program.string())
+        io.err << "kvatool pdf: " << printable(platform::pathToUtf8(program))
                << " is missing; it is installed with kvatool and draws the pages\n";
         return kUnusable;
     }

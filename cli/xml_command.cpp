@@ -9,6 +9,7 @@
 #include "common/text_helpers.h"
 #include "model/main_screen.h"
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
 #include "xml/em103.h"
 
 namespace kva::cli {
@@ -58,8 +59,8 @@ int runXml(const std::vector<std::string>& arguments, Streams& io) {
 
     // A folder gets the file the export command would write: the serial and ".xml".
     std::string target = out.value_or("-");
-    if (!isStandardStream(target) && IsExistingDirectory(target)) {
-        target = (std::filesystem::path(target) / (doc.serial + ".xml")).string();
+    if (!isStandardStream(target) && IsExistingDirectory(platform::pathFromUtf8(target))) {
+        target = platform::pathToUtf8(platform::pathFromUtf8(target) / (doc.serial + ".xml"));
     }
     std::string error;
     if (!writeOutput(target, doc.text.bytes(), file, io, error)) {

@@ -10,7 +10,9 @@
 #include "common/text_helpers.h"
 #include "model/controls.h"
 #include "model/main_screen.h"
+#include "platform/atomic_file.h"
 #include "platform/ini_file.h"
+#include "platform/path_text.h"
 #include "platform/paths.h"
 
 namespace kva {
@@ -72,8 +74,8 @@ std::optional<long long> parseTotal(const std::optional<Big5String>& value) {
 }
 
 std::string badTotalMessage(const std::filesystem::path& path, const std::optional<Big5String>& value) {
-    return "申請人資料檔 " + path.string() + " 的 Total 值 '" + ExcerptForMessage(value.value_or(Big5String())) +
-           "' 不是有效的整數值,無法使用申請人資料!!";
+    return "申請人資料檔 " + platform::pathToUtf8(path) + " 的 Total 值 '" +
+           ExcerptForMessage(value.value_or(Big5String())) + "' 不是有效的整數值,無法使用申請人資料!!";
 }
 
 // The largest Total a store writes: parseTotal takes at most 18 digits.
@@ -193,9 +195,9 @@ bool ApplicantMemory::save(MainScreen& screen, CaseKind kind) const {
         values[k] = trimmed(screen.text(kind, kApplicantFields[k]));
     }
 
-    std::error_code ec;
+    // The memory holds personal data: its folder and files are the user's alone.
     if (path_.has_parent_path()) {
-        std::filesystem::create_directories(path_.parent_path(), ec);
+        platform::createPrivateFolders(path_.parent_path());
     }
     std::string fault;
     std::string error;
@@ -212,7 +214,7 @@ bool ApplicantMemory::save(MainScreen& screen, CaseKind kind) const {
             if (!entry) {
                 entry = newEntryNumber(ini, *total);
                 if (!entry) {
-                    fault = "申請人資料檔 " + path_.string() + " 的 Total 值 '" + std::to_string(*total) +
+                    fault = "申請人資料檔 " + platform::pathToUtf8(path_) + " 的 Total 值 '" + std::to_string(*total) +
                             "' 已達上限,無法再新增申請人資料!!";
                     return false;
                 }
@@ -224,7 +226,7 @@ bool ApplicantMemory::save(MainScreen& screen, CaseKind kind) const {
             }
             return true;
         },
-        &error);
+        &error, IniFile::kDefaultMaxBytes, true);
     if (!fault.empty()) {
         screen.prompts().error(fault);
         return false;

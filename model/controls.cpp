@@ -129,7 +129,65 @@ static_assert(tabsTogether(), "the controls are grouped by tab");
 
 static_assert(fieldsOnceATab(), "a field has one control on a tab");
 
+struct FieldInfo {
+    Field field;
+    const char* name;
+    const char* label;
+};
+
+// clang-format off
+constexpr FieldInfo kFields[] = {
+    {D::IdKind, "IdKind", "身分別"},
+    {D::ApplicantId, "ApplicantId", "統一編號"},
+    {D::ApplicantName, "ApplicantName", "報驗義務人"},
+    {D::ApplicantAddress, "ApplicantAddress", "申請人住址"},
+    {D::ApplicantPhone, "ApplicantPhone", "聯絡電話"},
+    {D::ContactPerson, "ContactPerson", "聯絡人"},
+    {D::AcceptingOffice, "AcceptingOffice", "受理單位"},
+    {D::Origin, "Origin", "產地"},
+    {D::ImportDeclarationNo, "ImportDeclarationNo", "進口報單號碼"},
+    {D::AttachImportDeclaration, "AttachImportDeclaration", "檢附進口報單"},
+    {D::AttachIdentityProof, "AttachIdentityProof", "檢附公司證明文件及身分證明"},
+    {D::AttachProductionPlan, "AttachProductionPlan", "檢附產銷計劃"},
+    {D::AttachOther, "AttachOther", "檢附其他文件"},
+    {D::AttachOtherText, "AttachOtherText", "其他檢附文件"},
+    {D::AssembledProduct, "AssembledProduct", "組裝後產品"},
+    {D::NoticeFixedCI, "NoticeNo", "同意免驗通知單"},
+    {D::NoticePart2, "NoticeNo", "同意免驗通知單"},
+    {D::NoticePart1a, "NoticeNo", "同意免驗通知單"},
+    {D::NoticeFixed01, "NoticeNo", "同意免驗通知單"},
+    {D::NoticePart1b, "NoticeNo", "同意免驗通知單"},
+    {D::NoticePart5, "NoticeNo", "同意免驗通知單"},
+    {D::WriteOffDocKind, "WriteOffDocKind", "核銷文件種類"},
+    {D::WriteOffDocNo, "WriteOffDocNo", "核銷文件號碼"},
+    {D::ExtensionReason, "ExtensionReason", "展延原因"},
+    {D::SupplementaryInspection, "SupplementaryInspection", "補辦檢驗"},
+    {D::Usage, "Usage", "用途"},
+};
+// clang-format on
+
+static_assert(std::size(kFields) == static_cast<std::size_t>(kFieldCount), "one entry per field");
+
+constexpr bool fieldsInOrder() {
+    for (std::size_t i = 0; i < std::size(kFields); ++i) {
+        if (static_cast<std::size_t>(kFields[i].field) != i) return false;
+    }
+    return true;
+}
+static_assert(fieldsInOrder(), "the field table follows the enum order");
+
 }  // namespace
+
+const char* fieldName(Field field) {
+    return kFields[static_cast<std::size_t>(field)].name;
+}
+
+const char* fieldLabel(Field field, int idKind) {
+    if (field == Field::ApplicantId && idKind == 1) {
+        return "身分證號";
+    }
+    return kFields[static_cast<std::size_t>(field)].label;
+}
 
 const ControlInfo& controlInfo(Control c) {
     return kControls[static_cast<std::size_t>(c)];

@@ -117,6 +117,14 @@ enum class Field {
 };
 // clang-format on
 
+inline constexpr int kFieldCount = static_cast<int>(Field::Usage) + 1;
+
+/// The field's record name ("ApplicantName"), as kvatool and findings name it.
+const char* fieldName(Field field);
+/// The field as messages about its value name it ("報驗義務人"; UTF-8); the
+/// applicant ID is named after its kind of ID.
+const char* fieldLabel(Field field, int idKind = 0);
+
 struct ControlInfo {
     Control control;
     const char* name;  ///< object name, as the window names the control

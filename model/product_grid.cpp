@@ -7,29 +7,35 @@ namespace kva {
 
 namespace {
 
-// The three first columns are alike in every grid: the item, the code and the name.
-constexpr const char* kItemTooLong = "項次輸入長度不可超過5位!";
-constexpr const char* kItemNotNumber = "項次必須輸入數值資料!";
-constexpr const char* kCodeTooLong = "CCC_Code輸入長度不可超過12位!";
-constexpr const char* kNameTooLong = "品名輸入長度不可超過120位!";
 constexpr const char* kNotNumber = "數量只能輸入數值資料!";
-constexpr CellFormat kWhole = CellFormat::WholeNumber;
 constexpr CellFormat kDecimal = CellFormat::DecimalNumber;
+
+// The three first columns are alike in every grid but for their header and
+// width: the item, the code and the name.
+GridColumn itemColumn(const char* header, int width) {
+    return {header, width, 5, "項次輸入長度不可超過5位!", CellFormat::WholeNumber, "項次必須輸入數值資料!"};
+}
+GridColumn codeColumn(const char* header, int width) {
+    return {header, width, 12, "CCC_Code輸入長度不可超過12位!"};
+}
+GridColumn nameColumn(int width) {
+    return {"品名", width, 120, "品名輸入長度不可超過120位!"};
+}
 
 // clang-format off
 const std::vector<GridColumn> kExemptionColumns = {
-    {"報單項次", 70, 5, kItemTooLong, kWhole, kItemNotNumber},
-    {"CCC.CODE", 101, 12, kCodeTooLong},
-    {"品名", 149, 120, kNameTooLong},
+    itemColumn("報單項次", 70),
+    codeColumn("CCC.CODE", 101),
+    nameColumn(149),
     {"規格", 112, 50, "規格輸入長度不可超過50位!"},
     {"型號", 101, 50, "型號輸入長度不可超過50位!"},
     {"數量", 57, 12, "數量輸入長度不可超過12位!", kDecimal, kNotNumber},
     {"單位", 46, 3, "單位輸入長度不可超過3位!"},
 };
 const std::vector<GridColumn> kWriteOffColumns = {
-    {"同意免驗項次", 108, 5, kItemTooLong, kWhole, kItemNotNumber},
-    {"商品列號", 101, 12, kCodeTooLong},
-    {"品名", 153, 120, kNameTooLong},
+    itemColumn("同意免驗項次", 108),
+    codeColumn("商品列號", 101),
+    nameColumn(153),
     {"出口報單", 182, 20, "出口報單長度不可超過20位!", CellFormat::ExportDeclaration,
      "出口報單格式不符，請依照要求輸入!"},
     {"其他核銷文件號碼", 143, 14, "其他文件號碼長度不可超過14位!"},
@@ -37,9 +43,9 @@ const std::vector<GridColumn> kWriteOffColumns = {
     {"核銷項次", 375, 5, "核銷項次輸入長度不可超過5位!"},
 };
 const std::vector<GridColumn> kUseChangeColumns = {
-    {"同意免驗項次", 106, 5, kItemTooLong, kWhole, kItemNotNumber},
-    {"商品列號", 124, 12, kCodeTooLong},
-    {"品名", 152, 120, kNameTooLong},
+    itemColumn("同意免驗項次", 106),
+    codeColumn("商品列號", 124),
+    nameColumn(152),
     {"變更數量", 70, 8, "數量輸入長度不可超過8位!", kDecimal, kNotNumber},
     {"變更後用途", 255, 60, "變更後用途輸入長度不可超過60位!"},
     {"變更原因", 375, 60, "變更原因輸入長度不可超過60位!"},

@@ -30,6 +30,36 @@ struct ReplaceRetry {
 };
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, const ReplaceRetry& retry,
                          std::string* error = nullptr);
+/// How a file is written besides its bytes.
+struct WriteOptions {
+    /// The program's own file (applicant memory, action log): created
+    /// readable and writable by its owner only, whatever the umask, and never
+    /// written through a symbolic link that another user placed.
+    bool privateFile = false;
+    /// Set when the write succeeded but something of the replaced file could
+    /// not be kept (its group, when the user may not give the new file that
+    /// group): what the user should know, UTF-8.
+    std::string* notice = nullptr;
+};
+/// writeFileAtomically with options. Besides the mode, the replaced file's
+/// group is kept where the user may set it; otherwise the new file takes the
+/// user's group without the group's permissions, and `notice` says so. A
+/// file with further hard links is not replaced (that would split the links)
+/// but refused with a message. A write that passes the file size limit fails
+/// like any other (the signal the system sends for it is ignored).
+/// Temporary files that a killed save left in the folder are removed.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, const WriteOptions& options,
+                         std::string* error = nullptr);
+
+/// Appends bytes to a file, creating it when missing (owner-only with
+/// `privateFile`); opened without waiting, and only a regular file is
+/// written. False when it cannot be written.
+bool appendToFile(const std::filesystem::path& path, std::string_view bytes, bool privateFile);
+
+/// Creates the folder and any missing parents, each readable, writable and
+/// searchable by its owner only; folders that exist are left as they are.
+bool createPrivateFolders(const std::filesystem::path& folder, std::string* error = nullptr);
+
 /// The most readWholeFile takes unless told otherwise.
 inline constexpr std::size_t kDefaultReadLimit = std::size_t{1} << 30;
 

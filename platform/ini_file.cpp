@@ -333,12 +333,14 @@ Big5String IniFile::text() const {
     return Big5String(std::move(out));
 }
 
-bool IniFile::write(const std::filesystem::path& path, std::string* error) const {
-    return writeFileAtomically(path, text().bytes(), error);
+bool IniFile::write(const std::filesystem::path& path, std::string* error, bool privateFile) const {
+    WriteOptions options;
+    options.privateFile = privateFile;
+    return writeFileAtomically(path, text().bytes(), options, error);
 }
 
 bool IniFile::update(const std::filesystem::path& path, const std::function<bool(IniFile&)>& change, std::string* error,
-                     std::size_t maxBytes) {
+                     std::size_t maxBytes, bool privateFile) {
     std::filesystem::path lockPath = path;
     lockPath += ".lock";
     FileLock lock;
@@ -352,7 +354,7 @@ bool IniFile::update(const std::filesystem::path& path, const std::function<bool
     if (!ini) {
         ok = false;
     } else if (change(*ini)) {
-        ok = ini->write(path, error);
+        ok = ini->write(path, error, privateFile);
     }
     return ok;
 }

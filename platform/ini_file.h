@@ -60,7 +60,8 @@ public:
     Big5String text() const;
     /// Writes the file atomically (temporary file in the same folder, then
     /// renamed into place); false with `error` (UTF-8, naming the file) on failure.
-    bool write(const std::filesystem::path& path, std::string* error = nullptr) const;
+    /// `privateFile`: the program's own file, owner-only (platform::WriteOptions).
+    bool write(const std::filesystem::path& path, std::string* error = nullptr, bool privateFile = false) const;
 
     /// A read-modify-write that other processes cannot interleave with: takes
     /// an exclusive lock on "<path>.lock" (a FileLock: the system drops it if
@@ -70,7 +71,7 @@ public:
     /// (UTF-8, naming the file) when the lock, the read or the write fails;
     /// `change` returning false writes nothing and is no failure.
     static bool update(const std::filesystem::path& path, const std::function<bool(IniFile&)>& change,
-                       std::string* error = nullptr, std::size_t maxBytes = kDefaultMaxBytes);
+                       std::string* error = nullptr, std::size_t maxBytes = kDefaultMaxBytes, bool privateFile = false);
 
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;

@@ -100,7 +100,7 @@ std::vector<Big5String> useChangeEntry(const ProductGrid::Row& cells, int pageIn
     return {line, blanks(21) + l2, blanks(21) + l3, nameLine(cells), separator(CaseKind::UseChange, pageIndex)};
 }
 
-void setHeading(Page& page, const char* field, const char* utf8) {
+void setHeading(Page& page, fields::Name field, const char* utf8) {
     page.setField(field, utf8[0] ? big5::literal(utf8) : Big5String());
 }
 
@@ -108,23 +108,23 @@ void setHeading(Page& page, const char* field, const char* utf8) {
 // lines of the "出口報單" column are held by swapped fields.
 void setDbHeadings(Page& page, int k, CaseKind kind, bool supplementary) {
     const bool swapped = k == 2;
-    const char* upper = swapped ? "QRLabel4" : "QRLabel5";
-    const char* lower = swapped ? "QRLabel5" : "QRLabel4";
-    setHeading(page, "QRLabel1", "進口報單項次");
-    setHeading(page, "QRLabel3", "CCC.CODE");
+    const fields::Name upper = swapped ? fields::heading::kFifthLower : fields::heading::kFifthUpper;
+    const fields::Name lower = swapped ? fields::heading::kFifthUpper : fields::heading::kFifthLower;
+    setHeading(page, fields::heading::kItem, "進口報單項次");
+    setHeading(page, fields::heading::kCccCode, "CCC.CODE");
     if (kind == CaseKind::UseChange) {
-        setHeading(page, "QRLabel6", supplementary ? "數量    補辦檢驗用途" : "數量    變更用途");
-        setHeading(page, "QRLabel2", "");
+        setHeading(page, fields::heading::kThirdColumn, supplementary ? "數量    補辦檢驗用途" : "數量    變更用途");
+        setHeading(page, fields::heading::kFourthColumn, "");
         // "變更原因" is the text of QRLabel5 whichever line that field holds.
-        setHeading(page, "QRLabel5", "變更原因");
-        setHeading(page, "QRLabel4", "");
-        setHeading(page, "QRLabel7", "");
+        setHeading(page, fields::heading::kFifthUpper, "變更原因");
+        setHeading(page, fields::heading::kFifthLower, "");
+        setHeading(page, fields::heading::kQuantity, "");
     } else {
-        setHeading(page, "QRLabel6", "出口報單號碼");
-        setHeading(page, "QRLabel2", "核銷文件號碼");
+        setHeading(page, fields::heading::kThirdColumn, "出口報單號碼");
+        setHeading(page, fields::heading::kFourthColumn, "核銷文件號碼");
         setHeading(page, upper, "出口報單");
         setHeading(page, lower, "項次");
-        setHeading(page, "QRLabel7", "數量");
+        setHeading(page, fields::heading::kQuantity, "數量");
     }
 }
 

@@ -29,13 +29,20 @@ struct Font {
 /// Where x lies on a one-line text: its left end, or its centre.
 enum class Anchor { Left, Centre };
 
-/// One line of text whose top edge is at y; never wrapped.
+/// One line of text whose top edge is at y. With a place (maxWidth > 0), a
+/// text wider than maxWidth is set smaller, down to kSmallestPointSize, and
+/// wrapped within maxWidth x maxHeight when even that is too wide: it never
+/// reaches into its neighbours or past the sheet.
 struct TextItem {
     double x = 0, y = 0;
     Anchor anchor = Anchor::Left;
     Font font;
     Big5String text;
+    double maxWidth = 0, maxHeight = 0;
 };
+
+/// The smallest size a value is set in to fit its place.
+inline constexpr double kSmallestPointSize = 7;
 
 /// One text line of a box. A wrapping line breaks at the box width (at a blank,
 /// or between two Chinese characters; a Latin word wider than the box is split
@@ -55,6 +62,9 @@ struct BoxItem {
     double x = 0, y = 0, width = 0, height = 0;
     Font font;
     std::vector<BoxLine> lines;
+    /// A field's value: when its lines do not fit the box at the font's size,
+    /// it is set smaller (down to kSmallestPointSize) until they do.
+    bool shrinkToFit = false;
 };
 
 /// A thin horizontal rule at y from x1 to x2.
@@ -72,9 +82,12 @@ struct ComposedPage {
     std::vector<Item> items;
 };
 
-/// The sheets of one print, in order.
+/// The sheets of one print, in order, with what a PDF of them is called: the
+/// form's name and the applicant as its title, the applicant as its author.
 struct Document {
     std::vector<ComposedPage> pages;
+    Big5String title;
+    Big5String author;
 };
 
 }  // namespace kva::print

@@ -17,27 +17,27 @@ Big5String orBlank(const Big5String& value) {
 // the lower line.
 void fillName(Page& page, const Big5String& name) {
     if (name.size() <= 30) {
-        page.setField("QRLabel78", Big5String());
-        page.setField("QRLabel42", name);
+        page.setField(fields::kNameUpper, Big5String());
+        page.setField(fields::kNameLower, name);
         return;
     }
     const std::vector<Big5String> pieces = big5::splitAt(name, {30});
-    page.setField("QRLabel78", pieces[0]);
-    page.setField("QRLabel42", pieces[1]);
+    page.setField(fields::kNameUpper, pieces[0]);
+    page.setField(fields::kNameLower, pieces[1]);
 }
 
 // The header fields that every form page has.
 void fillApplicant(Page& page, const CaseRecord& r) {
     fillName(page, r.applicantName);
-    page.setField("QRLabel43", orBlank(r.applicantId));
-    page.setField("QRLabel52", orBlank(r.applicantAddress));
-    page.setField("QRLabel53", orBlank(r.applicantPhone));
-    page.setField("QRLabel68", orBlank(r.contactPerson));
-    page.setField("QRLabel49", printedDeclarationNo(r.importDeclarationNo));
+    page.setField(fields::kApplicantId, orBlank(r.applicantId));
+    page.setField(fields::kAddress, orBlank(r.applicantAddress));
+    page.setField(fields::kPhone, orBlank(r.applicantPhone));
+    page.setField(fields::kContactPerson, orBlank(r.contactPerson));
+    page.setField(fields::kDeclarationNo, printedDeclarationNo(r.importDeclarationNo));
 }
 
 struct ProductField {
-    const char* field;
+    fields::Name field;
     int column;
 };
 
@@ -62,57 +62,57 @@ Big5String markIf(bool set) {
 
 void fillExemption(Page& page, const CaseRecord& r, const ProductGrid& grid) {
     fillApplicant(page, r);
-    page.setField("QRLabel58", markIf(r.origin == 0));
-    page.setField("QRLabel40", markIf(r.origin != 0));
-    page.setField("QRLabel51", markIf(r.attachImportDeclaration));
-    page.setField("QRLabel74", markIf(r.attachIdentityProof));
-    page.setField("QRLabel75", markIf(r.attachProductionPlan));
-    page.setField("QRLabel76", markIf(r.attachOther));
-    page.setField("QRLabel77", r.attachOther ? r.attachOtherText : Big5String());
+    page.setField(fields::exemption::kOriginImport, markIf(r.origin == 0));
+    page.setField(fields::exemption::kOriginDomestic, markIf(r.origin != 0));
+    page.setField(fields::exemption::kAttachImportDeclaration, markIf(r.attachImportDeclaration));
+    page.setField(fields::exemption::kAttachIdentityProof, markIf(r.attachIdentityProof));
+    page.setField(fields::exemption::kAttachProductionPlan, markIf(r.attachProductionPlan));
+    page.setField(fields::exemption::kAttachOther, markIf(r.attachOther));
+    page.setField(fields::exemption::kAttachOtherText, r.attachOther ? r.attachOtherText : Big5String());
 
-    page.setField("QRLabel54", markIf(r.usage == 1));
-    page.setField("QRLabel55", markIf(r.usage == 2));
-    page.setField("QRLabel56", markIf(r.usage == 3));
-    page.setField("QRLabel59", markIf(r.usage == 4 || r.usage == 6));
-    page.setField("QRLabel60", markIf(r.usage == 5));
+    page.setField(fields::exemption::kUsage1, markIf(r.usage == 1));
+    page.setField(fields::exemption::kUsage2, markIf(r.usage == 2));
+    page.setField(fields::exemption::kUsage3, markIf(r.usage == 3));
+    page.setField(fields::exemption::kUsage4Or6, markIf(r.usage == 4 || r.usage == 6));
+    page.setField(fields::exemption::kUsage5, markIf(r.usage == 5));
     if (r.usage == 4) {
-        page.setField("QRLabel65", big5::literal("□輸入或國內產製之商品供加工、組裝於(") + r.assembledProduct +
-                                       big5::literal(")後輸出。"));
+        page.setField(fields::exemption::kUsage4Or6Line, big5::literal("□輸入或國內產製之商品供加工、組裝於(") +
+                                                             r.assembledProduct + big5::literal(")後輸出。"));
     } else if (r.usage == 6) {
-        page.setField("QRLabel65", big5::literal("□輸入或國內產製之商品供原件再輸出。"));
+        page.setField(fields::exemption::kUsage4Or6Line, big5::literal("□輸入或國內產製之商品供原件再輸出。"));
     } else {
-        page.setField("QRLabel65",
+        page.setField(fields::exemption::kUsage4Or6Line,
                       big5::literal("□係輸入或國內產製之商品供加工、組裝於(     )後輸出或原件再輸出，依商品免驗辦法"));
     }
 
     fillProducts(page, grid,
-                 {{"QRLabel50", 0},
-                  {"QRLabel45", 1},
-                  {"QRLabel44", 2},
-                  {"QRLabel46", 3},
-                  {"QRLabel72", 4},
-                  {"QRLabel47", 5},
-                  {"QRLabel48", 6}});
+                 {{fields::exemption::kDeclarationItem, 0},
+                  {fields::exemption::kCccCode, 1},
+                  {fields::exemption::kProductName, 2},
+                  {fields::exemption::kSpecification, 3},
+                  {fields::exemption::kModel, 4},
+                  {fields::exemption::kQuantity, 5},
+                  {fields::exemption::kUnit, 6}});
 }
 
 void fillWriteOff(Page& page, const CaseRecord& r, const ProductGrid& grid) {
     fillApplicant(page, r);
-    page.setField("QRLabel19", printedNoticeNo(r));
+    page.setField(fields::kNoticeNo, printedNoticeNo(r));
     fillProducts(page, grid,
-                 {{"QRLabel64", 0},
-                  {"QRLabel44", 1},
-                  {"QRLabel79", 2},
-                  {"QRLabel84", 3},
-                  {"QRLabel25", 4},
-                  {"QRLabel82", 5},
-                  {"QRLabel85", 6}});
+                 {{fields::writeoff::kNoticeItem, 0},
+                  {fields::writeoff::kProductRowNo, 1},
+                  {fields::writeoff::kProductName, 2},
+                  {fields::writeoff::kExportDeclaration, 3},
+                  {fields::writeoff::kOtherDocumentNo, 4},
+                  {fields::writeoff::kQuantity, 5},
+                  {fields::writeoff::kWriteOffItem, 6}});
 }
 
 // The reason in three lines of 54 bytes (27 Chinese characters, the width of
 // the area); line breaks inside a piece start new lines when printed.
 void fillExtension(Page& page, const CaseRecord& r) {
     fillApplicant(page, r);
-    page.setField("QRLabel19", printedNoticeNo(r));
+    page.setField(fields::kNoticeNo, printedNoticeNo(r));
     page.clearList(kReasonMemo);
     if (r.extensionReason.empty()) {
         page.appendLine(kReasonMemo, blankPlaceholder());
@@ -140,39 +140,47 @@ void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid) {
     // The wording follows the kind of application, and four fields move with
     // their captions.
     const bool supplementary = r.supplementaryInspection;
-    page.setField("QRLabel10", big5::literal(supplementary ? "免驗商品補辦檢驗申請書" : "免驗商品變更免驗原因申請書"));
-    page.setField("QRLabel26", big5::literal(supplementary ? "補辦檢驗數量：" : "變更數量："));
-    page.setField("QRLabel25", big5::literal(supplementary ? "補辦檢驗用途：" : "變更後用途："));
-    page.setField("QRLabel45",
+    page.setField(fields::usechange::kTitle,
+                  big5::literal(supplementary ? "免驗商品補辦檢驗申請書" : "免驗商品變更免驗原因申請書"));
+    page.setField(fields::usechange::kQuantityCaption, big5::literal(supplementary ? "補辦檢驗數量：" : "變更數量："));
+    page.setField(fields::usechange::kUsageCaption, big5::literal(supplementary ? "補辦檢驗用途：" : "變更後用途："));
+    page.setField(fields::usechange::kReasonCaption,
                   big5::literal(supplementary ? "補辦檢驗原因說明(檢附文件)：" : "變更原因說明(檢附文件)："));
-    page.placeField("QRLabel82", supplementary ? 139.1 : 130.9, 0);
-    page.placeField("QRLabel27", supplementary ? 43.1 : 39.9, 0);
-    page.placeField("QRLabel20", supplementary ? 78.8 : 68.2, supplementary ? 123.0 : 128.3);
-    page.placeField("QRLabel28", supplementary ? 78.8 : 68.2, supplementary ? 123.0 : 128.3);
+    page.placeField(fields::usechange::kQuantity, supplementary ? 139.1 : 130.9, 0);
+    page.placeField(fields::usechange::kUsage, supplementary ? 43.1 : 39.9, 0);
+    page.placeField(fields::usechange::kReasonUpper, supplementary ? 78.8 : 68.2, supplementary ? 123.0 : 128.3);
+    page.placeField(fields::usechange::kReasonLower, supplementary ? 78.8 : 68.2, supplementary ? 123.0 : 128.3);
 
     fillApplicant(page, r);
-    page.setField("QRLabel19", printedNoticeNo(r));
+    page.setField(fields::kNoticeNo, printedNoticeNo(r));
     fillProducts(page, grid,
-                 {{"QRLabel64", 0}, {"QRLabel44", 1}, {"QRLabel79", 2}, {"QRLabel82", 3}, {"QRLabel27", 4}});
+                 {{fields::usechange::kNoticeItem, 0},
+                  {fields::usechange::kProductRowNo, 1},
+                  {fields::usechange::kProductName, 2},
+                  {fields::usechange::kQuantity, 3},
+                  {fields::usechange::kUsage, 4}});
 
     const int n = grid.dataRowCount();
     if (n == 0) {
-        page.setField("QRLabel20", Big5String());
-        page.setField("QRLabel28", blankPlaceholder());
+        page.setField(fields::usechange::kReasonUpper, Big5String());
+        page.setField(fields::usechange::kReasonLower, blankPlaceholder());
     } else if (n == 1) {
         const Big5String reason = grid.cell(5, 1);
         if (reason.size() <= 60) {
-            page.setField("QRLabel20", reason);
-            page.setField("QRLabel28", Big5String());
+            page.setField(fields::usechange::kReasonUpper, reason);
+            page.setField(fields::usechange::kReasonLower, Big5String());
         } else {
             const std::vector<Big5String> pieces = big5::splitAt(reason, {60, 120});
-            page.setField("QRLabel20", pieces[0]);
-            page.setField("QRLabel28", pieces[1]);
+            page.setField(fields::usechange::kReasonUpper, pieces[0]);
+            page.setField(fields::usechange::kReasonLower, pieces[1]);
         }
     } else {
-        page.setField("QRLabel20", Big5String());
-        page.setField("QRLabel28", seeAttachment());
+        page.setField(fields::usechange::kReasonUpper, Big5String());
+        page.setField(fields::usechange::kReasonLower, seeAttachment());
     }
+    // The upper reason line may take the lower line's room while that is empty.
+    page.setPlace(fields::usechange::kReasonUpper, 198,
+                  page.fieldText(fields::usechange::kReasonLower).empty() ? 195 : 190);
 }
 
 }  // namespace

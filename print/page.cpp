@@ -1,8 +1,28 @@
 #include "print/page.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace kva::print {
+
+namespace {
+
+// A value longer than its place can show at the smallest size (no character
+// being narrower than a fifth of the size) is cut to that: a loaded file may
+// hold values of any length, and the painter then lays out only what can show.
+Big5String cutToPlace(const Big5String& text, double width, double height) {
+    const double smallestStep = kSmallestPointSize * 25.4 / 72.0;
+    const double perLine = std::ceil(width / (smallestStep * 0.2));
+    const double lines = std::max(1.0, std::floor(height / smallestStep));
+    const auto most = static_cast<std::size_t>(perLine * lines) * 2;
+    if (text.size() <= most) {
+        return text;
+    }
+    return Big5String(text.bytes().substr(0, big5::cutPosition(text, most)));
+}
+
+}  // namespace
 
 Page::Page(std::string name, double headerBottom, double bodyBottom)
     : name_(std::move(name)), headerBottom_(headerBottom), bodyBottom_(bodyBottom) {}
@@ -62,6 +82,12 @@ void Page::placeField(std::string_view name, double x, double width) {
     def.width = width;
 }
 
+void Page::setPlace(std::string_view name, double right, double bottom) {
+    FieldDef& def = state(name).def;
+    def.placeRight = right;
+    def.placeBottom = bottom;
+}
+
 void Page::clearList(std::string_view name) {
     state(name).lines.clear();
 }
@@ -86,16 +112,30 @@ ComposedPage Page::compose() const {
     }
     for (const FieldState& f : fields_) {
         const FieldDef& d = f.def;
+        const bool placed = d.placeRight > d.x && d.placeBottom > d.y;
         switch (d.kind) {
             case FieldKind::Line:
             case FieldKind::Check:
                 if (!f.text.empty()) {
-                    page.items.emplace_back(TextItem{d.x, d.y, d.anchor, d.font, f.text});
+                    TextItem item{d.x, d.y, d.anchor, d.font, f.text};
+                    if (placed) {
+                        item.maxWidth = d.placeRight - d.x;
+                        item.maxHeight = d.placeBottom - d.y;
+                        item.text = cutToPlace(f.text, item.maxWidth, item.maxHeight);
+                    }
+                    page.items.emplace_back(std::move(item));
                 }
                 break;
             case FieldKind::Box:
                 if (!f.text.empty()) {
-                    page.items.emplace_back(BoxItem{d.x, d.y, d.width, d.height, d.font, {BoxLine{f.text, true}}});
+                    BoxItem item{d.x, d.y, d.width, d.height, d.font, {BoxLine{f.text, true}}};
+                    if (placed) {
+                        item.width = d.placeRight - d.x;
+                        item.height = d.placeBottom - d.y;
+                        item.shrinkToFit = true;
+                        item.lines[0].text = cutToPlace(f.text, item.width, item.height);
+                    }
+                    page.items.emplace_back(std::move(item));
                 }
                 break;
             case FieldKind::ListArea:

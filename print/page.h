@@ -28,6 +28,9 @@ struct FieldDef {
     double x = 0, y = 0, width = 0, height = 0;
     Font font;
     Anchor anchor = Anchor::Left;
+    /// The place the value may take on the sheet, up to the next text to its
+    /// right (placeRight) and below it (placeBottom); 0 where none is set.
+    double placeRight = 0, placeBottom = 0;
 };
 
 struct FixedText {
@@ -65,6 +68,8 @@ public:
     const Big5String& fieldText(std::string_view name) const;
     /// Moves a field to another left edge and (for a box) width.
     void placeField(std::string_view name, double x, double width);
+    /// Sets the place a field's value may take: right and bottom edges, in mm.
+    void setPlace(std::string_view name, double right, double bottom);
     void clearList(std::string_view name);
     void appendLine(std::string_view name, Big5String text, bool wrap = true);
     const std::vector<BoxLine>& listLines(std::string_view name) const;

@@ -27,7 +27,7 @@ struct RuleRow {
 };
 
 struct FieldRow {
-    const char* name;
+    fields::Name name;
     FieldKind kind;
     double x, y, width = 0, height = 0;
 };
@@ -52,7 +52,19 @@ void addRules(Page& page, std::initializer_list<RuleRow> rows) {
 void addFields(Page& page, Font fieldFont, std::initializer_list<FieldRow> rows) {
     for (const FieldRow& r : rows) {
         const Font font = r.kind == FieldKind::Check ? kai(12) : fieldFont;
-        page.addField(FieldDef{r.name, r.kind, r.x, r.y, r.width, r.height, font, Anchor::Left});
+        page.addField(FieldDef{std::string(r.name), r.kind, r.x, r.y, r.width, r.height, font, Anchor::Left});
+    }
+}
+
+struct PlaceRow {
+    fields::Name name;
+    double right, bottom;
+};
+
+// The places the values may take: up to the next text on their right and below.
+void setPlaces(Page& page, std::initializer_list<PlaceRow> rows) {
+    for (const PlaceRow& r : rows) {
+        page.setPlace(r.name, r.right, r.bottom);
     }
 }
 
@@ -126,23 +138,54 @@ Page exemptionForm() {
                  {155, 125, 199}});
     addFields(p, arial(12),
               {
-                  {"QRLabel58", FieldKind::Check, 15, 26},        {"QRLabel40", FieldKind::Check, 15, 34},
-                  {"QRLabel78", FieldKind::Box, 39, 68, 65, 10},  {"QRLabel42", FieldKind::Box, 40, 73, 66, 5},
-                  {"QRLabel43", FieldKind::Line, 161, 74},        {"QRLabel52", FieldKind::Line, 52, 81},
-                  {"QRLabel68", FieldKind::Line, 37, 92},         {"QRLabel53", FieldKind::Line, 126, 92},
-                  {"QRLabel44", FieldKind::Box, 125, 99, 73, 9},  {"QRLabel45", FieldKind::Line, 43, 102},
-                  {"QRLabel72", FieldKind::Box, 125, 110, 74, 9}, {"QRLabel46", FieldKind::Box, 29, 114, 74, 5},
-                  {"QRLabel47", FieldKind::Line, 29, 124},        {"QRLabel48", FieldKind::Line, 125, 124},
-                  {"QRLabel49", FieldKind::Line, 44, 132},        {"QRLabel50", FieldKind::Line, 159, 132},
-                  {"QRLabel51", FieldKind::Check, 40, 141},       {"QRLabel74", FieldKind::Check, 110, 142},
-                  {"QRLabel75", FieldKind::Check, 40, 149},       {"QRLabel76", FieldKind::Check, 110, 149},
-                  {"QRLabel77", FieldKind::Line, 126, 149},       {"QRLabel54", FieldKind::Check, 17, 173},
-                  {"QRLabel55", FieldKind::Check, 16, 181},       {"QRLabel56", FieldKind::Check, 16, 198},
-                  {"QRLabel59", FieldKind::Check, 16, 206},       {"QRLabel60", FieldKind::Check, 15, 219},
+                  {fields::exemption::kOriginImport, FieldKind::Check, 15, 26},
+                  {fields::exemption::kOriginDomestic, FieldKind::Check, 15, 34},
+                  {fields::kNameUpper, FieldKind::Box, 39, 68, 65, 10},
+                  {fields::kNameLower, FieldKind::Box, 40, 73, 66, 5},
+                  {fields::kApplicantId, FieldKind::Line, 161, 74},
+                  {fields::kAddress, FieldKind::Line, 52, 81},
+                  {fields::kContactPerson, FieldKind::Line, 37, 92},
+                  {fields::kPhone, FieldKind::Line, 126, 92},
+                  {fields::exemption::kProductName, FieldKind::Box, 125, 99, 73, 9},
+                  {fields::exemption::kCccCode, FieldKind::Line, 43, 102},
+                  {fields::exemption::kModel, FieldKind::Box, 125, 110, 74, 9},
+                  {fields::exemption::kSpecification, FieldKind::Box, 29, 114, 74, 5},
+                  {fields::exemption::kQuantity, FieldKind::Line, 29, 124},
+                  {fields::exemption::kUnit, FieldKind::Line, 125, 124},
+                  {fields::kDeclarationNo, FieldKind::Line, 44, 132},
+                  {fields::exemption::kDeclarationItem, FieldKind::Line, 159, 132},
+                  {fields::exemption::kAttachImportDeclaration, FieldKind::Check, 40, 141},
+                  {fields::exemption::kAttachIdentityProof, FieldKind::Check, 110, 142},
+                  {fields::exemption::kAttachProductionPlan, FieldKind::Check, 40, 149},
+                  {fields::exemption::kAttachOther, FieldKind::Check, 110, 149},
+                  {fields::exemption::kAttachOtherText, FieldKind::Line, 126, 149},
+                  {fields::exemption::kUsage1, FieldKind::Check, 17, 173},
+                  {fields::exemption::kUsage2, FieldKind::Check, 16, 181},
+                  {fields::exemption::kUsage3, FieldKind::Check, 16, 198},
+                  {fields::exemption::kUsage4Or6, FieldKind::Check, 16, 206},
+                  {fields::exemption::kUsage5, FieldKind::Check, 15, 219},
               });
     // The first line of the usage 4/6 option: a fixed text of the form that the
     // filling replaces for usages 4 and 6.
-    p.addField(FieldDef{"QRLabel65", FieldKind::Line, 16, 207, 0, 0, kai(12), Anchor::Left});
+    p.addField(FieldDef{std::string(fields::exemption::kUsage4Or6Line), FieldKind::Line, 16, 207, 0, 0, kai(12),
+                        Anchor::Left});
+    namespace e = fields::exemption;
+    setPlaces(p, {{fields::kNameUpper, 104, 73},
+                  {fields::kNameLower, 106, 81},
+                  {fields::kApplicantId, 200, 81},
+                  {fields::kAddress, 200, 92},
+                  {fields::kContactPerson, 109, 102},
+                  {fields::kPhone, 200, 99},
+                  {e::kProductName, 198, 109},
+                  {e::kCccCode, 109, 114},
+                  {e::kModel, 199, 124},
+                  {e::kSpecification, 109, 124},
+                  {e::kQuantity, 109, 132},
+                  {e::kUnit, 200, 132},
+                  {fields::kDeclarationNo, 146, 141},
+                  {e::kDeclarationItem, 200, 141},
+                  {e::kAttachOtherText, 200, 156},
+                  {e::kUsage4Or6Line, 200, 212}});
     return p;
 }
 
@@ -191,22 +234,38 @@ Page writeOffForm() {
                  {216, 33, 199}});
     addFields(p, kai(13),
               {
-                  {"QRLabel78", FieldKind::Box, 40, 86, 68, 10},
-                  {"QRLabel42", FieldKind::Box, 40, 91, 67, 5},
-                  {"QRLabel43", FieldKind::Line, 165, 92},
-                  {"QRLabel52", FieldKind::Line, 48, 103},
-                  {"QRLabel68", FieldKind::Line, 31, 115},
-                  {"QRLabel53", FieldKind::Line, 125, 115},
-                  {"QRLabel19", FieldKind::Line, 59, 127},
-                  {"QRLabel49", FieldKind::Line, 50, 139},
-                  {"QRLabel64", FieldKind::Line, 48, 163},
-                  {"QRLabel44", FieldKind::Line, 138, 163},
-                  {"QRLabel79", FieldKind::Line, 27, 175},
-                  {"QRLabel84", FieldKind::Line, 44, 188},
-                  {"QRLabel85", FieldKind::Line, 125, 188},
-                  {"QRLabel25", FieldKind::Line, 34, 199},
-                  {"QRLabel82", FieldKind::Line, 35, 211},
+                  {fields::kNameUpper, FieldKind::Box, 40, 86, 68, 10},
+                  {fields::kNameLower, FieldKind::Box, 40, 91, 67, 5},
+                  {fields::kApplicantId, FieldKind::Line, 165, 92},
+                  {fields::kAddress, FieldKind::Line, 48, 103},
+                  {fields::kContactPerson, FieldKind::Line, 31, 115},
+                  {fields::kPhone, FieldKind::Line, 125, 115},
+                  {fields::kNoticeNo, FieldKind::Line, 59, 127},
+                  {fields::kDeclarationNo, FieldKind::Line, 50, 139},
+                  {fields::writeoff::kNoticeItem, FieldKind::Line, 48, 163},
+                  {fields::writeoff::kProductRowNo, FieldKind::Line, 138, 163},
+                  {fields::writeoff::kProductName, FieldKind::Line, 27, 175},
+                  {fields::writeoff::kExportDeclaration, FieldKind::Line, 44, 188},
+                  {fields::writeoff::kWriteOffItem, FieldKind::Line, 125, 188},
+                  {fields::writeoff::kOtherDocumentNo, FieldKind::Line, 34, 199},
+                  {fields::writeoff::kQuantity, FieldKind::Line, 35, 211},
               });
+    namespace w = fields::writeoff;
+    setPlaces(p, {{fields::kNameUpper, 108, 91},
+                  {fields::kNameLower, 108, 103},
+                  {fields::kApplicantId, 200, 103},
+                  {fields::kAddress, 200, 115},
+                  {fields::kContactPerson, 109, 127},
+                  {fields::kPhone, 200, 127},
+                  {fields::kNoticeNo, 200, 139},
+                  {fields::kDeclarationNo, 162, 151},
+                  {w::kNoticeItem, 107, 175},
+                  {w::kProductRowNo, 200, 175},
+                  {w::kProductName, 200, 188},
+                  {w::kExportDeclaration, 109, 199},
+                  {w::kWriteOffItem, 200, 199},
+                  {w::kOtherDocumentNo, 200, 211},
+                  {w::kQuantity, 200, 222}});
     return p;
 }
 
@@ -242,16 +301,24 @@ Page extensionForm() {
                  {154, 84, 199}});
     addFields(p, arial(12),
               {
-                  {"QRLabel78", FieldKind::Box, 39, 85, 66, 10},
-                  {"QRLabel42", FieldKind::Box, 40, 90, 66, 5},
-                  {"QRLabel43", FieldKind::Line, 163, 91},
-                  {"QRLabel52", FieldKind::Line, 48, 101},
-                  {"QRLabel68", FieldKind::Line, 31, 113},
-                  {"QRLabel53", FieldKind::Line, 131, 113},
-                  {"QRLabel19", FieldKind::Line, 57, 124},
-                  {"QRLabel49", FieldKind::Line, 48, 136},
-                  {"QRMemo1", FieldKind::ListArea, 84, 141.5, 114.6, 13},
+                  {fields::kNameUpper, FieldKind::Box, 39, 85, 66, 10},
+                  {fields::kNameLower, FieldKind::Box, 40, 90, 66, 5},
+                  {fields::kApplicantId, FieldKind::Line, 163, 91},
+                  {fields::kAddress, FieldKind::Line, 48, 101},
+                  {fields::kContactPerson, FieldKind::Line, 31, 113},
+                  {fields::kPhone, FieldKind::Line, 131, 113},
+                  {fields::kNoticeNo, FieldKind::Line, 57, 124},
+                  {fields::kDeclarationNo, FieldKind::Line, 48, 136},
+                  {fields::extension::kReason, FieldKind::ListArea, 84, 141.5, 114.6, 13},
               });
+    setPlaces(p, {{fields::kNameUpper, 105, 90},
+                  {fields::kNameLower, 105, 101},
+                  {fields::kApplicantId, 200, 101},
+                  {fields::kAddress, 200, 113},
+                  {fields::kContactPerson, 114, 124},
+                  {fields::kPhone, 200, 124},
+                  {fields::kNoticeNo, 200, 136},
+                  {fields::kDeclarationNo, 160, 149}});
     return p;
 }
 
@@ -294,32 +361,52 @@ Page useChangeForm() {
                  {195, 65, 198}});
     // The title and three captions change their wording with the kind of
     // application; they are fields that the filling sets every time.
-    p.addField(FieldDef{"QRLabel10", FieldKind::Line, kCentre, 37, 0, 0, kai(18, true), Anchor::Centre});
-    p.addField(FieldDef{"QRLabel26", FieldKind::Line, 106, 165, 0, 0, kai(13), Anchor::Left});
-    p.addField(FieldDef{"QRLabel25", FieldKind::Line, 10, 177, 0, 0, kai(13), Anchor::Left});
-    p.addField(FieldDef{"QRLabel45", FieldKind::Line, 10, 190, 0, 0, kai(13), Anchor::Left});
-    p.setField("QRLabel10", big5::literal("免驗商品變更免驗原因申請書"));
-    p.setField("QRLabel26", big5::literal("變更數量："));
-    p.setField("QRLabel25", big5::literal("變更後用途："));
-    p.setField("QRLabel45", big5::literal("變更原因說明(檢附文件)："));
+    p.addField(FieldDef{std::string(fields::usechange::kTitle), FieldKind::Line, kCentre, 37, 0, 0, kai(18, true),
+                        Anchor::Centre});
+    p.addField(FieldDef{std::string(fields::usechange::kQuantityCaption), FieldKind::Line, 106, 165, 0, 0, kai(13),
+                        Anchor::Left});
+    p.addField(
+        FieldDef{std::string(fields::usechange::kUsageCaption), FieldKind::Line, 10, 177, 0, 0, kai(13), Anchor::Left});
+    p.addField(FieldDef{std::string(fields::usechange::kReasonCaption), FieldKind::Line, 10, 190, 0, 0, kai(13),
+                        Anchor::Left});
+    p.setField(fields::usechange::kTitle, big5::literal("免驗商品變更免驗原因申請書"));
+    p.setField(fields::usechange::kQuantityCaption, big5::literal("變更數量："));
+    p.setField(fields::usechange::kUsageCaption, big5::literal("變更後用途："));
+    p.setField(fields::usechange::kReasonCaption, big5::literal("變更原因說明(檢附文件)："));
     addFields(p, arial(12),
               {
-                  {"QRLabel78", FieldKind::Box, 39, 82, 66, 10},
-                  {"QRLabel42", FieldKind::Box, 40, 87, 66, 5},
-                  {"QRLabel43", FieldKind::Line, 163, 87},
-                  {"QRLabel52", FieldKind::Line, 48, 99},
-                  {"QRLabel68", FieldKind::Line, 31, 109},
-                  {"QRLabel53", FieldKind::Line, 121, 109},
-                  {"QRLabel19", FieldKind::Line, 59, 121},
-                  {"QRLabel49", FieldKind::Line, 48, 132},
-                  {"QRLabel64", FieldKind::Line, 25, 155},
-                  {"QRLabel44", FieldKind::Line, 136, 155},
-                  {"QRLabel79", FieldKind::Line, 25, 165},
-                  {"QRLabel82", FieldKind::Line, 130.9, 165},
-                  {"QRLabel27", FieldKind::Line, 39.9, 177},
-                  {"QRLabel20", FieldKind::Box, 68.2, 185, 128.3, 10},
-                  {"QRLabel28", FieldKind::Box, 68.2, 190, 128.3, 5},
+                  {fields::kNameUpper, FieldKind::Box, 39, 82, 66, 10},
+                  {fields::kNameLower, FieldKind::Box, 40, 87, 66, 5},
+                  {fields::kApplicantId, FieldKind::Line, 163, 87},
+                  {fields::kAddress, FieldKind::Line, 48, 99},
+                  {fields::kContactPerson, FieldKind::Line, 31, 109},
+                  {fields::kPhone, FieldKind::Line, 121, 109},
+                  {fields::kNoticeNo, FieldKind::Line, 59, 121},
+                  {fields::kDeclarationNo, FieldKind::Line, 48, 132},
+                  {fields::usechange::kNoticeItem, FieldKind::Line, 25, 155},
+                  {fields::usechange::kProductRowNo, FieldKind::Line, 136, 155},
+                  {fields::usechange::kProductName, FieldKind::Line, 25, 165},
+                  {fields::usechange::kQuantity, FieldKind::Line, 130.9, 165},
+                  {fields::usechange::kUsage, FieldKind::Line, 39.9, 177},
+                  {fields::usechange::kReasonUpper, FieldKind::Box, 68.2, 185, 128.3, 10},
+                  {fields::usechange::kReasonLower, FieldKind::Box, 68.2, 190, 128.3, 5},
               });
+    namespace u = fields::usechange;
+    setPlaces(p, {{fields::kNameUpper, 105, 87},
+                  {fields::kNameLower, 106, 99},
+                  {fields::kApplicantId, 200, 99},
+                  {fields::kAddress, 200, 109},
+                  {fields::kContactPerson, 107, 121},
+                  {fields::kPhone, 200, 121},
+                  {fields::kNoticeNo, 200, 132},
+                  {fields::kDeclarationNo, 160, 143},
+                  {u::kNoticeItem, 105, 165},
+                  {u::kProductRowNo, 200, 165},
+                  {u::kProductName, 105, 177},
+                  {u::kQuantity, 200, 177},
+                  {u::kUsage, 200, 185},
+                  {u::kReasonUpper, 198, 195},
+                  {u::kReasonLower, 198, 195}});
     return p;
 }
 
@@ -371,25 +458,32 @@ Page attachmentPageLayout(AttachmentFamily family, int k) {
         // column are held by swapped fields.
         const bool swapped = k == 2;
         const Font h = kai(14);
-        p.addField(FieldDef{"QRLabel1", FieldKind::Line, (k >= 3 && k <= 9) ? 15.0 : 12.0, 31, 0, 0, h, Anchor::Left});
-        p.addField(FieldDef{"QRLabel3", FieldKind::Line, 54, 30, 0, 0, h, Anchor::Left});
-        p.addField(FieldDef{"QRLabel6", FieldKind::Line, 79, 30, 0, 0, h, Anchor::Left});
-        p.addField(FieldDef{"QRLabel2", FieldKind::Line, 122, 30, 0, 0, h, Anchor::Left});
+        p.addField(FieldDef{std::string(fields::heading::kItem), FieldKind::Line, (k >= 3 && k <= 9) ? 15.0 : 12.0, 31,
+                            0, 0, h, Anchor::Left});
+        p.addField(FieldDef{std::string(fields::heading::kCccCode), FieldKind::Line, 54, 30, 0, 0, h, Anchor::Left});
+        p.addField(
+            FieldDef{std::string(fields::heading::kThirdColumn), FieldKind::Line, 79, 30, 0, 0, h, Anchor::Left});
+        p.addField(
+            FieldDef{std::string(fields::heading::kFourthColumn), FieldKind::Line, 122, 30, 0, 0, h, Anchor::Left});
         if (swapped) {
-            p.addField(FieldDef{"QRLabel5", FieldKind::Line, 160, 35, 0, 0, h, Anchor::Left});
-            p.addField(FieldDef{"QRLabel4", FieldKind::Line, 156, 30, 0, 0, h, Anchor::Left});
+            p.addField(
+                FieldDef{std::string(fields::heading::kFifthUpper), FieldKind::Line, 160, 35, 0, 0, h, Anchor::Left});
+            p.addField(
+                FieldDef{std::string(fields::heading::kFifthLower), FieldKind::Line, 156, 30, 0, 0, h, Anchor::Left});
         } else {
-            p.addField(FieldDef{"QRLabel5", FieldKind::Line, 156, 30, 0, 0, h, Anchor::Left});
-            p.addField(FieldDef{"QRLabel4", FieldKind::Line, 162, 36, 0, 0, h, Anchor::Left});
+            p.addField(
+                FieldDef{std::string(fields::heading::kFifthUpper), FieldKind::Line, 156, 30, 0, 0, h, Anchor::Left});
+            p.addField(
+                FieldDef{std::string(fields::heading::kFifthLower), FieldKind::Line, 162, 36, 0, 0, h, Anchor::Left});
         }
-        p.addField(FieldDef{"QRLabel7", FieldKind::Line, 181, 31, 0, 0, h, Anchor::Left});
-        p.setField("QRLabel1", big5::literal("進口報單項次"));
-        p.setField("QRLabel3", big5::literal("CCC.CODE"));
-        p.setField("QRLabel6", big5::literal("出口報單號碼"));
-        p.setField("QRLabel2", big5::literal("核銷文件號碼"));
-        p.setField(swapped ? "QRLabel4" : "QRLabel5", big5::literal("出口報單"));
-        p.setField(swapped ? "QRLabel5" : "QRLabel4", big5::literal("項次"));
-        p.setField("QRLabel7", big5::literal("數量"));
+        p.addField(FieldDef{std::string(fields::heading::kQuantity), FieldKind::Line, 181, 31, 0, 0, h, Anchor::Left});
+        p.setField(fields::heading::kItem, big5::literal("進口報單項次"));
+        p.setField(fields::heading::kCccCode, big5::literal("CCC.CODE"));
+        p.setField(fields::heading::kThirdColumn, big5::literal("出口報單號碼"));
+        p.setField(fields::heading::kFourthColumn, big5::literal("核銷文件號碼"));
+        p.setField(swapped ? fields::heading::kFifthLower : fields::heading::kFifthUpper, big5::literal("出口報單"));
+        p.setField(swapped ? fields::heading::kFifthUpper : fields::heading::kFifthLower, big5::literal("項次"));
+        p.setField(fields::heading::kQuantity, big5::literal("數量"));
     }
     p.addField(FieldDef{std::string(kListArea), FieldKind::ListArea, 14.2, l.listTop, 182.6, l.listHeight, kai(12),
                         Anchor::Left});

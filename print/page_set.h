@@ -17,15 +17,16 @@
 
 #include "model/case_kind.h"
 #include "print/page.h"
+#include "print/print_fields.h"
 
 namespace kva::print {
 
 enum class AttachmentFamily { DA, DB };
 
 /// The list area of every attachment page.
-inline constexpr std::string_view kListArea = "ListArea";
+inline constexpr std::string_view kListArea = fields::kListArea;
 /// The list area of the Extension form (the extension reason).
-inline constexpr std::string_view kReasonMemo = "QRMemo1";
+inline constexpr std::string_view kReasonMemo = fields::extension::kReason;
 
 /// The pages of the built-in families: twelve of each.
 inline constexpr int kBuiltInAttachmentPages = 12;

@@ -1,5 +1,6 @@
 #include "print/print_run.h"
 
+#include "model/case_record.h"
 #include "model/main_screen.h"
 #include "print/attachment_lists.h"
 #include "print/form_filling.h"
@@ -15,6 +16,21 @@ std::vector<const Page*> printRunPages(PageSet& pages, CaseKind kind, int attach
     return out;
 }
 
+namespace {
+
+// The name of the application printed: the form's title.
+Big5String formName(const PageSet& pages, CaseKind kind) {
+    switch (kind) {
+        case CaseKind::Exemption: return big5::literal("應施檢驗商品免驗申請書");
+        case CaseKind::WriteOff: return big5::literal("免驗商品核銷申請書");
+        case CaseKind::Extension: return big5::literal("免驗商品延展申請書");
+        case CaseKind::UseChange: break;
+    }
+    return pages.formPage(kind).fieldText(fields::usechange::kTitle);  // its wording follows the case
+}
+
+}  // namespace
+
 std::optional<Document> ComposePrintRun(MainScreen& screen, PageSet& pages, const TextMeasure& measure) {
     const CaseKind kind = screen.currentKind();
     FillFormPage(pages, screen, kind);
@@ -27,6 +43,11 @@ std::optional<Document> ComposePrintRun(MainScreen& screen, PageSet& pages, cons
         attachmentPages = FillAttachmentPages(pages, screen, kind, measure);
     }
     Document doc;
+    doc.author = screen.record(kind).applicantName;
+    doc.title = formName(pages, kind);
+    if (!doc.author.empty()) {
+        doc.title += big5::literal(" - ") + doc.author;
+    }
     for (const Page* page : printRunPages(pages, kind, attachmentPages)) {
         doc.pages.push_back(page->compose());
     }

@@ -9,6 +9,8 @@ namespace {
 constexpr double kMmPerPoint = 25.4 / 72.0;
 // Slack for comparing millimetre lengths computed in floating point.
 constexpr double kFitSlack = 0.01;
+// Texts up to this length are measured whole before they are broken.
+constexpr std::size_t kQuickFit = 512;
 
 bool isWide(char16_t c) {
     return c >= 0x80;
@@ -71,6 +73,11 @@ std::vector<std::u16string> wrapParagraph(std::u16string_view text, const WidthO
     std::size_t start = 0;
     while (start < n && out.size() < maxLines) {
         const std::u16string_view rest = text.substr(start);
+        // Most lines fit whole: one measurement tells.
+        if (rest.size() <= kQuickFit && widthOf(rest) <= width) {
+            out.emplace_back(rest);
+            break;
+        }
         const std::size_t fit = fittingLength(rest, widthOf, width);
         if (fit == rest.size()) {
             out.emplace_back(rest);
@@ -183,7 +190,8 @@ std::size_t printedLineCount(const BoxLine& line, const Font& font, double width
     std::size_t count = 0;
     const WidthOf widthOf = widthIn(font, measure);
     for (const std::u16string& para : printableParagraphs(line.text)) {
-        count += line.wrap ? wrapParagraph(para, widthOf, widthMm).size() : 1;
+        count +=
+            line.wrap && measure.widthAtMostMm(para, font) > widthMm ? wrapParagraph(para, widthOf, widthMm).size() : 1;
     }
     return count;
 }

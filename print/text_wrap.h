@@ -41,6 +41,9 @@ class TextMeasure {
 public:
     virtual ~TextMeasure() = default;
     virtual double widthMm(std::u16string_view text, const Font& font) const = 0;
+    /// A width the text is sure not to exceed, for a quick answer where a
+    /// text plainly fits; the width itself unless a measure knows better.
+    virtual double widthAtMostMm(std::u16string_view text, const Font& font) const { return widthMm(text, font); }
 };
 
 /// Half the font's size for every ASCII character, the full size for every

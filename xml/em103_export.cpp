@@ -7,6 +7,7 @@
 #include "common/text_helpers.h"
 #include "model/main_screen.h"
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
 #include "platform/paths.h"
 #include "xml/em103.h"
 
@@ -69,14 +70,15 @@ bool ensureExportDirectory(const std::filesystem::path& dir, std::string& error)
     }
     const std::filesystem::path parent = dir.parent_path();
     if (!IsExistingDirectory(parent)) {
-        error = "無法建立資料夾 " + dir.string() + "：上層資料夾 " + parent.string() + " 不存在";
+        error =
+            "無法建立資料夾 " + platform::pathToUtf8(dir) + "：上層資料夾 " + platform::pathToUtf8(parent) + " 不存在";
         return false;
     }
     std::error_code ec;
     if (!std::filesystem::create_directory(dir, ec) || ec) {
         // A plain file of that name, or no permission in the folder above.
         const std::string reason = ec ? ec.message() : std::strerror(EEXIST);
-        error = "無法建立資料夾 " + dir.string() + "：" + reason;
+        error = "無法建立資料夾 " + platform::pathToUtf8(dir) + "：" + reason;
         return false;
     }
     return true;
@@ -123,7 +125,7 @@ void RunExportCommand(MainScreen& screen, const Clock& clock) {
         screen.prompts().error(error);
         return;
     }
-    screen.prompts().information("轉檔作業", "轉檔完畢，已將檔案存成 " + file.string());
+    screen.prompts().information("轉檔作業", "轉檔完畢，已將檔案存成 " + platform::pathToUtf8(file));
 }
 
 }  // namespace kva

@@ -9,7 +9,8 @@
 # fixtures in tests/data/casefile and tests/data/xml. For every file it keeps
 # the output, error output and exit status of `show`, `show --json`,
 # `xml --serial 20260101120000`, `case` on that document (and on every .xml
-# input) and `pdf` (the words and their boxes, the creation date left out).
+# input) and `pdf` (the words and their boxes on every page; the PDF's metadata,
+# which is not printed, left out).
 set -euo pipefail
 
 kvatool=$(realpath "$1")
@@ -59,7 +60,9 @@ one() {
     fi
     run pdf pdf "$name" -o page.pdf
     if [[ -f page.pdf ]]; then
-        pdftotext -bbox page.pdf - | grep -v CreationDate >pdf.words
+        # The printed words and their boxes; the document's metadata (title,
+        # author, creator, creation date) is not on the page and is left out.
+        pdftotext -bbox page.pdf - | grep -Ev '<meta |<title>' >pdf.words
         rm page.pdf
     fi
     rm "$name"

@@ -1,10 +1,23 @@
-// Composing and writing the largest printed application (Exemption, 120 product
-// lines: the form and twelve list sheets) against the limit: drawing the same
-// text items onto a QPdfWriter with no layout work at all.
+// Composing and writing printed applications against the limit: drawing the
+// same text items onto a QPdfWriter with no layout work at all.
+//
+//   PrintRun/N     an Exemption case of N product lines, composed and written as
+//                  a PDF (120 lines: the form and twelve list sheets; 10,000
+//                  lines: 1,001 sheets)
+//   RawWriter/N    the same document's text, converted and placed beforehand,
+//                  drawn string by string on a QPdfWriter
+//   LongName/N     a one-line case whose applicant name is N bytes without a
+//                  blank (a loaded file can hold any length), composed and written
+//   Wrap/N         breaking N characters without a blank into the lines of a box
+//
+// The ratio PrintRun / RawWriter at the same N is the cost of the layout and
+// the painter; the slope of LongName and Wrap over N tells whether breaking
+// lines stays linear.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -12,40 +25,58 @@
 
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
+#if __has_include("tests/support/print_fixtures.h")
 #include "tests/support/print_fixtures.h"
+namespace fixtures = kva::test;
+#else
+#include "tests/print/print_fixtures.h"
+namespace fixtures = kva::testing;
+#endif
+#if __has_include("print/text_wrap.h")
+#define KVA_PRINTED_MEASURE 1
+#endif
 
 namespace {
 
 using namespace kva;
 
-std::unique_ptr<test::PrintCase> largestCase() {
-    return test::makeCase(CaseKind::Exemption, 120);
+std::optional<print::Document> compose(MainScreen& screen) {
+#ifdef KVA_PRINTED_MEASURE
+    return print::ComposePrintRun(screen, render::PrintedTextMeasure());
+#else
+    return print::ComposePrintRun(screen);
+#endif
 }
 
-void BM_ComposeAndWritePdf(benchmark::State& state) {
-    auto c = largestCase();
-    std::size_t bytes = 0;
+void BM_PrintRun(benchmark::State& state) {
+    auto c = fixtures::makeCase(CaseKind::Exemption, static_cast<int>(state.range(0)));
+    std::size_t bytes = 0, sheets = 0;
     for (auto _ : state) {
-        const auto doc = print::ComposePrintRun(c->screen);
+        const auto doc = compose(c->screen);
         const QByteArray pdf = render::pdfBytes(*doc);
         bytes = static_cast<std::size_t>(pdf.size());
+        sheets = doc->pages.size();
         benchmark::DoNotOptimize(pdf.constData());
     }
     state.counters["pdf_bytes"] = static_cast<double>(bytes);
+    state.counters["sheets"] = static_cast<double>(sheets);
+    state.counters["per_sheet_ms"] =
+        benchmark::Counter(static_cast<double>(sheets) / 1000.0,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ComposeAndWritePdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintRun)->Arg(120)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// The same document's text items, converted, measured and placed beforehand:
-// the loop only sets fonts and draws strings at fixed device positions.
+// The document's text items, converted, measured and placed beforehand: the
+// loop only sets fonts and draws strings at fixed device positions.
 struct RawItem {
     int font;
     QPointF at;  // mm, baseline already applied roughly (top + 4 mm)
     QString text;
 };
 
-void BM_RawTextItemsOnPdfWriter(benchmark::State& state) {
-    auto c = largestCase();
-    const auto doc = print::ComposePrintRun(c->screen);
+void BM_RawWriter(benchmark::State& state) {
+    auto c = fixtures::makeCase(CaseKind::Exemption, static_cast<int>(state.range(0)));
+    const auto doc = compose(c->screen);
     std::vector<QFont> fonts;
     std::vector<print::Font> keys;
     auto fontIndex = [&](const print::Font& f) {
@@ -98,17 +129,60 @@ void BM_RawTextItemsOnPdfWriter(benchmark::State& state) {
     }
     state.counters["text_items"] = static_cast<double>(items);
 }
-BENCHMARK(BM_RawTextItemsOnPdfWriter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWriter)->Arg(120)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The layout work alone: filling the pages and composing the document.
 void BM_ComposeOnly(benchmark::State& state) {
-    auto c = largestCase();
+    auto c = fixtures::makeCase(CaseKind::Exemption, static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const auto doc = print::ComposePrintRun(c->screen);
+        const auto doc = compose(c->screen);
         benchmark::DoNotOptimize(doc->pages.data());
     }
 }
-BENCHMARK(BM_ComposeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeOnly)->Arg(120)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+constexpr int kSizes[] = {1 << 10, 10 << 10, 50 << 10, 100 << 10, 1 << 20};
+
+void BM_LongName(benchmark::State& state) {
+    auto c = fixtures::makeCase(CaseKind::Exemption, 1);
+    c->screen.setText(Control::Edit1, Big5String::ascii(std::string(static_cast<std::size_t>(state.range(0)), 'W')));
+    for (auto _ : state) {
+        const auto doc = compose(c->screen);
+        const QByteArray pdf = render::pdfBytes(*doc);
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LongName)
+    ->Arg(kSizes[0])
+    ->Arg(kSizes[1])
+    ->Arg(kSizes[2])
+    ->Arg(kSizes[3])
+    ->Arg(kSizes[4])
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_Wrap(benchmark::State& state) {
+    const QFont font = render::fontFor(print::Font{print::Typeface::Arial, 12, false});
+    const QFontMetricsF metrics(font);
+    const QString text(static_cast<qsizetype>(state.range(0)), QLatin1Char('W'));
+    const qreal width = metrics.horizontalAdvance(QStringLiteral("W")) * 16.5;
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        lines = static_cast<std::size_t>(render::wrapParagraph(text, metrics, width).size());
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Wrap)
+    ->Arg(kSizes[0])
+    ->Arg(kSizes[1])
+    ->Arg(kSizes[2])
+    ->Arg(kSizes[3])
+    ->Arg(kSizes[4])
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 

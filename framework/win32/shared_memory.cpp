@@ -2,8 +2,9 @@
 // under the name the launcher opens, in the session's own namespace. Its
 // security grants the user who runs the program, and no one else, full access.
 
-#include <aclapi.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <aclapi.h>
 
 #include <vector>
 

@@ -1,8 +1,11 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <climits>
@@ -22,12 +25,13 @@ std::string describe(const std::filesystem::path& path, const char* what, int er
     return std::string(what) + " " + pathToUtf8(path) + ": " + std::strerror(err);
 }
 
-// The temporary file is named after the target so that a leftover one can be
-// recognised: "." + name + ".tmp" + up to six digits. A name close to the
+// The temporary file is named after the target and its writer so that a
+// leftover one can be recognised and, once its writer is gone, removed:
+// "." + name + ".tmp" + process id + "-" + six digits. A name close to the
 // longest a folder takes is shortened (at a UTF-8 character boundary) so the
 // temporary name still fits.
 std::string temporaryStem(const std::filesystem::path& path) {
-    constexpr std::size_t kDecoration = 1 + 4 + 6;
+    constexpr std::size_t kDecoration = 1 + 4 + 10 + 1 + 6;
     std::string name = path.filename().string();
     if (name.size() + kDecoration > NAME_MAX) {
         std::size_t cut = NAME_MAX - kDecoration;
@@ -36,7 +40,63 @@ std::string temporaryStem(const std::filesystem::path& path) {
         }
         name.resize(cut);
     }
-    return "." + name + ".tmp";
+    return "." + name + ".tmp" + std::to_string(::getpid()) + "-";
+}
+
+// The writer's process id of a temporary file name, or 0 when the name is not one.
+pid_t temporaryOwner(const std::string& name) {
+    if (name.size() < 1 + 4 + 1 + 1 + 6 || name[0] != '.') return 0;
+    const std::size_t dash = name.size() - 7;
+    if (name[dash] != '-') return 0;
+    for (std::size_t i = dash + 1; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+    }
+    std::size_t digits = dash;
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+    if (digits == dash || dash - digits > 10 || digits < 4 || name.compare(digits - 4, 4, ".tmp") != 0) return 0;
+    const long long pid = std::stoll(name.substr(digits, dash - digits));
+    return (pid > 0 && pid <= INT_MAX) ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes the temporary files of this user in `dir` whose writer is gone (a
+// save that was killed); those of running processes stay.
+void removeStaleTemporaries(const std::filesystem::path& dir) {
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return;
+    const int dfd = ::dirfd(folder);
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        const pid_t owner = temporaryOwner(name);
+        if (owner == 0 || owner == ::getpid()) continue;
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to ask)
+        struct stat st {};
+        if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid()) {
+            ::unlinkat(dfd, name.c_str(), 0);
+        }
+    }
+    ::closedir(folder);
+}
+
+// Whether a symbolic link may be followed: placed by this user, or by the
+// owner of the folder that holds it (the rule the kernel applies in shared
+// folders).
+bool linkIsTrusted(const std::filesystem::path& link) {
+    struct stat st {};
+    if (::lstat(link.c_str(), &st) != 0) return false;
+    if (st.st_uid == ::geteuid()) return true;
+    const std::filesystem::path dir = link.has_parent_path() ? link.parent_path() : std::filesystem::path(".");
+    struct stat folder {};
+    return ::stat(dir.c_str(), &folder) == 0 && folder.st_uid == st.st_uid;
+}
+
+// A write past the file size limit raises a signal that ends the process;
+// ignored, the write fails with EFBIG and is reported like any other.
+void ignoreFileSizeSignal() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        ::signal(SIGXFSZ, SIG_IGN);
+    }
 }
 
 }  // namespace
@@ -44,10 +104,21 @@ std::string temporaryStem(const std::filesystem::path& path) {
 // A POSIX rename replaces a file that others hold open, so `retry` is not needed.
 bool writeFileAtomically(const std::filesystem::path& requested, std::string_view bytes, const ReplaceRetry&,
                          std::string* error) {
-    // Saving through a symbolic link writes the file it points to, and the link stays.
+    return writeFileAtomically(requested, bytes, WriteOptions{}, error);
+}
+
+bool writeFileAtomically(const std::filesystem::path& requested, std::string_view bytes, const WriteOptions& options,
+                         std::string* error) {
+    ignoreFileSizeSignal();
+    // Saving through a symbolic link writes the file it points to, and the link
+    // stays -- unless another user placed the link.
     std::filesystem::path path = requested;
     std::error_code linkError;
     if (std::filesystem::is_symlink(requested, linkError)) {
+        if (!linkIsTrusted(requested)) {
+            if (error) *error = "無法寫入檔案 " + pathToUtf8(requested) + ": 這是其他使用者建立的連結";
+            return false;
+        }
         const std::filesystem::path target = std::filesystem::weakly_canonical(requested, linkError);
         if (!linkError) {
             path = target;
@@ -55,7 +126,7 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
     }
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     // Keep the mode of the file being replaced; a new file gets the usual 0666 & ~umask.
-    mode_t mode = 0666;
+    mode_t mode = options.privateFile ? 0600 : 0666;
     struct stat old {};
     const bool replacing = ::stat(path.c_str(), &old) == 0;
     if (replacing) {
@@ -70,15 +141,25 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
             if (error) *error = describe(path, "無法寫入檔案", errno);
             return false;
         }
+        // Replacing one name of a file with several would leave the others
+        // with the old content: the user saves under another name instead.
+        if (S_ISREG(old.st_mode) && old.st_nlink > 1) {
+            if (error) {
+                *error = "無法寫入檔案 " + pathToUtf8(path) + ": 檔案另有硬連結 (" + std::to_string(old.st_nlink) +
+                         " 個名稱),取代會使其他名稱留在舊內容;請另存新檔";
+            }
+            return false;
+        }
     }
+    removeStaleTemporaries(dir);
 
     std::random_device rd;
     const std::string stem = temporaryStem(path);
     std::string tempName;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tempName = (dir / (stem + std::to_string(rd() % 1000000))).string();
-        fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : mode);
+        tempName = (dir / (stem + std::to_string(100000 + rd() % 900000))).string();
+        fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replacing ? 0600 : mode);
         if (fd < 0 && errno != EEXIST) {
             break;
         }
@@ -105,8 +186,20 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
         }
         done += static_cast<std::size_t>(n);
     }
-    if (replacing && ::fchmod(fd, mode) != 0) {
-        return fail(errno);
+    if (replacing) {
+        struct stat made {};
+        if (::fstat(fd, &made) == 0 && made.st_gid != old.st_gid &&
+            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+            // The group's permissions were meant for that group, not for ours.
+            mode &= static_cast<mode_t>(~S_IRWXG);
+            if (options.notice) {
+                *options.notice = "檔案 " + pathToUtf8(path) + " 原屬群組 " + std::to_string(old.st_gid) +
+                                  ",您無權保留該群組;新檔案屬於群組 " + std::to_string(made.st_gid) + ",已取消群組權限";
+            }
+        }
+        if (::fchmod(fd, mode) != 0) {
+            return fail(errno);
+        }
     }
     if (::fsync(fd) != 0) {
         return fail(errno);
@@ -128,6 +221,48 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
+    }
+    return true;
+}
+
+bool appendToFile(const std::filesystem::path& path, std::string_view bytes, bool privateFile) {
+    ignoreFileSizeSignal();
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec) && (privateFile && !linkIsTrusted(path))) {
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                          privateFile ? 0600 : 0666);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+bool createPrivateFolders(const std::filesystem::path& folder, std::string* error) {
+    std::filesystem::path at;
+    for (const std::filesystem::path& part : folder) {
+        at /= part;
+        if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) {
+            if (error) *error = describe(at, "無法建立資料夾", errno);
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (error) *error = describe(folder, "無法建立資料夾", ENOTDIR);
+        return false;
     }
     return true;
 }

@@ -15,7 +15,8 @@ FileLock::~FileLock() {
 
 bool FileLock::lock(const std::filesystem::path& path, std::string* error) {
     unlock();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Owner-only, and never through a link: the lock sits in the user's folder.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (error) *error = std::strerror(errno);
         return false;

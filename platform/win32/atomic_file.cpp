@@ -244,4 +244,37 @@ bool readFileTail(const std::filesystem::path& path, std::size_t maxBytes, std::
     return true;
 }
 
+// The file's group and owner-only modes are POSIX matters; Windows files take
+// their folder's permissions.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, const WriteOptions&,
+                         std::string* error) {
+    return writeFileAtomically(path, bytes, ReplaceRetry{}, error);
+}
+
+bool appendToFile(const std::filesystem::path& path, std::string_view bytes, bool) {
+    HANDLE file = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool ok = ::GetFileType(file) == FILE_TYPE_DISK;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        DWORD n = 0;
+        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        ok = ::WriteFile(file, bytes.data() + done, ask, &n, nullptr) && n > 0;
+        done += n;
+    }
+    return ::CloseHandle(file) && ok;
+}
+
+bool createPrivateFolders(const std::filesystem::path& folder, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) {
+        if (error) *error = describe(folder, "無法建立資料夾", ::GetLastError());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace kva::platform

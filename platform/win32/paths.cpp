@@ -11,8 +11,9 @@
 // made is still returned, and reading or writing a file there then reports
 // the failure as usual (nothing is dropped silently).
 
-#include <shlobj.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <shlobj.h>
 
 #include <system_error>
 

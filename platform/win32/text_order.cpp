@@ -1,5 +1,6 @@
 // The text order on Windows: the system's zh-TW sorting (stroke order),
-// case, width and kana type not counted.
+// case, width and kana type not counted; punctuation sorts as symbols before
+// digits and letters (a string sort: a word sort would pass over "-").
 
 #include <windows.h>
 
@@ -14,7 +15,7 @@ std::string TextOrder::sortKey(const Big5String& text) const {
     const std::u16string utf16 = big5::toUtf16(text);
     const auto* chars = reinterpret_cast<const wchar_t*>(utf16.data());
     const int length = static_cast<int>(utf16.size());
-    constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE | NORM_IGNOREWIDTH | NORM_IGNOREKANATYPE;
+    constexpr DWORD kFlags = LCMAP_SORTKEY | SORT_STRINGSORT | NORM_IGNORECASE | NORM_IGNOREWIDTH | NORM_IGNOREKANATYPE;
     const int needed = ::LCMapStringEx(L"zh-TW", kFlags, chars, length, nullptr, 0, nullptr, nullptr, 0);
     if (needed <= 0) {
         return std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2);

@@ -10,10 +10,13 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <tuple>
 
 #include "common/ui/big5_qt.h"
+#include "common/version.h"
 #include "platform/atomic_file.h"
 #include "print/text_wrap.h"
 
@@ -56,6 +59,38 @@ QString fromU16(std::u16string_view text) {
 // Widths in device units of the painter's font.
 print::WidthOf advanceOf(const QFontMetricsF& metrics) {
     return [&metrics](std::u16string_view t) { return metrics.horizontalAdvance(fromU16(t)); };
+}
+
+// The widest printable ASCII character of a font, in ems, measured once.
+double widestAsciiEm(const print::Font& f) {
+    static std::map<std::tuple<int, double, bool>, double> widest;
+    const auto key = std::make_tuple(static_cast<int>(f.face), f.pointSize, f.bold);
+    auto it = widest.find(key);
+    if (it == widest.end()) {
+        QImage device(1, 1, QImage::Format_Mono);
+        device.setDotsPerMeterX(47244);
+        device.setDotsPerMeterY(47244);
+        const QFontMetricsF metrics(fontFor(f), &device);
+        qreal most = 0;
+        for (char16_t c = 0x20; c < 0x7F; ++c) {
+            most = std::max(most, metrics.horizontalAdvance(QChar(c)));
+        }
+        const qreal em = f.pointSize * device.logicalDpiY() / 72.0;
+        it = widest.emplace(key, most / em).first;
+    }
+    return it->second;
+}
+
+// A width in millimetres the text does not exceed: its ASCII characters at the
+// font's widest, every other character at the full size (the Chinese faces'
+// width). A line within it fits without being measured.
+double widthAtMost(std::u16string_view text, const print::Font& f) {
+    const double ascii = widestAsciiEm(f);
+    double ems = 0;
+    for (char16_t c : text) {
+        ems += c < 0x80 ? ascii : 1.0;
+    }
+    return ems * f.pointSize * 25.4 / 72.0;
 }
 
 // Everything one drawPage call needs of a font, made once per font.
@@ -115,6 +150,11 @@ private:
     void drawItem(const print::TextItem& t) {
         const FontUse& f = use(t.font);
         const QString text = printable(big5::toQString(t.text));
+        if (t.maxWidth > 0 && t.anchor == print::Anchor::Left &&
+            f.metrics.horizontalAdvance(text) > x(t.maxWidth) + x(kFitSlack)) {
+            drawInPlace(t, text);
+            return;
+        }
         qreal left = x(t.x);
         if (t.anchor == print::Anchor::Centre) {
             left -= f.metrics.horizontalAdvance(text) / 2;
@@ -122,7 +162,53 @@ private:
         p_.drawText(QPointF(left, y(t.y) + f.ascent), text);
     }
 
-    void drawItem(const print::BoxItem& b) {
+    // A value wider than its place: the largest size down to the smallest at
+    // which it fits on one line; else wrapped at the smallest size within the
+    // place, the lines that fit.
+    void drawInPlace(const print::TextItem& t, const QString& text) {
+        const qreal width = x(t.maxWidth) + x(kFitSlack);
+        print::Font font = t.font;
+        for (font.pointSize = t.font.pointSize - 0.5; font.pointSize >= print::kSmallestPointSize;
+             font.pointSize -= 0.5) {
+            const FontUse& f = use(font);
+            if (f.metrics.horizontalAdvance(text) <= width) {
+                p_.drawText(QPointF(x(t.x), y(t.y) + f.ascent), text);
+                return;
+            }
+        }
+        font.pointSize = print::kSmallestPointSize;
+        const print::BoxItem box{t.x, t.y, t.maxWidth, t.maxHeight, font, {print::BoxLine{t.text, true}}, false};
+        drawItem(box);
+    }
+
+    // The lines a box's text takes at a font's size.
+    std::size_t linesAt(const print::BoxItem& b, const print::Font& font) {
+        const FontUse& f = use(font);
+        const print::WidthOf widthOf = advanceOf(f.metrics);
+        std::size_t lines = 0;
+        for (const print::BoxLine& l : b.lines) {
+            for (const std::u16string& para : print::printableParagraphs(l.text)) {
+                lines += l.wrap ? print::wrapParagraph(para, widthOf, x(b.width) + x(kFitSlack)).size() : 1;
+            }
+        }
+        return lines;
+    }
+
+    void drawItem(const print::BoxItem& given) {
+        print::BoxItem sized;
+        const print::BoxItem* chosen = &given;
+        if (given.shrinkToFit &&
+            linesAt(given, given.font) > static_cast<std::size_t>(print::linesThatFit(given.height, given.font))) {
+            sized = given;
+            sized.shrinkToFit = false;
+            for (sized.font.pointSize = given.font.pointSize - 0.5;
+                 sized.font.pointSize > print::kSmallestPointSize &&
+                 linesAt(sized, sized.font) > static_cast<std::size_t>(print::linesThatFit(sized.height, sized.font));
+                 sized.font.pointSize -= 0.5) {
+            }
+            chosen = &sized;
+        }
+        const print::BoxItem& b = *chosen;
         const FontUse& f = use(b.font);
         const qreal width = x(b.width) + x(kFitSlack);
         const double step = print::lineStepMm(b.font);
@@ -130,15 +216,27 @@ private:
         const print::WidthOf widthOf = advanceOf(f.metrics);
         int line = 0;
         for (const print::BoxLine& boxLine : b.lines) {
+            if (line >= maxLines) {
+                return;
+            }
+            // The common line: no control character, and it fits as it stands.
+            const QString whole = big5::toQString(boxLine.text);
+            const std::u16string_view wholeView(reinterpret_cast<const char16_t*>(whole.utf16()),
+                                                static_cast<std::size_t>(whole.size()));
+            if (std::none_of(whole.begin(), whole.end(), [](QChar c) { return c.unicode() < 0x20; }) &&
+                (widthAtMost(wholeView, b.font) <= b.width || f.metrics.horizontalAdvance(whole) <= width)) {
+                p_.drawText(QPointF(x(b.x), y(b.y + line * step) + f.ascent), whole);
+                ++line;
+                continue;
+            }
             for (const std::u16string& para : print::printableParagraphs(boxLine.text)) {
                 if (line >= maxLines) {
                     return;
                 }
                 if (!boxLine.wrap) {
-                    // Cut off at the edge of the box.
-                    const std::size_t keep = print::fittingLength(para, widthOf, width);
-                    p_.drawText(QPointF(x(b.x), y(b.y + line * step) + f.ascent),
-                                fromU16(std::u16string_view(para).substr(0, keep)));
+                    // Cut off at the edge of the box. The same rule runs under
+                    // every entry of a list: it is cut once.
+                    p_.drawText(QPointF(x(b.x), y(b.y + line * step) + f.ascent), cutAtEdge(para, b, widthOf, width));
                     ++line;
                     continue;
                 }
@@ -151,6 +249,20 @@ private:
                 }
             }
         }
+    }
+
+    QString cutAtEdge(const std::u16string& text, const print::BoxItem& b, const print::WidthOf& widthOf, qreal width) {
+        static std::map<std::tuple<std::u16string, int, double, bool, qreal>, QString> cuts;
+        const auto key = std::make_tuple(text, static_cast<int>(b.font.face), b.font.pointSize, b.font.bold, width);
+        auto it = cuts.find(key);
+        if (it == cuts.end()) {
+            if (cuts.size() > 64) {
+                cuts.clear();
+            }
+            const std::size_t keep = print::fittingLength(text, widthOf, width);
+            it = cuts.emplace(key, fromU16(std::u16string_view(text).substr(0, keep))).first;
+        }
+        return it->second;
     }
 
     QPainter& p_;
@@ -210,6 +322,10 @@ PrintedTextMeasure::PrintedTextMeasure() : device_(1, 1, QImage::Format_Mono) {
 
 PrintedTextMeasure::~PrintedTextMeasure() = default;
 
+double PrintedTextMeasure::widthAtMostMm(std::u16string_view text, const print::Font& font) const {
+    return widthAtMost(text, font);
+}
+
 double PrintedTextMeasure::widthMm(std::u16string_view text, const print::Font& font) const {
     const auto key = std::make_tuple(static_cast<int>(font.face), font.pointSize, font.bold);
     auto it = metrics_.find(key);
@@ -242,6 +358,151 @@ void drawDocument(QPainter& painter, QPagedPaintDevice& device, const print::Doc
     }
 }
 
+namespace {
+
+// Qt's PDF leaves three things to finish: the author (the writer has no
+// setting for it), the fonts' names (the subset tag stands only on the font
+// descriptor, so readers take the fonts for whole ones) and the blank (the
+// faces map the tab and the blank to one glyph, and the text map names the
+// tab, so some readers extract blanks as tabs). Insertions move the objects
+// after them; the cross-reference table is moved with them.
+class PdfFinisher {
+public:
+    explicit PdfFinisher(QByteArray pdf) : pdf_(std::move(pdf)) {}
+
+    QByteArray finish(const QString& author) {
+        const qsizetype startxref = pdf_.lastIndexOf("startxref\n");
+        if (startxref < 0) {
+            return pdf_;
+        }
+        xref_ = pdf_.mid(startxref + 10).trimmed().split('\n').value(0).trimmed().toLongLong();
+        if (xref_ <= 0 || !pdf_.mid(xref_, 5).startsWith("xref")) {
+            return pdf_;
+        }
+        blanksAsBlanks();
+        tagSubsetFonts();
+        if (!author.isEmpty()) {
+            addAuthor(author);
+        }
+        return apply(startxref);
+    }
+
+private:
+    // The tab in every text map becomes the blank; same length, nothing moves.
+    void blanksAsBlanks() {
+        for (qsizetype at = pdf_.indexOf("/CIDInit /ProcSet findresource"); at >= 0;
+             at = pdf_.indexOf("/CIDInit /ProcSet findresource", at + 1)) {
+            const qsizetype end = pdf_.indexOf("endcmap", at);
+            if (end < 0) {
+                return;
+            }
+            bool inRange = false;  // after the two codes of a bfrange line
+            for (qsizetype i = at; i + 6 <= end; ++i) {
+                const char c = pdf_[i];
+                if (c == '\n') {
+                    inRange = false;
+                } else if (c == '[') {
+                    inRange = true;
+                }
+                // A target is the second code of a bfchar line or a member of a
+                // bfrange's list; sources are never U+0009 rewritten.
+                if (c == '<' && pdf_.mid(i, 6) == "<0009>" && (inRange || (i > 0 && pdf_[i - 1] == ' '))) {
+                    pdf_.replace(i, 6, "<0020>");
+                }
+            }
+        }
+    }
+
+    // "/BaseFont /Name" takes the tag that its descriptor's "/FontName /TAG+Name" has.
+    void tagSubsetFonts() {
+        for (qsizetype at = pdf_.indexOf("/FontName /"); at >= 0; at = pdf_.indexOf("/FontName /", at + 1)) {
+            const qsizetype nameStart = at + 11;
+            qsizetype nameEnd = nameStart;
+            while (nameEnd < pdf_.size() && !std::isspace(static_cast<unsigned char>(pdf_[nameEnd])) &&
+                   pdf_[nameEnd] != '/' && pdf_[nameEnd] != '>') {
+                ++nameEnd;
+            }
+            const QByteArray tagged = pdf_.mid(nameStart, nameEnd - nameStart);
+            const qsizetype plus = tagged.indexOf('+');
+            if (plus != 6) {
+                continue;
+            }
+            const QByteArray bare = "/BaseFont /" + tagged.mid(7);
+            for (qsizetype b = pdf_.indexOf(bare); b >= 0; b = pdf_.indexOf(bare, b + 1)) {
+                const qsizetype after = b + bare.size();
+                if (after < pdf_.size() && (std::isspace(static_cast<unsigned char>(pdf_[after])) ||
+                                            pdf_[after] == '/' || pdf_[after] == '>')) {
+                    inserts_.push_back({b + 11, tagged.left(7)});
+                }
+            }
+        }
+    }
+
+    // The author goes into the document information, written first by Qt.
+    void addAuthor(const QString& author) {
+        const qsizetype title = pdf_.indexOf("\n/Title ");
+        if (title < 0 || title > xref_) {
+            return;
+        }
+        QByteArray hex = "/Author <FEFF";
+        for (QChar c : author) {
+            hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+        }
+        hex += ">\n";
+        inserts_.push_back({title + 1, hex});
+    }
+
+    QByteArray apply(qsizetype startxref) {
+        if (inserts_.empty()) {
+            return pdf_;
+        }
+        std::sort(inserts_.begin(), inserts_.end(), [](const Insert& a, const Insert& b) { return a.at < b.at; });
+        auto shifted = [&](qint64 offset) {
+            qint64 by = 0;
+            for (const Insert& i : inserts_) {
+                if (i.at <= offset) {
+                    by += i.bytes.size();
+                }
+            }
+            return offset + by;
+        };
+        // The table: "xref", "0 N", then N entries of 20 bytes.
+        QByteArray table = pdf_.mid(xref_, startxref - xref_);
+        const qsizetype firstEntry = table.indexOf('\n', table.indexOf('\n') + 1) + 1;
+        const int count = table.mid(5, firstEntry - 6).split(' ').value(1).trimmed().toInt();
+        for (int e = 0; e < count; ++e) {
+            const qsizetype at = firstEntry + e * 20;
+            if (at + 20 > table.size() || table[at + 17] != 'n') {
+                continue;
+            }
+            const qint64 offset = table.mid(at, 10).toLongLong();
+            table.replace(at, 10, QByteArray::number(shifted(offset)).rightJustified(10, '0'));
+        }
+        QByteArray out;
+        out.reserve(pdf_.size() + 256);
+        qsizetype from = 0;
+        for (const Insert& i : inserts_) {
+            out += pdf_.mid(from, i.at - from);
+            out += i.bytes;
+            from = i.at;
+        }
+        out += pdf_.mid(from, xref_ - from);
+        out += table;
+        out += "startxref\n" + QByteArray::number(shifted(xref_)) + " \n%%EOF\n";
+        return out;
+    }
+
+    struct Insert {
+        qsizetype at;
+        QByteArray bytes;
+    };
+    QByteArray pdf_;
+    qint64 xref_ = 0;
+    std::vector<Insert> inserts_;
+};
+
+}  // namespace
+
 QByteArray pdfBytes(const print::Document& doc) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -249,12 +510,14 @@ QByteArray pdfBytes(const print::Document& doc) {
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(1200);
-        writer.setCreator(QStringLiteral("KVA"));
+        writer.setCreator(QStringLiteral("KVA ") +
+                          QString::fromUtf8(versionLine().data(), static_cast<qsizetype>(versionLine().size())));
+        writer.setTitle(big5::toQString(doc.title));
         prepareDevice(writer);
         QPainter painter(&writer);
         drawDocument(painter, writer, doc, QPageRanges());
     }
-    return bytes;
+    return PdfFinisher(std::move(bytes)).finish(big5::toQString(doc.author));
 }
 
 bool writePdf(const print::Document& doc, const std::filesystem::path& path, std::string* error) {

@@ -43,6 +43,9 @@ public:
     PrintedTextMeasure();
     ~PrintedTextMeasure() override;
     double widthMm(std::u16string_view text, const print::Font& font) const override;
+    /// By the font's widest ASCII character (measured once) and the full size
+    /// for every other character, the width of the Chinese faces.
+    double widthAtMostMm(std::u16string_view text, const print::Font& font) const override;
 
 private:
     QImage device_;

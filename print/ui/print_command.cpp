@@ -144,6 +144,10 @@ void printDocument(QPrinter& printer, const print::Document& document) {
         }
     }
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(printer.copyCount(), 1);
+    if (!document.title.empty()) {
+        printer.setDocName(QString::fromStdU16String(big5::toUtf16(document.title)));
+    }
+    printer.setCreator(QStringLiteral("KVA"));
     // The print dialog may have changed the printer and its layout: the origin is
     // the corner of the sheet again, whatever margins the printer has.
     printer.setFullPage(true);

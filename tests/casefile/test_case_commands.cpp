@@ -233,6 +233,14 @@ TEST(SaveCommand, RefusesValuesTheFileCannotHold) {
 }
 
 TEST(SaveCommand, ReturnsWhatHappened) {
+    // The dialog names a file that exists, and the question is answered.
+    auto existing = [](Answer answer) {
+        return [answer](Fixture& f) {
+            test::writeBytes(f.dir / "a.KVA", "old");
+            f.prompts.saveFiles.push_back(f.dir / "a.KVA");
+            f.prompts.answers.push_back(answer);
+        };
+    };
     struct Case {
         const char* what;
         std::function<void(Fixture&)> arrange;
@@ -241,21 +249,9 @@ TEST(SaveCommand, ReturnsWhatHappened) {
         std::string message;  // what the user was told
     } cases[] = {
         {"written", [](Fixture& f) { f.prompts.saveFiles.push_back(f.dir / "a"); }, SaveOutcome::Written, "a.KVA", ""},
-        {"replaced",
-         [](Fixture& f) {
-             test::writeBytes(f.dir / "a.KVA", "old");
-             f.prompts.saveFiles.push_back(f.dir / "a.KVA");
-             f.prompts.answers.push_back(Answer::Yes);
-         },
-         SaveOutcome::Written, "a.KVA", ""},
+        {"replaced", existing(Answer::Yes), SaveOutcome::Written, "a.KVA", ""},
         {"dialog cancelled", [](Fixture&) {}, SaveOutcome::Declined, nullptr, ""},
-        {"kept the old file",
-         [](Fixture& f) {
-             test::writeBytes(f.dir / "a.KVA", "old");
-             f.prompts.saveFiles.push_back(f.dir / "a.KVA");
-             f.prompts.answers.push_back(Answer::No);
-         },
-         SaveOutcome::Declined, "a.KVA", ""},
+        {"kept the old file", existing(Answer::No), SaveOutcome::Declined, "a.KVA", ""},
         {"a required field is empty", [](Fixture& f) { f.screen.setText(Control::Edit1, {}); }, SaveOutcome::Refused,
          nullptr, "申請人為必須輸入欄位!!"},
         {"a value the file cannot hold", [](Fixture& f) { f.screen.setText(Control::Edit2, ascii("line 1\nline 2")); },

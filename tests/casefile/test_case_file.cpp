@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "casefile/case_checks.h"
 #include "casefile/case_file.h"
 #include "model/entry_rules.h"
 #include "model/main_screen.h"
@@ -196,6 +197,47 @@ TEST(CaseFileLayouts, ExtensionReasonBlock) {
         r.extensionReason = c.reason;
         const std::vector<Big5String> lines = CaseHeaderLines(r);
         EXPECT_EQ(bytesOf(std::vector<Big5String>(lines.begin() + 8, lines.end())), c.block) << c.reason.bytes();
+    }
+}
+
+TEST(CaseFileLayouts, EveryOneLineValueIsRefusedWithALineBreak) {
+    // Every value a file holds on a line of its own would shift the lines after
+    // it; each is named once, in file order. The reason may hold line breaks.
+    using Expected = std::vector<std::pair<std::string, std::string>>;
+    const Expected exemption = {{"ApplicantName", "報驗義務人"},
+                                {"ApplicantId", "身分證號"},
+                                {"ApplicantAddress", "申請人住址"},
+                                {"ApplicantPhone", "聯絡電話"},
+                                {"ImportDeclarationNo", "進口報單號碼"},
+                                {"AssembledProduct", "組裝後產品"},
+                                {"ContactPerson", "聯絡人"},
+                                {"AttachOtherText", "其他檢附文件"}};
+    const Expected writeOff = {
+        {"ApplicantName", "報驗義務人"},         {"NoticeNo", "同意免驗通知單"},     {"ApplicantId", "身分證號"},
+        {"WriteOffDocNo", "核銷文件號碼"},       {"ApplicantAddress", "申請人住址"}, {"ApplicantPhone", "聯絡電話"},
+        {"ImportDeclarationNo", "進口報單號碼"}, {"ContactPerson", "聯絡人"}};
+    const Expected notice = {{"ApplicantName", "報驗義務人"}, {"NoticeNo", "同意免驗通知單"},
+                             {"ApplicantId", "身分證號"},     {"ApplicantAddress", "申請人住址"},
+                             {"ApplicantPhone", "聯絡電話"},  {"ImportDeclarationNo", "進口報單號碼"},
+                             {"ContactPerson", "聯絡人"}};
+    for (const auto& [kind, expected] : {std::pair{CaseKind::Exemption, exemption},
+                                         {CaseKind::WriteOff, writeOff},
+                                         {CaseKind::Extension, notice},
+                                         {CaseKind::UseChange, notice}}) {
+        CaseRecord r;
+        r.kind = kind;
+        r.idKind = 1;
+        for (int f = 0; f < kFieldCount; ++f) {
+            r.setText(static_cast<Field>(f), ascii("a\r\nb"));
+        }
+        Expected found;
+        for (const FieldFinding& finding : HeaderFormatFindings(r)) {
+            const std::string tail = "欄位含有換行字元,無法存入檔案!!";
+            ASSERT_GT(finding.message.size(), tail.size());
+            EXPECT_EQ(finding.message.substr(finding.message.size() - tail.size()), tail);
+            found.emplace_back(finding.field, finding.message.substr(0, finding.message.size() - tail.size()));
+        }
+        EXPECT_EQ(found, expected) << kindName(kind);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "casefile/case_file.h"
@@ -125,7 +126,9 @@ TEST(Kvatool, OutputNeverReplacesItsOwnInput) {
     const fs::path input = dir / "X.xml";
     test::writeBytes(input, document);
     fs::create_hard_link(input, dir / "link.xml");
+#ifndef _WIN32  // symbolic links need a privilege on Windows
     fs::create_symlink(input, dir / "symlink.xml");
+#endif
     fs::create_directories(dir / "sub");
     const std::string casefile = test::fixture("exemption.KVA");
     test::writeBytes(dir / "A.KVA", casefile);
@@ -137,7 +140,9 @@ TEST(Kvatool, OutputNeverReplacesItsOwnInput) {
         {{"case", input.string(), "-o", input.string()}, input, document},
         {{"case", input.string(), "-o", (dir / "sub" / ".." / "X.xml").string()}, input, document},
         {{"case", input.string(), "-o", (dir / "link.xml").string()}, input, document},
+#ifndef _WIN32
         {{"case", (dir / "symlink.xml").string(), "-o", input.string()}, input, document},
+#endif
         {{"xml", (dir / "A.KVA").string(), "-o", (dir / "A.KVA").string()}, dir / "A.KVA", casefile},
     };
     for (const auto& c : cases) {
@@ -167,11 +172,14 @@ TEST(KvatoolCheck, JsonGivesOneObjectAFile) {
     std::getline(lines, found);
     std::getline(lines, missing);
     EXPECT_FALSE(std::getline(lines, extra)) << r.out;
-    EXPECT_EQ(clean, R"({"path": ")" + fx("writeoff.KVW") + R"(", "kind": "WriteOff", "findings": []})");
-    EXPECT_EQ(found, R"({"path": ")" + (dir / "bad.KVA").string() +
-                         R"(", "kind": "Exemption", "findings": [{"field": "ApplicantName", "message": )"
+    // A path as a JSON string (Windows paths hold backslashes, which JSON escapes).
+    const auto quoted = [](const std::string& text) { return nlohmann::json(text).dump(); };
+    EXPECT_EQ(clean, R"({"path": )" + quoted(fx("writeoff.KVW")) + R"(, "kind": "WriteOff", "findings": []})");
+    EXPECT_EQ(found, R"({"path": )" + quoted((dir / "bad.KVA").string()) +
+                         R"(, "kind": "Exemption", "findings": [{"field": "ApplicantName", "message": )"
                          R"("申請人為必須輸入欄位!!"}]})");
-    EXPECT_EQ(missing.rfind(R"({"path": ")" + (dir / "absent.KVU").string() + R"(", "error": ")", 0), 0u) << missing;
+    EXPECT_EQ(missing.rfind(R"({"path": )" + quoted((dir / "absent.KVU").string()) + R"(, "error": ")", 0), 0u)
+        << missing;
     EXPECT_EQ(lineCount(r.err), 1) << r.err;  // the unusable file, as without --json
 
     // A cell finding names its row and column, counted from 1 as the message does.
@@ -201,6 +209,9 @@ TEST(KvatoolCheck, FolderIsWalkedForCaseFiles) {
 }
 
 TEST(KvatoolCheck, NamesThatAreNotUtf8AreShownEscaped) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names are UTF-16: every name has a UTF-8 form";
+#endif
     test::ScratchDir dir;
     std::string bad = test::fixture("exemption.KVA");
     bad.replace(0, bad.find("\r\n"), "");

@@ -1,6 +1,7 @@
 // Saving and exporting onto disks and folders that refuse the file: every case
 // ends with one error naming the file, and the file that was there survives
 // byte for byte with no temporary file left beside it.
+#include "app/base_services.h"
 #include "casefile/case_commands.h"
 #include "casefile/case_file.h"
 #include "common/clock.h"
@@ -293,6 +294,181 @@ TEST(ExportFaults, FoldersThatRefuseWritingEndWithAnErrorAndNoFile) {
         EXPECT_NE(shown[0].message.find((drive / c.named).string()), std::string::npos) << shown[0].message;
         EXPECT_EQ(treeOf(drive), before);
     }
+}
+
+TEST(SaveFaults, AWritePastTheFileSizeLimitFailsLikeAnyOtherAndKillsNothing) {
+    ScratchDir dir;
+    const fs::path target = dir / "case.KVA";
+    const ChildReport report = runInChild([&](ChildOut& out) {
+        if (!writeBytes(target, kOldCase)) out.fail("cannot write " + target.string());
+        ::signal(SIGXFSZ, SIG_DFL);  // as a program starts: the signal would end it
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) out.skip(std::string("setrlimit: ") + std::strerror(errno));
+        // Many small writes reach the limit exactly: the next one fails.
+        saveCase(out, dir / "windows" / "VEXAAPP.ini", target, 300);
+        out.put("alive", "yes");
+    });
+    KVA_REQUIRE_CHILD_RAN(report);
+    EXPECT_EQ(report.value("alive"), "yes");
+    const std::vector<Shown> shown = report.shown();
+    expectSaveRefused(shown, target, true);
+    EXPECT_NE(shown.back().message.find(std::strerror(EFBIG)), std::string::npos) << shown.back().message;
+    EXPECT_EQ(readBytesIfPresent(target), kOldCase);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"case.KVA"});
+}
+
+TEST(SaveFaults, TemporaryFilesOfKilledSavesGoAtTheNextSave) {
+    ScratchDir dir;
+    // A process that is gone, and one that runs (this test's parent).
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = ".old.KVA.tmp" + std::to_string(gone) + "-123456";
+    const std::string live = ".other.KVA.tmp" + std::to_string(::getppid()) + "-654321";
+    const std::string unknown = ".old.KVA.tmp123456";  // no writer named: not ours to judge
+    for (const std::string& name : {dead, live, unknown}) {
+        ASSERT_TRUE(writeBytes(dir / name, "partial"));
+    }
+    const fs::path target = dir / "case.KVA";
+    ASSERT_TRUE(writeBytes(target, kOldCase));
+    std::string error;
+    ASSERT_TRUE(platform::writeFileAtomically(target, kOldCase + "again", &error)) << error;
+    std::vector<std::string> expected = {live, unknown, "case.KVA"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(dir.path()), expected);
+    EXPECT_EQ(readBytesIfPresent(target), kOldCase + "again");
+}
+
+TEST(SaveFaults, TheReplacedFilesGroupAndModeAreKeptOrTheSaveSaysWhy) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs a user with a second group: runs as root, the child becoming nobody";
+    }
+    constexpr gid_t kSecond = 100;  // a group nobody is given besides its own
+    struct Case {
+        const char* what;
+        gid_t group;
+        mode_t mode;
+        gid_t groupAfter;
+        mode_t modeAfter;
+        bool notice;
+    } cases[] = {
+        {"a group the saver belongs to", kSecond, 0664, kSecond, 0664, false},
+        {"a group the saver does not belong to", 0, 0664, kNogroup, 0604, true},
+        {"the saver's own group", kNogroup, 0640, kNogroup, 0640, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const fs::path target = dir / "case.KVA";
+        ASSERT_TRUE(writeBytes(target, kOldCase));
+        handOver(dir);
+        ASSERT_EQ(::chown(target.c_str(), kNobody, c.group), 0);
+        ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        const ChildReport report = runInChild([&](ChildOut& out) {
+            const gid_t groups[] = {kSecond};
+            if (::setgroups(1, groups) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) {
+                out.skip(std::string("cannot become nobody: ") + std::strerror(errno));
+            }
+            saveCase(out, dir / "VEXAAPP.ini", target, 2);
+        });
+        KVA_REQUIRE_CHILD_RAN(report);
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_gid, c.groupAfter);
+        EXPECT_EQ(st.st_mode & 07777, c.modeAfter);
+        EXPECT_NE(readBytesIfPresent(target), kOldCase) << "the case was saved";
+        const std::vector<Shown> shown = report.shown();
+        const bool noticed = std::any_of(shown.begin(), shown.end(), [](const Shown& s) {
+            return s.kind == Shown::Notice && s.message.find("群組") != std::string::npos;
+        });
+        EXPECT_EQ(noticed, c.notice);
+    }
+}
+
+TEST(SaveFaults, AFileWithFurtherHardLinksIsNotSplitButRefused) {
+    ScratchDir dir;
+    const fs::path target = dir / "case.KVA";
+    ASSERT_TRUE(writeBytes(target, kOldCase));
+    fs::create_hard_link(target, dir / "shared.KVA");
+    const ChildReport report = runInChild([&](ChildOut& out) { saveCase(out, dir / "VEXAAPP.ini", target, 2); });
+    KVA_REQUIRE_CHILD_RAN(report);
+    expectSaveRefused(report.shown(), target, true);
+    EXPECT_NE(report.shown().back().message.find("硬連結"), std::string::npos);
+    EXPECT_EQ(readBytesIfPresent(target), kOldCase);
+    EXPECT_EQ(readBytesIfPresent(dir / "shared.KVA"), kOldCase);
+    EXPECT_EQ(fs::hard_link_count(target), 2u);
+}
+
+TEST(PrivateFiles, TheProgramsFilesAndFoldersAreTheUsersAloneWhateverTheUmask) {
+    ScratchDir dir;
+    handOver(dir);
+    const ChildReport report = runInChild([&](ChildOut& out) {
+        becomeOrdinaryUser(out, dir.path());
+        ::umask(0);
+        ScriptedPrompts prompts;
+        ApplicantMemory memory(dir / "config" / "kva" / "VEXAAPP.ini");
+        MainScreen screen(prompts, &memory);
+        screen.setText(Control::Edit1, ascii("Name"));
+        out.put("stored", SaveApplicant(screen, CaseKind::Exemption) ? "yes" : "no");
+        ActionLog(dir / "state" / "kva" / "Action.Log", "kva").write("line", LocalDateTime{2026, 1, 1, 0, 0, 0});
+        // A case file is the user's document: the umask decides, as for any file.
+        std::string error;
+        out.put("case", platform::writeFileAtomically(dir / "case.KVA", "x", &error) ? "yes" : error);
+    });
+    KVA_REQUIRE_CHILD_RAN(report);
+    EXPECT_EQ(report.value("stored"), "yes");
+    EXPECT_EQ(report.value("case"), "yes");
+    const struct {
+        fs::path path;
+        mode_t mode;
+    } expected[] = {
+        {dir / "config", 0700},
+        {dir / "config" / "kva", 0700},
+        {dir / "config" / "kva" / "VEXAAPP.ini", 0600},
+        {dir / "config" / "kva" / "VEXAAPP.ini.lock", 0600},
+        {dir / "state" / "kva", 0700},
+        {dir / "state" / "kva" / "Action.Log", 0600},
+        {dir / "case.KVA", 0666},
+    };
+    for (const auto& e : expected) {
+        struct stat st {};
+        ASSERT_EQ(::stat(e.path.c_str(), &st), 0) << e.path;
+        EXPECT_EQ(st.st_mode & 07777, e.mode) << e.path;
+    }
+}
+
+TEST(PrivateFiles, LinksThatAnotherUserPlacedInTheFoldersAreNotFollowed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs two users: runs as root, the child becoming nobody";
+    }
+    ScratchDir dir;
+    const fs::path folder = dir / "kva";
+    fs::create_directory(folder);
+    // Files of the user's own that the links point to.
+    ASSERT_TRUE(writeBytes(dir / "notes.txt", "mine"));
+    ASSERT_TRUE(writeBytes(dir / "other.txt", "mine too"));
+    handOver(dir);
+    // Links that root (another user here) places in the user's folder.
+    fs::create_symlink(dir / "notes.txt", folder / "VEXAAPP.ini");
+    fs::create_symlink(dir / "other.txt", folder / "Action.Log");
+    const ChildReport report = runInChild([&](ChildOut& out) {
+        becomeOrdinaryUser(out, dir.path());
+        ScriptedPrompts prompts;
+        ApplicantMemory memory(folder / "VEXAAPP.ini");
+        MainScreen screen(prompts, &memory);
+        out.put("stored", SaveApplicant(screen, CaseKind::Exemption) ? "yes" : "no");
+        out.putShown(prompts);
+        ActionLog(folder / "Action.Log", "kva").write("line", LocalDateTime{2026, 1, 1, 0, 0, 0});
+    });
+    KVA_REQUIRE_CHILD_RAN(report);
+    EXPECT_EQ(report.value("stored"), "no");
+    ASSERT_EQ(report.shown().size(), 1u);
+    EXPECT_NE(report.shown()[0].message.find("VEXAAPP.ini"), std::string::npos) << report.shown()[0].message;
+    EXPECT_EQ(readBytesIfPresent(dir / "notes.txt"), "mine");
+    EXPECT_EQ(readBytesIfPresent(dir / "other.txt"), "mine too");
 }
 
 }  // namespace

@@ -64,11 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kva::SaveApplicant(screen, kva::CaseKind::Exemption)) {
         const auto after = kva::platform::IniFile::read(ini);
         if (!after) std::abort();
-        // Found again by a fresh look-up.
+        // Found again by a fresh look-up -- or an entry of the same ID that lay
+        // beyond Total before the store (the first match wins).
         kva::ScriptedPrompts quiet;
         kva::MainScreen again(quiet, &memory);
         again.setText(Control::Edit4, Big5String(id));
-        if (again.text(Control::Edit1).bytes() != "fuzz name") std::abort();
+        if (again.text(Control::Edit1).bytes() != "fuzz name") {
+            bool earlier = false;
+            for (std::size_t i = 0; i < before.sectionCount(); ++i) {
+                earlier = earlier || before.valueAt(i, "ID") == Big5String(id);
+            }
+            if (!earlier) std::abort();
+        }
         // Every section that held another ID still holds it.
         for (std::size_t i = 0; i < before.sectionCount(); ++i) {
             const std::string name(before.sectionName(i));

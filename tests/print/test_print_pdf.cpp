@@ -9,7 +9,10 @@
 #include <QPainter>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
@@ -292,12 +295,20 @@ TEST(PrintPdf, BoxFieldsWrapAndDropWhatDoesNotFit) {
     const std::string word = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ";
     c->screen.gridFor(CaseKind::Exemption).setCell(4, 1, Big5String::ascii(word));
     const PdfText pdf = printAndRead(c->screen, "exemption-wrap");
-    expectWordsAt(
-        pdf, 1,
-        {{"甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲甲", 125, 99}, {"乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙乙", 125, 99 + 25.4 / 6}});
+    // Three lines of it do not fit at 12 pt: the name is set smaller until all
+    // of it fits the box's place (up to the model box below), never dropped.
+    std::string nameShown;
     for (const PdfWord& w : pdf.onPage(1)) {
-        EXPECT_EQ(w.text.find("丙"), std::string::npos) << "a third line does not fit the box";
+        if (w.text.find("甲") != std::string::npos || w.text.find("乙") != std::string::npos ||
+            w.text.find("丙") != std::string::npos) {
+            nameShown += w.text;
+            EXPECT_GE(w.xMin, 125 - 0.1);
+            EXPECT_LE(w.xMax, 198 + 0.1);
+            EXPECT_GE(w.yMin, 99 - 0.1);
+            EXPECT_LE(w.yMax, 110 + 0.1);
+        }
     }
+    EXPECT_EQ(nameShown, big5::toUtf8(name));
     // The model's lines: the words right of x 124 between y 109 and 119, top down.
     std::string joined;
     int modelLines = 0;
@@ -446,6 +457,77 @@ TEST(PrintPdf, EveryEntryPrintsWithTheLongestNames) {
     }
 }
 
+// Every header field of the kind at the longest its box takes, in wide Latin
+// letters or in Chinese, and one product line of the longest cells.
+void fillLongestFields(MainScreen& s, CaseKind kind, bool chinese) {
+    fillHeader(s, kind);
+    auto text = [&](std::size_t bytes) {
+        Big5String t;
+        if (chinese) {
+            for (std::size_t i = 0; i + 2 <= bytes; i += 2) t += b5("鑫");
+        } else {
+            t = Big5String::ascii(std::string(bytes, 'W'));
+        }
+        return t;
+    };
+    for (const ControlInfo& c : controlsOn(kind)) {
+        if ((c.type == ControlType::Edit || c.type == ControlType::Memo) && !c.readOnly && c.maxLength > 2 &&
+            c.field != Field::ApplicantId) {
+            s.setText(c.control, text(static_cast<std::size_t>(c.maxLength)));
+        }
+    }
+    if (kind == CaseKind::Exemption) s.setChecked(Control::RadioButton4, true);  // the assembled product prints
+    if (kind == CaseKind::Extension) return;
+    ProductGrid& g = s.gridFor(kind);
+    g.setRowCount(2);
+    const std::vector<std::size_t> limits =
+        kind == CaseKind::Exemption  ? std::vector<std::size_t>{5, 12, 120, 50, 50, 12, 3}
+        : kind == CaseKind::WriteOff ? std::vector<std::size_t>{3, 12, 120, 20, 14, 12, 5}
+                                     : std::vector<std::size_t>{3, 12, 120, 8, 60, 180};
+    for (std::size_t col = 0; col < limits.size(); ++col) {
+        const bool digits = (kind == CaseKind::WriteOff && (col == 0 || col == 5)) || col == 0;
+        g.setCell(static_cast<int>(col), 1,
+                  digits ? Big5String::ascii(std::string(limits[col], '9')) : text(limits[col]));
+    }
+}
+
+TEST(PrintPdf, LongestValuesNeitherOverprintNorLeaveTheSheet) {
+    for (CaseKind kind : kAllKinds) {
+        for (bool chinese : {false, true}) {
+            const std::string name = std::string("longest-") + kindName(kind) + (chinese ? "-chinese" : "-latin");
+            SCOPED_TRACE(name);
+            PrintCase c;
+            fillLongestFields(c.screen, kind, chinese);
+            const PdfText pdf = printAndRead(c.screen, name);
+            const std::vector<PdfWord> words = pdf.onPage(1);
+            int overlaps = 0, outside = 0;
+            for (std::size_t i = 0; i < words.size(); ++i) {
+                const PdfWord& a = words[i];
+                if (a.xMin < 10 - 0.1 || a.xMax > 200 + 0.1 || a.yMin < 10 - 0.1 || a.yMax > 287 + 0.1) {
+                    ++outside;
+                    ADD_FAILURE() << '"' << a.text << "\" outside the printable area at (" << a.xMin << ", " << a.yMin
+                                  << ")-(" << a.xMax << ", " << a.yMax << ")";
+                }
+                for (std::size_t j = i + 1; j < words.size(); ++j) {
+                    const PdfWord& b = words[j];
+                    if (a.text == "ˇ" || b.text == "ˇ") continue;  // a tick prints over its box
+                    // (the form's own "項次：" touches its field by 0.7 mm: not an overprint)
+                    const double w = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
+                    const double h = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
+                    if (w > 1.0 && h > 1.0) {
+                        ++overlaps;
+                        ADD_FAILURE() << '"' << a.text.substr(0, 24) << "\" at (" << a.xMin << ", " << a.yMin
+                                      << ") overprints \"" << b.text.substr(0, 24) << "\" at (" << b.xMin << ", "
+                                      << b.yMin << ")";
+                    }
+                }
+            }
+            std::printf("%-32s %3zu words on the form, %d overlapping, %d outside, %d sheets\n", name.c_str(),
+                        words.size(), overlaps, outside, pdf.pages);
+        }
+    }
+}
+
 TEST(PrintPdf, FontsAreEmbedded) {
     printCase(CaseKind::Exemption, 1, "fonts");
     const std::string command = "pdffonts '" + (outDir() / "fonts.pdf").string() + "'";
@@ -461,6 +543,60 @@ TEST(PrintPdf, FontsAreEmbedded) {
         const std::string line = listing.substr(at, listing.find('\n', at) - at);
         EXPECT_NE(line.find(" yes "), std::string::npos) << line;  // embedded
     }
+}
+
+std::string runTool(const std::string& command) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    if (!pipe) return out;
+    char buffer[1024];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+TEST(PrintPdf, NamedByTheFormAndApplicantWithSubsetFontsAndBlanksAsBlanks) {
+    const std::string file = (outDir() / "info.pdf").string();
+    auto c = makeCase(CaseKind::UseChange, 2);
+    c->screen.setChecked(Control::CheckBox8, true);
+    const auto doc = print::ComposePrintRun(c->screen, render::PrintedTextMeasure());
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(render::writePdf(*doc, file));
+
+    const std::string info = runTool("pdfinfo '" + file + "'");
+    EXPECT_NE(info.find("Title:           免驗商品補辦檢驗申請書 - 測試貿易股份有限公司\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Author:          測試貿易股份有限公司\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Creator:         KVA "), std::string::npos) << info;
+    EXPECT_EQ(info.find("rror"), std::string::npos) << info;  // the cross references hold
+
+    // Every font embedded as a subset (its name carries the subset tag).
+    const std::string fonts = runTool("pdffonts '" + file + "'");
+    int listed = 0;
+    std::istringstream lines(fonts);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("CID TrueType") == std::string::npos) continue;
+        ++listed;
+        EXPECT_EQ(line[6], '+') << line;
+        EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << line;
+    }
+    EXPECT_EQ(listed, 3) << fonts;
+
+    // The text maps turn no glyph into a tab: the blank glyph reads as a blank.
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t maps = 0, blanks = 0;
+    for (std::size_t at = bytes.find("begincmap"); at != std::string::npos; at = bytes.find("begincmap", at + 1)) {
+        ++maps;
+        const std::string map = bytes.substr(at, bytes.find("endcmap", at) - at);
+        EXPECT_EQ(map.find(" <0009>"), std::string::npos);
+        EXPECT_EQ(map.find("[<0009>"), std::string::npos);
+        blanks += map.find("<0020>") != std::string::npos;
+    }
+    EXPECT_EQ(maps, 3u);
+    EXPECT_GE(blanks, 1u);
+    const std::string raw = runTool("pdftotext -raw -f 2 -l 2 '" + file + "' -");
+    EXPECT_EQ(raw.find('\t'), std::string::npos);
+    EXPECT_NE(raw.find("1 A1 3 展覽用 參展後留用"), std::string::npos) << raw;
 }
 
 // ---------------------------------------------------------------- wrapping

@@ -50,5 +50,21 @@ check user-without-sudo "$(machine nosudo "$apt" "$nothing_installed" "$user")" 
 check user-without-sudo-names "$(machine nosudo2 "$apt" "$nothing_installed" "$user")" 1 "qt6-base-dev"
 check user-nothing-missing "$(machine complete "$apt" "$all_installed" "$user")" 0 ""
 
+# The fuzzing clang: the newest from 14 on whose libFuzzer runtime is there, any version in range.
+runtime=$scratch/libclang_rt.fuzzer-x86_64.a
+touch "$runtime"
+# A clang++-N whose -print-file-name answers with the given runtime file.
+clang() { echo "clang++-$1=echo $2"; }
+# name | machine | expected output
+fuzz_clang() {
+  local name=$1 path=$2 want=$3 got
+  got=$(PATH=$path "$root/scripts/find-fuzz-clang" 2>&1) || got="exit $?"
+  [ "$got" = "$want" ] || fail "fuzz clang $name: \"$got\", expected \"$want\""
+}
+fuzz_clang newest "$(machine clangs "$(clang 14 "$runtime")" "$(clang 17 "$runtime")")" "$scratch/clangs/clang++-17"
+fuzz_clang without-runtime "$(machine noruntime "$(clang 18 "$scratch/absent.a")" "$(clang 15 "$runtime")")" \
+  "$scratch/noruntime/clang++-15"
+fuzz_clang too-old "$(machine old "$(clang 13 "$runtime")")" "exit 1"
+
 [ "$failures" -eq 0 ] && echo "setup: every case as expected"
 exit "$failures"

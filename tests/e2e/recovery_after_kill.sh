@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Keys an Exemption case into the real kva under Xvfb, waits for the recovery
+# file, kills the program with SIGKILL, starts it again, agrees to put the work
+# back and saves it with F4: the file must equal what saving the keyed case
+# gives (the expected bytes of the plain save test).
+#   recovery_after_kill.sh KVA EXPECTED ARTIFACTS
+set -euo pipefail
+
+if [ "${1:-}" != "--inner" ]; then
+    kva=$1 expected=$2 artifacts=$3
+    for tool in xvfb-run xdotool import; do
+        command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup installs it)" >&2; exit 1; }
+    done
+    mkdir -p "$artifacts"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$work/windows" "$work/drive-c" "$work/machine" "$work/config" "$work/state" "$work/home" "$work/run"
+    chmod 700 "$work/run"
+    export LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=Asia/Taipei
+    export KVA_WINDOWS_DIR="$work/windows" KVA_DRIVE_C="$work/drive-c" KVA_MACHINE_DIR="$work/machine"
+    export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inner "$kva" "$expected" "$artifacts"
+    exit
+fi
+shift
+kva=$1 expected=$2 artifacts=$3
+target="$KVA_DRIVE_C/recovered_case"
+recovery="$XDG_STATE_HOME/kva/recovery.kvr"
+
+# The returning applicant of the plain save test: the full ID fills in the rest.
+printf '%s\r\n' '[BasicInfo]' 'Total=1' '[APPLY_DATA1]' 'NAME=測試股份有限公司' \
+    'ADDR=台北市重慶南路一段1號' 'TEL=02-23456789' 'ID=12345678' 'Connect=王小明' |
+    iconv -f utf-8 -t cp950 >"$KVA_WINDOWS_DIR/VEXAAPP.ini"
+
+pid=
+cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true; }
+trap cleanup EXIT
+start() {
+    "$kva" >>"$artifacts/recovery_kva.log" 2>&1 &
+    pid=$!
+}
+waitfor() {  # condition, tenths of a second
+    for _ in $(seq "$2"); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+start
+wid=$(xdotool search --sync --onlyvisible --name '作業人員' | head -1)
+xdotool windowfocus --sync "$wid"
+sleep 0.5
+tab() { xdotool key --clearmodifiers Tab; }
+typed() { xdotool type --delay 20 "$1"; }
+tab; typed 12345678
+tab; tab; tab; tab
+tab
+tab; typed ab12cd34ef56gh78
+tab
+tab; xdotool key space
+tab; tab; tab; tab
+tab; typed 'SAMPLE LIST'
+tab; xdotool key space
+tab; xdotool key space
+tab
+tab; xdotool key space
+tab; typed boi
+
+# The keyed work reaches the recovery file within a few seconds (Edit7 is not
+# part of a case file); then the program dies without any closing step.
+holds_case() { [ -s "$recovery" ] && python3 -c 'import sys; sys.exit(open(sys.argv[2], "rb").read() not in open(sys.argv[1], "rb").read())' "$recovery" "$expected"; }
+waitfor holds_case 100 || { import -window root "$artifacts/recovery_not_written.png"; echo "the recovery file does not hold the keyed case" >&2; exit 1; }
+kill -9 "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+[ -s "$recovery" ] || { echo "recovery file gone after the kill" >&2; exit 1; }
+
+start
+question=$(xdotool search --sync --onlyvisible --name '確認' | head -1)
+import -window root "$artifacts/recovery_question.png"
+xdotool windowfocus --sync "$question"
+xdotool key Return                      # 是(&Y), the default
+wid=$(xdotool search --sync --onlyvisible --name '作業人員' | head -1)
+sleep 0.5
+import -window root "$artifacts/recovered_tab.png"
+xdotool windowfocus --sync "$wid"
+xdotool key F4
+dialog=$(xdotool search --sync --onlyvisible --name '另存新檔' | head -1)
+xdotool windowfocus --sync "$dialog"
+sleep 0.5
+xdotool key ctrl+a
+typed "$target"
+xdotool key Return
+waitfor '[ -s "$target.KVA" ]' 100 || { import -window root "$artifacts/recovery_not_saved.png"; echo "not saved" >&2; exit 1; }
+sleep 0.3
+# Saved: the recovery file is gone, and F12 ends without a question.
+waitfor '[ ! -e "$recovery" ]' 50 || { echo "recovery file left after the save" >&2; exit 1; }
+xdotool windowfocus --sync "$wid"
+xdotool key F12
+waitfor '! kill -0 "$pid" 2>/dev/null' 100 || { echo "kva did not end after F12" >&2; exit 1; }
+pid=
+
+if ! cmp "$expected" "$target.KVA"; then
+    echo "--- expected" >&2; iconv -f cp950 -t utf-8 "$expected" >&2 || true
+    echo "--- restored and saved" >&2; iconv -f cp950 -t utf-8 "$target.KVA" >&2 || true
+    exit 1
+fi
+cp "$target.KVA" "$artifacts/recovered_case.KVA"
+echo "restored after kill -9 and saved: identical to the keyed case's save ($(wc -c <"$target.KVA") bytes)"

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Screenshots of the real kva under Xvfb: each tab, maximised to the screen, at
+# QT_SCALE_FACTOR 1, 1.5 and 2 on a 1280x1024 screen and at scale 1 on an
+# 800x600 screen, plus the product window on the smallest screens. Checks that
+# the form fits or scrolls: the last control of each tab can be reached.
+#   screenshots.sh KVA ARTIFACTS
+set -euo pipefail
+
+if [ "${1:-}" != "--inner" ]; then
+    kva=$1 artifacts=$2
+    for tool in xvfb-run xdotool import; do
+        command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup installs it)" >&2; exit 1; }
+    done
+    mkdir -p "$artifacts/screens"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$work/windows" "$work/drive-c" "$work/machine" "$work/config" "$work/state" "$work/home" "$work/run"
+    chmod 700 "$work/run"
+    export LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=Asia/Taipei
+    export KVA_WINDOWS_DIR="$work/windows" KVA_DRIVE_C="$work/drive-c" KVA_MACHINE_DIR="$work/machine"
+    export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+    for screen in 1280x1024 800x600; do
+        scales="1 1.5 2"
+        [ "$screen" = 800x600 ] && scales=1
+        for scale in $scales; do
+            xvfb-run -a -s "-screen 0 ${screen}x24" "$0" --inner "$kva" "$artifacts/screens" "$screen" "$scale"
+        done
+    done
+    ls "$artifacts/screens"
+    exit
+fi
+shift
+kva=$1 out=$2 screen=$3 scale=$4
+name="${screen}_scale${scale}"
+
+QT_SCALE_FACTOR=$scale "$kva" >"$out/$name.log" 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+wid=$(xdotool search --sync --onlyvisible --name '作業人員' | head -1)
+# Xvfb has no window manager: the window is maximised by hand, as one would.
+xdotool windowmove "$wid" 0 0 windowsize "$wid" 100% 100%
+xdotool windowfocus --sync "$wid"
+sleep 1
+tab=1
+for caption in 免驗申請案 核銷申請案 延展作業 用途變更案; do
+    import -window root "$out/${name}_tab${tab}.png"
+    xdotool key --clearmodifiers ctrl+Tab
+    sleep 0.5
+    tab=$((tab + 1))
+done
+if [ "$scale" = 2 ] || [ "$screen" = 800x600 ]; then
+    xdotool key --clearmodifiers alt+p
+    sleep 1
+    import -window root "$out/${name}_products.png"
+fi

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The real kva under Xvfb ended by SIGTERM and by SIGHUP, as a log-out ends it:
+# the closing steps run without a question (the applicant stored, the log's
+# end line written, the WM_SETAP socket removed) and the keyed work is kept in
+# the recovery file. Also: a socket left by a killed program is removed at
+# start, and the sixth start parameter names the X11 window class.
+#   session_end.sh KVA ARTIFACTS
+set -euo pipefail
+
+if [ "${1:-}" != "--inner" ]; then
+    kva=$1 artifacts=$2
+    for tool in xvfb-run xdotool import python3; do
+        command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup installs it)" >&2; exit 1; }
+    done
+    mkdir -p "$artifacts"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$work/windows" "$work/drive-c" "$work/machine" "$work/config" "$work/state" "$work/home" "$work/run" "$work/bin"
+    chmod 700 "$work/run"
+    # The action log lies beside the program: a copy of it in the scratch folder.
+    cp "$kva" "$work/bin/kva"
+    export LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=Asia/Taipei
+    export KVA_WINDOWS_DIR="$work/windows" KVA_DRIVE_C="$work/drive-c" KVA_MACHINE_DIR="$work/machine"
+    export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inner "$work/bin/kva" "$artifacts"
+    exit
+fi
+shift
+kva=$1 artifacts=$2
+log="$(dirname "$kva")/Action.Log"
+recovery="$XDG_STATE_HOME/kva/recovery.kvr"
+sockets="$XDG_RUNTIME_DIR/kva"
+waitfor() { for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+fail() { echo "$1" >&2; exit 1; }
+
+for signal in TERM HUP; do
+    rm -f "$recovery" "$log"
+    # A socket of a program that was killed: bound by a process that is gone.
+    mkdir -p "$sockets" && chmod 700 "$sockets"
+    python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$sockets/WM_SETAP.999999"
+    [ -S "$sockets/WM_SETAP.999999" ] || fail "no stale socket made"
+
+    "$kva" TEST p2 王小明 p4 p5 KVA0416RP 免驗 >"$artifacts/session_kva.log" 2>&1 &
+    pid=$!
+    wid=$(xdotool search --sync --onlyvisible --class KVA0416RP | head -1)
+    [ -n "$wid" ] || fail "no window of class KVA0416RP"
+    title=$(xdotool getwindowname "$wid")
+    # Exactly the composed caption: P6, P7, the operator (P3) and the program's date, nothing appended.
+    [[ "$title" =~ ^"KVA0416RP 免驗      作業人員：王小明 程式日期版本："[0-9]{3}/[0-9]{2}/[0-9]{2}$ ]] ||
+        fail "caption: $title"
+    xdotool windowfocus --sync "$wid"
+    sleep 0.5
+    waitfor '[ ! -e "$sockets/WM_SETAP.999999" ]' 50 || fail "the stale socket was not removed"
+    [ -S "$sockets/WM_SETAP.$pid" ] || fail "no socket of the running program"
+
+    xdotool key --clearmodifiers Tab
+    xdotool type --delay 20 87654321
+    xdotool key --clearmodifiers Tab
+    xdotool type --delay 20 'KEYED NAME'
+    sleep 0.3
+    kill -"$signal" "$pid"
+    status=0
+    waitfor '! kill -0 "$pid" 2>/dev/null' 100 || { import -window root "$artifacts/session_not_ended.png"; kill -9 "$pid"; fail "SIG$signal did not end kva"; }
+    wait "$pid" || status=$?
+    [ "$status" = 0 ] || fail "kva ended with status $status after SIG$signal"
+
+    [ ! -e "$sockets/WM_SETAP.$pid" ] || fail "SIG$signal left the socket behind"
+    iconv -f cp950 -t utf-8 "$log" | grep -q '動作: 程式結束' || fail "no end line in the log after SIG$signal"
+    grep -aq 'KEYED NAME' "$recovery" || fail "the keyed work is not in the recovery file after SIG$signal"
+    grep -aq 'ID=87654321' "$KVA_WINDOWS_DIR/VEXAAPP.ini" || fail "the applicant was not stored after SIG$signal"
+    echo "SIG$signal: closing steps run, socket removed, work kept"
+done
