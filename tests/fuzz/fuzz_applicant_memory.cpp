@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include "app/base_services.h"
 #include "model/applicant_memory.h"
@@ -24,7 +25,10 @@ using kva::Control;
 
 const fs::path& workFolder() {
     static const fs::path folder = [] {
-        fs::path f = fs::temp_directory_path() / ("kva-fuzz-memory-" + std::to_string(::getpid()));
+        // A memory file system where there is one: every store flushes its file to disk.
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        fs::path f = base / ("kva-fuzz-memory-" + std::to_string(::getpid()));
         fs::create_directories(f);
         return f;
     }();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/command.h"
@@ -21,7 +22,10 @@ namespace fs = std::filesystem;
 // The folder of this process's input files, made once.
 const fs::path& workFolder() {
     static const fs::path folder = [] {
-        fs::path f = fs::temp_directory_path() / ("kva-fuzz-kvatool-" + std::to_string(::getpid()));
+        // A memory file system where there is one: every store flushes its file to disk.
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        fs::path f = base / ("kva-fuzz-kvatool-" + std::to_string(::getpid()));
         fs::create_directories(f);
         return f;
     }();
