@@ -56,7 +56,8 @@ Options parse(int argc, char** argv) {
     bool parameters = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (parameters) {
+        // After "--" every word is a parameter, even one that looks like an option.
+        if (parameters) {  // NOLINT(bugprone-branch-clone)
             o.arguments.push_back(a);
         } else if (a == "--") {
             parameters = true;
