@@ -60,7 +60,8 @@ Options parse(const std::vector<std::string>& argv) {
     const std::size_t argc = argv.size();
     for (std::size_t i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (parameters) {
+        // After "--" every word is a parameter, even one that looks like an option.
+        if (parameters) {  // NOLINT(bugprone-branch-clone)
             o.arguments.push_back(a);
         } else if (a == "--") {
             parameters = true;
@@ -142,7 +143,6 @@ int main(int argc, char** argv) {
     // Qt's options (-platform, -style, ...) are gone from argv now.
     const Options options = parse(utf8ArgumentsAfterQt(argc, argv));
     kva::framework::ui::installFontSubstitutes();
-    kva::framework::ui::installQtTranslations();
 
     kva::framework::ensureImeName();
 
@@ -161,6 +161,9 @@ int main(int argc, char** argv) {
 
     // Ending the session, SIGTERM and SIGHUP close the window without a question.
     kva::framework::ui::TerminationWatch termination;
+    // Qt's texts are first needed by a dialog, never by the first paint: loaded
+    // right after it, before the window is ready.
+    QObject::connect(&window, &kva::ui::MainWindow::painted, &app, [] { kva::framework::ui::installQtTranslations(); });
     QObject::connect(&termination, &kva::framework::ui::TerminationWatch::requested, &window,
                      &kva::ui::MainWindow::endSession);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &kva::ui::MainWindow::endSession);
