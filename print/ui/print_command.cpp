@@ -15,6 +15,7 @@
 
 #include "model/main_screen.h"
 #include "model/user_prompts.h"
+#include "platform/path_text.h"
 #include "platform/paths.h"
 #include "print/document.h"
 #include "print/print_run.h"
@@ -178,7 +179,7 @@ void printDocument(QPrinter& printer, const print::Document& document) {
 }
 
 std::filesystem::path withPdfExtension(const std::filesystem::path& chosen) {
-    std::string ext = chosen.extension().string();
+    std::string ext = platform::pathToUtf8(chosen.extension());
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == ".pdf") {
