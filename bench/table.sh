@@ -67,7 +67,7 @@ startup() {
             s=$(date +%s%N)
             /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>&1
             e=$(date +%s%N)
-            echo "$(( (e - s) / 1000 )) $(cat "$work/rss")"
+            echo "$(( (e - s) / 1000 )) $(tail -n 1 "$work/rss")"
         }
         one "$kva" --quit-after-first-paint >/dev/null; one "$bare" --chinese-label --quit-after-first-paint >/dev/null
         for _ in $(seq "$runs"); do

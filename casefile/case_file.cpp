@@ -242,7 +242,7 @@ void applyHeader(MainScreen& screen, CaseKind kind, const std::vector<Big5String
             case Coding::Flag: screen.setChecked(kind, field, one); break;
             // Each flag other than "0" chooses its usage; a later one replaces an
             // earlier one, and when none does no usage stays chosen.
-            case Coding::UsageFlag: screen.setChecked(usageButton(line.usage), value.bytes() != "0"); break;
+            case Coding::UsageFlag: screen.setUsageChosen(line.usage, value.bytes() != "0"); break;
             case Coding::UsageNumber: break;
             case Coding::NoticeNo: applyNoticeNo(screen, kind, value); break;
             case Coding::ReasonLines: screen.setText(kind, field, reasonFrom(h, i + 1)); break;

@@ -76,6 +76,9 @@ public:
 
     /// The chosen usage of the Exemption tab: 0 none, 1..6.
     int usage() const;
+    /// Chooses usage 1..6 (the other five are cleared) or clears its choice, as
+    /// a click on its button would.
+    void setUsageChosen(int usage, bool chosen) { setChecked(usageButton(usage), chosen); }
 
     // Product lines. Extension cases carry the WriteOff grid.
     ProductGrid& grid(GridKind kind) { return grids_[static_cast<std::size_t>(kind)]; }

@@ -107,12 +107,8 @@ std::vector<ProductGroup> productGroups(const MainScreen& screen, CaseKind kind)
 // decides; usage 6 and no usage at all give "5".
 const char* usageCode(const MainScreen& screen) {
     static constexpr const char* kCodes[] = {"1", "2", "3", "6", "4"};
-    for (int u = 1; u <= 5; ++u) {
-        if (screen.checked(usageButton(u))) {
-            return kCodes[u - 1];
-        }
-    }
-    return "5";
+    const int usage = screen.usage();
+    return usage >= 1 && usage <= 5 ? kCodes[usage - 1] : "5";
 }
 
 const char* flag(bool set) {

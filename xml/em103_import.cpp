@@ -303,10 +303,10 @@ bool ImportEm103(MainScreen& screen, const Big5String& text) {
         set(Field::AttachOtherText, doc.value(Element::OtherText, 0));
         screen.setChecked(kind, Field::AttachImportDeclaration, holdsVisibleCharacter(importDeclaration));
         for (int u = 1; u <= 6; ++u) {
-            screen.setChecked(usageButton(u), false);
+            screen.setUsageChosen(u, false);
         }
         if (const int usage = usageFromCode(doc.value(Element::UsageCode, 0)); usage != 0) {
-            screen.setChecked(usageButton(usage), true);
+            screen.setUsageChosen(usage, true);
         }
         set(Field::AssembledProduct, doc.value(Element::AssembledProduct, 0));
         readProducts(screen.gridFor(kind), doc, kExemptionColumns);

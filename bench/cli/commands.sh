@@ -73,7 +73,7 @@ pair() {
 }
 peak() {  # peak RSS in MiB of one run
     /usr/bin/time -f '%M' -o "$work/rss" "$@" >/dev/null 2>&1 || true
-    awk '{ printf "%.1f", $1 / 1024 }' "$work/rss"
+    tail -n 1 "$work/rss" | awk '{ printf "%.1f", $1 / 1024 }'
 }
 
 check_each() { local f; for f in "${small[@]}"; do "$kvatool" check "$f" || true; done; }
