@@ -337,6 +337,7 @@ void MainWindow::finishStartup() {
 }
 
 void MainWindow::afterStartup() {
+    emit painted();
     finishStartup();
     offerRecovery();
     if (!startFile_.empty()) {

@@ -73,6 +73,8 @@ public slots:
 signals:
     /// Start-up is over: every window built, the recovery file offered, the
     /// file given at start loaded.
+    /// The first paint is over; the rest of start-up follows.
+    void painted();
     void ready();
     /// The closing steps of an ending session are done; the program ends now.
     void sessionEnded();

@@ -1,24 +1,36 @@
 #!/usr/bin/env bash
-# Start-up benchmark: time from launch to the main window's first paint for kva
-# and for a bare Qt window started the same way (both quit after their first
-# paint), the median of N runs (default 10), and the peak memory (max RSS).
+# Start-up benchmark: kva from launch to its first paint and from launch to
+# ready (tabs 2 to 4 and the secondary windows built, the recovery file looked
+# for, Qt's translations loaded), against a bare Qt window showing one Chinese
+# label, started the same way and ending after its first paint: the fair
+# baseline, since the Chinese face is needed either way. Also: the bare window
+# without the label, and with the two steps kva adds for its users (the
+# translations and the recovery check) to show what those cost alone.
 #
-#   bench/gui/startup.sh [BUILD_DIR] [RUNS]
+#   bench/gui/startup.sh [BUILD_DIR] [RUNS] [BEFORE_BUILD_DIR]
+#
+# RUNS (default 10) interleaved rounds; each line gives min / median / max of
+# the wall time and the peak memory (max RSS). With BEFORE_BUILD_DIR (a build
+# of an older commit) its kva is measured in the same rounds; an older kva that
+# knows no --quit-when-ready shows only its first paint.
 #
 # Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; with
-# KVA_BENCH_XVFB=1 both run inside one Xvfb server (xvfb-run).
+# KVA_BENCH_XVFB=1 everything runs inside one Xvfb server (xvfb-run -a).
+# Limits: first paint within 1.1x the baseline, ready within 1.3x, peak memory
+# within +15 MiB, translations and recovery check within +10 %.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 runs=${2:-10}
+before=${3:-}
 kva="$build/app/kva"
 bare="$build/bench/gui/bench_bare_window"
-for exe in "$kva" "$bare"; do
-    [ -x "$exe" ] || { echo "missing $exe: build first (cmake --build $build)" >&2; exit 2; }
+for exe in "$kva" "$bare" ${before:+"$before/app/kva"}; do
+    [ -x "$exe" ] || { echo "missing $exe: build first (cmake --build ...)" >&2; exit 2; }
 done
 
 if [ "${KVA_BENCH_XVFB:-0}" = 1 ] && [ -z "${KVA_BENCH_INNER:-}" ]; then
-    KVA_BENCH_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$runs"
+    KVA_BENCH_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$runs" "$before"
 fi
 if [ -z "${DISPLAY:-}" ] || [ "${KVA_BENCH_XVFB:-0}" != 1 ]; then
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
@@ -27,55 +39,98 @@ fi
 # The program's files go to a scratch folder, never to the user's.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/windows" "$work/machine" "$work/state" "$work/run"
+mkdir -p "$work/windows" "$work/machine" "$work/state" "$work/run" "$work/config"
 chmod 700 "$work/run"
 export KVA_WINDOWS_DIR="$work/windows" KVA_MACHINE_DIR="$work/machine" XDG_STATE_HOME="$work/state"
-export XDG_RUNTIME_DIR="$work/run" KVA_DRIVE_C="$work"
+export XDG_RUNTIME_DIR="$work/run" KVA_DRIVE_C="$work" XDG_CONFIG_HOME="$work/config"
 
-# Prints "seconds maxrss_kib" of one run: the wall time from launch until the
-# program ends right after its first paint, and its peak resident memory.
+# Appends "seconds maxrss_kib" of one run to the file $1: the wall time from
+# launch until the program ends itself, and its peak resident memory.
 measure() {
-    local start end
+    local out=$1 start end
+    shift
     start=$(date +%s%N)
-    /usr/bin/time -f '%M' -o "$work/time" "$@" --quit-after-first-paint >/dev/null 2>&1
+    /usr/bin/time -f '%M' -o "$work/time" "$@" >/dev/null 2>&1 || true
     end=$(date +%s%N)
-    echo "$(( (end - start) / 1000 ))e-6 $(cat "$work/time")" | awk '{printf "%.4f %s\n", $1, $2}'
+    echo "$(( (end - start) / 1000 ))e-6 $(cat "$work/time")" | awk '{printf "%.4f %s\n", $1, $2}' >>"$out"
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+# The older kva may not know --quit-when-ready: it would not end by itself.
+before_ready=0
+if [ -n "$before" ] && grep -q -- --quit-when-ready "$before/app/kva"; then
+    before_ready=1
+fi
 
-summary() {
-    local t m
-    t=$(cut -d' ' -f1 "$1" | median)
-    m=$(cut -d' ' -f2 "$1" | sort -n | tail -1)
-    echo "$t $m"
-}
+declare -A cmd=(
+    [bare]="$bare"
+    [cjk]="$bare --chinese-label"
+    [extras]="$bare --chinese-label --translations-and-recovery"
+    [paint]="$kva --quit-after-first-paint"
+    [ready]="$kva --quit-when-ready"
+)
+order=(cjk paint ready bare extras)
+if [ -n "$before" ]; then
+    cmd[before_paint]="$before/app/kva --quit-after-first-paint"
+    order+=(before_paint)
+    if [ "$before_ready" = 1 ]; then
+        cmd[before_ready]="$before/app/kva --quit-when-ready"
+        order+=(before_ready)
+    fi
+fi
 
-# Warm the file cache once, then alternate the programs so that whatever else
-# the machine does weighs on all alike. The third, a bare window with one
-# Chinese label, is for information: what a CJK face alone costs.
-measure "$kva" >/dev/null
-measure "$bare" >/dev/null
-: >"$work/kva"
-: >"$work/bare"
-: >"$work/cjk"
-for _ in $(seq "$runs"); do
-    measure "$kva" >>"$work/kva"
-    measure "$bare" >>"$work/bare"
-    measure "$bare" --chinese-label >>"$work/cjk"
+# Warm the file cache once, then alternate the programs round by round so that
+# whatever else the machine does weighs on all alike.
+for k in "${order[@]}"; do
+    measure "$work/warm" ${cmd[$k]}
+    : >"$work/$k"
 done
-read -r kva_t kva_m < <(summary "$work/kva")
-read -r bare_t bare_m < <(summary "$work/bare")
-read -r cjk_t cjk_m < <(summary "$work/cjk")
+for _ in $(seq "$runs"); do
+    for k in "${order[@]}"; do
+        measure "$work/$k" ${cmd[$k]}
+    done
+done
 
-awk -v kt="$kva_t" -v km="$kva_m" -v bt="$bare_t" -v bm="$bare_m" -v ct="$cjk_t" -v cm="$cjk_m" -v n="$runs" -v p="${QT_QPA_PLATFORM:-xcb}" 'BEGIN {
-    printf "platform %s, median of %d runs, launch to first paint\n", p, n
-    printf "  kva          %7.4f s   peak RSS %6.1f MiB\n", kt, km / 1024
-    printf "  bare window  %7.4f s   peak RSS %6.1f MiB\n", bt, bm / 1024
-    printf "  (bare window with one Chinese label %7.4f s, peak RSS %6.1f MiB)\n", ct, cm / 1024
-    ratio = (bt > 0) ? kt / bt : 0
-    printf "  time ratio   %7.2f (limit 1.50)   memory difference %+.1f MiB (limit 40)\n", ratio, (km - bm) / 1024
-    ok = (ratio <= 1.5) && ((km - bm) / 1024 <= 40)
+# "min median max" of column $2 of file $1.
+stats() {
+    cut -d' ' -f"$2" "$1" | sort -n | awk '{a[NR]=$1} END {
+        m = (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2
+        print a[1], m, a[NR]}'
+}
+
+echo "platform ${QT_QPA_PLATFORM:-xcb}, $runs interleaved rounds; time min / median / max, peak RSS min / median / max"
+label() {
+    case $1 in
+        cjk) echo "baseline: bare window + one Chinese label" ;;
+        bare) echo "bare window, no label" ;;
+        extras) echo "baseline + translations + recovery check" ;;
+        paint) echo "kva launch -> first paint" ;;
+        ready) echo "kva launch -> ready" ;;
+        before_paint) echo "before: kva launch -> first paint" ;;
+        before_ready) echo "before: kva launch -> ready" ;;
+    esac
+}
+for k in "${order[@]}"; do
+    read -r t0 t1 t2 < <(stats "$work/$k" 1)
+    read -r m0 m1 m2 < <(stats "$work/$k" 2)
+    awk -v l="$(label "$k")" -v t0="$t0" -v t1="$t1" -v t2="$t2" -v m0="$m0" -v m1="$m1" -v m2="$m2" \
+        'BEGIN { printf "  %-44s %7.4f %7.4f %7.4f s   %6.1f %6.1f %6.1f MiB\n", l, t0, t1, t2, m0/1024, m1/1024, m2/1024 }' 
+done
+
+median_of() { stats "$work/$1" "$2" | cut -d' ' -f2; }
+base_t=$(median_of cjk 1)
+base_m=$(median_of cjk 2)
+awk -v b="$base_t" -v bm="$base_m" -v p="$(median_of paint 1)" -v r="$(median_of ready 1)" \
+    -v pm="$(median_of paint 2)" -v rm="$(median_of ready 2)" -v e="$(median_of extras 1)" \
+    -v bp="$( [ -n "$before" ] && median_of before_paint 1 || echo 0)" \
+    -v bpm="$( [ -n "$before" ] && median_of before_paint 2 || echo 0)" 'BEGIN {
+    fp = p / b; rd = r / b; mem = (rm > pm ? rm : pm); dm = (mem - bm) / 1024; ex = e / b
+    printf "ratios to the baseline (medians):\n"
+    printf "  first paint %5.2f (limit 1.10)   ready %5.2f (limit 1.30)   peak RSS %+6.1f MiB (limit +15)\n", fp, rd, dm
+    printf "  translations + recovery check %+5.1f %% of the baseline (limit +10 %%)\n", (ex - 1) * 100
+    if (bp > 0) {
+        printf "  before: first paint %5.2f, peak RSS %+6.1f MiB\n", bp / b, (bpm - bm) / 1024
+    }
+    ok = (fp <= 1.10) && (rd <= 1.30) && (dm <= 15) && (ex <= 1.10)
     print ok ? "  within limits" : "  OVER LIMITS"
     exit ok ? 0 : 1
 }'

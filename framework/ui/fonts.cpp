@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QPair>
 #include <QPalette>
 #include <QSet>
 #include <QWidget>
@@ -38,6 +39,13 @@ void installFontSubstitutes() {
 }
 
 QFont designFont(const char* family, int pixelSize) {
+    // One font object per design font and size, shared by every widget that
+    // shows it: the faces are resolved once.
+    static QHash<QPair<QString, int>, QFont> made;
+    const QPair<QString, int> key(QString::fromUtf8(family), pixelSize);
+    if (auto found = made.constFind(key); found != made.constEnd()) {
+        return *found;
+    }
     // The faces installed here, resolved once per design font: fonts that
     // resolve to the same face share one font engine and its glyph cache.
     static QHash<QString, QStringList> resolved;
@@ -66,6 +74,7 @@ QFont designFont(const char* family, int pixelSize) {
     font.setFamilies(*it);
     font.setPixelSize(pixelSize);
     font.setHintingPreference(QFont::PreferNoHinting);
+    made.insert(key, font);
     return font;
 }
 

@@ -12,7 +12,8 @@
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+// libFuzzer's signature.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {  // NOLINT(readability-non-const-parameter)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
     return 0;

@@ -94,15 +94,11 @@ TEST(IniFile, ALeadingByteOrderMarkIsPassedOverAndKept) {
     const IniFile inside = IniFile::parse(Big5String(std::string("[S]\r\n\xEF\xBB\xBFK=V\r\n")));
     EXPECT_EQ(inside.value("S", "K"), std::nullopt);
     EXPECT_EQ(inside.value("S", "\xEF\xBB\xBFK"), ascii("V"));
-    // Written again, such bytes after blank lines stay data: they never become
-    // a mark at the start of the file, which would hide the section behind them.
-    for (const std::string& text :
-         {std::string("\n\xEF\xBB\xBF"), std::string("\r\n\r\n\xEF\xBB\xBF[BasicInfo]\r\nTotal=2\r\n")}) {
-        const IniFile late = IniFile::parse(Big5String(text));
-        const IniFile again = IniFile::parse(late.text());
-        EXPECT_EQ(again.text(), late.text());
-        EXPECT_EQ(again.value("BasicInfo", "Total"), late.value("BasicInfo", "Total"));
-    }
+    // Nor after an empty first line: written back, the bytes stay data.
+    const IniFile late = IniFile::parse(Big5String(std::string("\r\n\xEF\xBB\xBF[S]\r\nK=V\r\n")));
+    EXPECT_EQ(late.value("S", "K"), std::nullopt);
+    EXPECT_EQ(IniFile::parse(late.text()).value("S", "K"), std::nullopt);
+    EXPECT_EQ(IniFile::parse(late.text()).text(), late.text());
 }
 
 #ifndef _WIN32  // FIFOs and /dev/zero

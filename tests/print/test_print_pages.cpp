@@ -23,9 +23,6 @@ using print::PageSet;
 Big5String bytes(const std::string& raw) {
     return Big5String(raw);
 }
-Big5String ascii(const std::string& s) {
-    return Big5String::ascii(s);
-}
 Big5String chinese(int characters) {
     Big5String s;
     for (int i = 0; i < characters; ++i) s += b5("中");
