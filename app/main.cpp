@@ -21,6 +21,8 @@
 #include "framework/ui/translations.h"
 #include "model/applicant_memory.h"
 #include "model/main_screen.h"
+#include "platform/console.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -50,11 +52,13 @@ struct Options {
     std::string error;
 };
 
-Options parse(int argc, char** argv) {
+// `argv` as UTF-8, the program's name first.
+Options parse(const std::vector<std::string>& argv) {
     Options o;
-    o.arguments.push_back(argc > 0 ? argv[0] : "kva");
+    o.arguments.push_back(!argv.empty() ? argv[0] : "kva");
     bool parameters = false;
-    for (int i = 1; i < argc; ++i) {
+    const std::size_t argc = argv.size();
+    for (std::size_t i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         // After "--" every word is a parameter, even one that looks like an option.
         if (parameters) {  // NOLINT(bugprone-branch-clone)
@@ -74,18 +78,46 @@ Options parse(int argc, char** argv) {
                 o.error = "kva: --open 需要一個檔案名稱";
                 return o;
             }
-            o.open = a == "--open" ? std::filesystem::path(argv[++i]) : std::filesystem::path(a.substr(7));
+            o.open = kva::platform::pathFromUtf8(a == "--open" ? argv[++i] : a.substr(7));
         } else {
             o.arguments.push_back(a);
         }
     }
     // One parameter naming an existing file is a file to open, not P1.
     std::error_code ec;
-    if (!o.open && o.arguments.size() == 2 && !parameters && std::filesystem::is_regular_file(o.arguments[1], ec)) {
-        o.open = o.arguments[1];
+    if (!o.open && o.arguments.size() == 2 && !parameters &&
+        std::filesystem::is_regular_file(kva::platform::pathFromUtf8(o.arguments[1]), ec)) {
+        o.open = kva::platform::pathFromUtf8(o.arguments[1]);
         o.arguments.pop_back();
     }
     return o;
+}
+
+// The command line as UTF-8. Before Qt starts: the system's arguments (on
+// Windows the wide command line, never the narrow argv of the code page).
+std::vector<std::string> utf8Arguments(int argc, char** argv) {
+    std::vector<std::string> all{argc > 0 ? std::string(argv[0]) : std::string("kva")};
+    for (std::string& a : kva::platform::programArguments(argc, argv)) {
+        all.push_back(std::move(a));
+    }
+    return all;
+}
+
+// Once Qt has taken its own options (-platform, -style, ...) out: on Windows
+// Qt's list, which it builds from the wide command line; elsewhere argv's bytes
+// as they are (a file name need not be valid UTF-8 there).
+std::vector<std::string> utf8ArgumentsAfterQt(int argc, char** argv) {
+#ifdef Q_OS_WIN
+    (void)argc;
+    (void)argv;
+    std::vector<std::string> all;
+    for (const QString& a : QCoreApplication::arguments()) {
+        all.push_back(a.toStdString());
+    }
+    return all;
+#else
+    return std::vector<std::string>(argv, argv + argc);
+#endif
 }
 
 }  // namespace
@@ -93,7 +125,7 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     // --help and --version answer before anything of the window starts, so
     // they work without a display.
-    const Options early = parse(argc, argv);
+    const Options early = parse(utf8Arguments(argc, argv));
     if (early.help) {
         std::fputs(kUsage, stdout);
         return 0;
@@ -109,7 +141,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     // Qt's options (-platform, -style, ...) are gone from argv now.
-    const Options options = parse(argc, argv);
+    const Options options = parse(utf8ArgumentsAfterQt(argc, argv));
     kva::framework::ui::installFontSubstitutes();
 
     kva::framework::ensureImeName();
@@ -119,7 +151,7 @@ int main(int argc, char** argv) {
     kva::MainScreen screen(prompts, &memory);
     kva::ui::BaseWindowOptions windowOptions;
     windowOptions.arguments = options.arguments;
-    windowOptions.programFile = QCoreApplication::applicationFilePath().toStdString();
+    windowOptions.programFile = kva::platform::pathFromUtf8(QCoreApplication::applicationFilePath().toStdString());
     windowOptions.recoveryFile = kva::recoveryFilePath();
     kva::ui::MainWindow window(screen, windowOptions);
     prompts.setParentWidget(&window);

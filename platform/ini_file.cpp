@@ -330,6 +330,11 @@ Big5String IniFile::text() const {
             putLine(e.key, e.value ? std::optional<std::string_view>(e.value->bytes()) : std::nullopt);
         }
     }
+    // Bytes of a byte order mark that open a line of their own are data: an
+    // empty line before them keeps the next reading from taking them for a mark.
+    if (!byteOrderMark_ && out.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
+        out.insert(0, "\r\n");
+    }
     return Big5String(std::move(out));
 }
 

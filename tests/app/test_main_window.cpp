@@ -28,6 +28,7 @@
 #include "model/unsaved_changes.h"
 #include "products/ui/product_grid_view.h"
 #include "products/ui/product_windows.h"
+#include "tests/support/files.h"
 #include "tests/support/window_rig.h"
 
 using namespace kva;
@@ -51,13 +52,6 @@ void typeText(QWidget* w, const QString& text) {
 
 QColor base(QWidget* w) {
     return w->palette().color(QPalette::Base);
-}
-
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::string lines(std::initializer_list<std::string> list) {
@@ -823,7 +817,7 @@ private slots:
                                                           "#Detail_Record#",
                                                           "1#&8471300000#&筆記型電腦#&X1#&T480#&2#&PCS#&"}))
                                          .bytes();
-        QCOMPARE(readFile(rig->path("case.KVA")), expected);
+        QCOMPARE(readBytes(rig->path("case.KVA")), expected);
         QVERIFY(!rig->window->unsavedChanges().anyDirty());
 
         // Read back after clearing.
@@ -954,7 +948,7 @@ private slots:
         QVERIFY(rig->window->unsavedChanges().isDirty(CaseKind::Exemption));
         rig->prompts.answers = {Answer::Yes};
         QVERIFY(rig->window->close());
-        const std::string ini = readFile(rig->path("VEXAAPP.ini"));
+        const std::string ini = readBytes(rig->path("VEXAAPP.ini"));
         QVERIFY2(ini.find("ID=87654321") != std::string::npos, ini.c_str());
 
         // A clean window closes without a question.
@@ -1065,7 +1059,7 @@ private slots:
             QCOMPARE(window.servers().front(), Big5String::ascii("ap-test.example.org"));
         }
         ui::setApplicationTitle(QString());
-        const std::string log = readFile(std::filesystem::path(dir.path().toStdString()) / "Action.Log");
+        const std::string log = readBytes(std::filesystem::path(dir.path().toStdString()) / "Action.Log");
         QVERIFY2(log.find(b5("動作: 程式執行 (ParamStr: ").bytes()) != std::string::npos, log.c_str());
         QVERIFY(log.find("(ParamStr: " + program.string() + " TESTLINK *** ") != std::string::npos);
         QVERIFY(log.find("pa55word") == std::string::npos);

@@ -19,23 +19,13 @@
 #include "model/applicant_memory.h"
 #include "model/main_screen.h"
 #include "model/unsaved_changes.h"
+#include "tests/support/files.h"
 #include "tests/support/window_rig.h"
 
 using namespace kva;
 using namespace kva::test;
 
 namespace {
-
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 // One run of the program: its own screen and window over a shared folder, the
 // recovery file in it.
@@ -140,7 +130,7 @@ private slots:
         second.window->SpeedButton3Click();
         QVERIFY2(std::filesystem::exists(folder() / "case.KVA"),
                  second.prompts.messages().empty() ? "not saved" : second.prompts.messages().back().c_str());
-        const std::optional<Recovery> left = parseRecovery(readFile(recovery()));
+        const std::optional<Recovery> left = parseRecovery(readBytes(recovery()));
         QVERIFY(left);
         QCOMPARE(left->tabs.size(), size_t(1));
         QCOMPARE(left->tabs[0].kind, CaseKind::Extension);
@@ -164,7 +154,7 @@ private slots:
             first.window->updateRecovery();
         }
         if (!readable) {
-            writeFile(recovery(), "KVA recovery 1\r\nshown TabSheet9\r\n");
+            writeBytes(recovery(), "KVA recovery 1\r\nshown TabSheet9\r\n");
         }
         Run second(folder());
         second.prompts.answers = {Answer::No};
@@ -192,10 +182,10 @@ private slots:
             QVERIFY(ended);
             QVERIFY(run.prompts.shown.empty());  // no question can be asked
             QVERIFY(std::filesystem::exists(recovery()));
-            const std::optional<Recovery> kept = parseRecovery(readFile(recovery()));
+            const std::optional<Recovery> kept = parseRecovery(readBytes(recovery()));
             QVERIFY(kept);
             QCOMPARE(kept->tabs.size(), size_t(2));
-            QVERIFY(readFile(folder() / "VEXAAPP.ini").find("ID=12345678") != std::string::npos);
+            QVERIFY(readBytes(folder() / "VEXAAPP.ini").find("ID=12345678") != std::string::npos);
         } else {
             run.window->updateRecovery();
             run.prompts.answers = {Answer::Yes};
@@ -221,7 +211,7 @@ private slots:
             reasonFile = keyed.caseFile(CaseKind::Extension);
         }
         const std::filesystem::path file = folder() / "reason.KVE";
-        writeFile(file, reasonFile);
+        writeBytes(file, reasonFile);
         Run run(folder());
         QVERIFY(run.screen.currentKind() == CaseKind::Exemption);
         if (how == u("start")) {
@@ -255,7 +245,7 @@ private slots:
     void aFileOfAnotherKindGetsTheFormatMessage() {
         Run run(folder());
         const std::filesystem::path file = folder() / "other.KVW";
-        writeFile(file, "not a case\r\n");
+        writeBytes(file, "not a case\r\n");
         run.window->openFile(file);
         QCOMPARE(run.screen.currentKind(), CaseKind::WriteOff);
         QCOMPARE(run.prompts.messages(), std::vector<std::string>{kFormatErrorMessage});
@@ -265,7 +255,7 @@ private slots:
         Run run(folder());
         for (int i = 0; i < 10; ++i) {
             const std::filesystem::path file = folder() / ("case" + std::to_string(i) + ".KVA");
-            writeFile(file, "x\r\n");  // refused as a case file, but still not in the list
+            writeBytes(file, "x\r\n");  // refused as a case file, but still not in the list
             run.prompts.openFiles.push_back(file);
             run.window->SpeedButton2Click();
         }
@@ -278,7 +268,7 @@ private slots:
         }
         for (int i = 0; i < 10; ++i) {
             const std::filesystem::path file = folder() / ("case" + std::to_string(i) + ".KVA");
-            writeFile(file, valid);
+            writeBytes(file, valid);
             run.window->openFile(file);
         }
         const QStringList recent = ui::MainWindow::recentFiles();

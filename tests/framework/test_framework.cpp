@@ -1,7 +1,9 @@
 // The framework pieces: the command bar's placement, the style set, the
 // shared memory block and the machine-wide settings.
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -14,6 +16,7 @@
 #include "framework/settings_store.h"
 #include "framework/shared_memory.h"
 #include "framework/style_set.h"
+#include "framework/window_messages.h"
 #include "platform/registry.h"
 #include "tests/support/big5_text.h"
 #include "tests/support/files.h"
@@ -132,6 +135,32 @@ TEST(MachineSettings, RegistryValuesKeepTheirText) {
     EXPECT_EQ(platform::machineRegistryValue("KVA\\Test", "IME_NAME"), big5::literal("新注音"));
     EXPECT_FALSE(platform::machineRegistryValue("KVA\\Test", "Missing").has_value());
     EXPECT_FALSE(platform::machineRegistryValue("KVA\\No Such Key", "IME_NAME").has_value());
+}
+
+// WM_SETAP on Windows: a registered message, posted to the program's own
+// window and read back from its queue with its request.
+TEST(WindowMessages, SetApIsARegisteredMessageWithItsRequest) {
+#ifdef _WIN32
+    const unsigned setAp = registerWindowMessages();
+    EXPECT_GE(setAp, 0xC000u) << "registered messages have numbers of their own";
+    EXPECT_EQ(registerWindowMessages(), setAp);
+    EXPECT_EQ(::RegisterWindowMessageW(L"WM_SETAP"), setAp) << "another program gets the same number";
+
+    // A message-only window (it needs no display), as another program posts to ours.
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"kva test", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(::PostMessageW(window, setAp, 7, 0));
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessageW(&msg, window, setAp, setAp, PM_REMOVE));
+    EXPECT_EQ(setApRequest(&msg), 7L);
+    msg.message = WM_PAINT;
+    EXPECT_FALSE(setApRequest(&msg).has_value());
+    ::DestroyWindow(window);
+#else
+    EXPECT_EQ(registerWindowMessages(), 0u) << "the socket carries WM_SETAP here";
+    EXPECT_FALSE(setApRequest(nullptr).has_value());
+    EXPECT_EQ(postSetApToOwnWindows(7), 0);
+#endif
 }
 
 }  // namespace

@@ -94,6 +94,11 @@ TEST(IniFile, ALeadingByteOrderMarkIsPassedOverAndKept) {
     const IniFile inside = IniFile::parse(Big5String(std::string("[S]\r\n\xEF\xBB\xBFK=V\r\n")));
     EXPECT_EQ(inside.value("S", "K"), std::nullopt);
     EXPECT_EQ(inside.value("S", "\xEF\xBB\xBFK"), ascii("V"));
+    // Nor after an empty first line: written back, the bytes stay data.
+    const IniFile late = IniFile::parse(Big5String(std::string("\r\n\xEF\xBB\xBF[S]\r\nK=V\r\n")));
+    EXPECT_EQ(late.value("S", "K"), std::nullopt);
+    EXPECT_EQ(IniFile::parse(late.text()).value("S", "K"), std::nullopt);
+    EXPECT_EQ(IniFile::parse(late.text()).text(), late.text());
 }
 
 #ifndef _WIN32  // FIFOs and /dev/zero
