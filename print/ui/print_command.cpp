@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QPageRanges>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 #include <algorithm>
@@ -42,7 +44,9 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowModality(Qt::NonModal);
         setWindowTitle(u8("預覽列印"));
-        resize(900, 1000);
+        // No larger than the screen it opens on (a small or scaled screen).
+        const QScreen* shown = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        resize(shown ? QSize(900, 1000).boundedTo(shown->availableGeometry().size()) : QSize(900, 1000));
         // The preview always shows every sheet; the page range applies to printing.
         connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* device) {
             QPainter painter(device);
