@@ -13,6 +13,7 @@
 #include "framework/ui/fonts.h"
 #include "framework/ui/set_ap_channel.h"
 #include "platform/ini_file.h"
+#include "platform/path_text.h"
 #include "platform/paths.h"
 
 namespace kva::ui {
@@ -67,13 +68,14 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
     // Window creation parameters: the log is trimmed, and with six or more
     // parameters the start line is written.
     const std::filesystem::path program =
-        options.programFile.empty() ? std::filesystem::path(params_.program) : options.programFile;
-    log_ = std::make_unique<ActionLog>(ActionLog::locate(program.parent_path()), program.filename().string());
+        options.programFile.empty() ? platform::pathFromUtf8(params_.program) : options.programFile;
+    log_ =
+        std::make_unique<ActionLog>(ActionLog::locate(program.parent_path()), platform::pathToUtf8(program.filename()));
     log_->trim();
     if (params_.logging()) {
         // Parameter 0 is the program file itself, however the program was started.
         std::vector<std::string> arguments = options.arguments;
-        arguments[0] = program.string();
+        arguments[0] = platform::pathToUtf8(program);
         log_->write(startLogLine(params_, arguments), SystemClock().now());
         setProperty("windowClassName", utf8(params_.windowClassName()));
     }

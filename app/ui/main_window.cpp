@@ -43,12 +43,14 @@
 #include "framework/ui/input_method.h"
 #include "framework/ui/page_control.h"
 #include "framework/ui/painted_icons.h"
+#include "framework/ui/qt_paths.h"
 #include "model/applicant_memory.h"
 #include "model/case_kind.h"
 #include "model/entry_rules.h"
 #include "model/main_screen.h"
 #include "model/unsaved_changes.h"
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
 #include "print/ui/print_command.h"
 #include "products/ui/product_grid_view.h"
 #include "products/ui/product_windows.h"
@@ -108,7 +110,7 @@ QSettings userSettings() {
 }
 
 QString pathText(const std::filesystem::path& p) {
-    return QFile::decodeName(QByteArray::fromStdString(p.string()));
+    return framework::ui::pathToQString(p);
 }
 
 // The commands of the bar, left to right.
@@ -430,8 +432,7 @@ void MainWindow::buildRecentMenu() {
         for (const QString& f : files) {
             ++n;
             QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(n).arg(f));
-            connect(a, &QAction::triggered, this,
-                    [this, f] { openFile(std::filesystem::path(QFile::encodeName(f).toStdString())); });
+            connect(a, &QAction::triggered, this, [this, f] { openFile(framework::ui::pathFromQString(f)); });
         }
     });
     // A click loads through the dialog; holding the button down shows the recent files.
@@ -1020,8 +1021,8 @@ void MainWindow::SpeedButton2Click() {
 
 void MainWindow::openFile(const std::filesystem::path& file) {
     runCommand("SpeedButton2", [this, &file] {
-        if (!isEm103FileName(file.string())) {
-            if (const std::optional<CaseKind> kind = kindFromFileName(file.filename().string())) {
+        if (!isEm103FileName(platform::pathToUtf8(file))) {
+            if (const std::optional<CaseKind> kind = kindFromFileName(platform::pathToUtf8(file.filename()))) {
                 screen_.showTab(*kind);
             }
         }
@@ -1165,7 +1166,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.size() == 1 && urls.front().isLocalFile()) {
         event->acceptProposedAction();
-        const std::filesystem::path file(QFile::encodeName(urls.front().toLocalFile()).toStdString());
+        const std::filesystem::path file = framework::ui::pathFromQString(urls.front().toLocalFile());
         // Loaded once the drop is over, so the source program is not kept waiting.
         QTimer::singleShot(0, this, [this, file] { openFile(file); });
     }

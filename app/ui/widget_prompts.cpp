@@ -2,6 +2,7 @@
 
 #include "app/ui/base_window.h"
 #include "framework/ui/fonts.h"
+#include "framework/ui/qt_paths.h"
 #include "platform/paths.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ QString utf8(const std::string& s) {
 }
 
 QString pathText(const std::filesystem::path& p) {
-    return QString::fromStdString(p.string());
+    return framework::ui::pathToQString(p);
 }
 
 // "*.KVA" as a pattern that matches any letter case: "*.[Kk][Vv][Aa]".
@@ -168,7 +169,7 @@ std::optional<std::filesystem::path> WidgetPrompts::chooseFile(const FileDialogR
             continue;
         }
         settings.setValue(QStringLiteral("lastFolder"), QFileInfo(chosen).absolutePath());
-        return std::filesystem::path(QFile::encodeName(chosen).toStdString());
+        return framework::ui::pathFromQString(chosen);
     }
 }
 

@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QPageRanges>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStyle>
 #include <QToolBar>
 #include <algorithm>
@@ -15,6 +17,7 @@
 
 #include "model/main_screen.h"
 #include "model/user_prompts.h"
+#include "platform/path_text.h"
 #include "platform/paths.h"
 #include "print/document.h"
 #include "print/print_run.h"
@@ -41,7 +44,9 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowModality(Qt::NonModal);
         setWindowTitle(u8("預覽列印"));
-        resize(900, 1000);
+        // No larger than the screen it opens on (a small or scaled screen).
+        const QScreen* shown = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        resize(shown ? QSize(900, 1000).boundedTo(shown->availableGeometry().size()) : QSize(900, 1000));
         // The preview always shows every sheet; the page range applies to printing.
         connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* device) {
             QPainter painter(device);
@@ -178,7 +183,7 @@ void printDocument(QPrinter& printer, const print::Document& document) {
 }
 
 std::filesystem::path withPdfExtension(const std::filesystem::path& chosen) {
-    std::string ext = chosen.extension().string();
+    std::string ext = platform::pathToUtf8(chosen.extension());
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == ".pdf") {

@@ -886,6 +886,10 @@ private slots:
         QVERIFY(!rig->window->unsavedChanges().anyDirty());  // ordering the lines for print is no change
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->inherits("QPrintPreviewDialog")) {
+                // It fits the screen it opened on.
+                const QSize room = w->screen()->availableGeometry().size();
+                QVERIFY2(w->width() <= room.width() && w->height() <= room.height(),
+                         qPrintable(QStringLiteral("%1x%2").arg(w->width()).arg(w->height())));
                 w->close();
             }
         }
