@@ -109,7 +109,7 @@ SaveOutcome RunSaveCommand(MainScreen& screen) {
     const std::filesystem::path target = withCaseExtension(*chosen, kind);
     std::error_code ec;
     if (std::filesystem::exists(target, ec)) {
-        if (prompts.askYesNoCancel("是否要取代原有檔案" + platform::pathToUtf8(target)) != Answer::Yes) {
+        if (prompts.askYesNoCancel("是否要取代原有檔案" + platform::displayPath(target)) != Answer::Yes) {
             return SaveOutcome{SaveOutcome::Declined, target, {}};
         }
     }

@@ -3,6 +3,7 @@
 // Windows directory and for drive "C:\" of the Windows build.
 
 #include <filesystem>
+#include <string>
 
 namespace kva::platform {
 
@@ -13,6 +14,12 @@ std::filesystem::path windowsDirectory();
 
 /// What "C:\" stands for: $KVA_DRIVE_C when set, else the user's home folder.
 std::filesystem::path driveC();
+
+/// A path as the applicant knows it (UTF-8): a file below the stand-in of
+/// drive C: reads "C:\VEXA\VEXAOffline\Medium\x.xml"; any other path is
+/// shown as it is. For the program's own texts that name a place on drive C:;
+/// error messages name the real path.
+std::string displayPath(const std::filesystem::path& path);
 
 /// The per-user state folder ($XDG_STATE_HOME/kva, else ~/.local/state/kva).
 std::filesystem::path stateDirectory();

@@ -125,7 +125,7 @@ void RunExportCommand(MainScreen& screen, const Clock& clock) {
         screen.prompts().error(error);
         return;
     }
-    screen.prompts().information("轉檔作業", "轉檔完畢，已將檔案存成 " + platform::pathToUtf8(file));
+    screen.prompts().information("轉檔作業", "轉檔完畢，已將檔案存成 " + platform::displayPath(file));
 }
 
 }  // namespace kva

@@ -37,6 +37,30 @@ bool permissionsBind() {
 #endif
 }
 
+TEST(DisplayPath, PlacesOnDriveCReadAsTheApplicantKnowsThem) {
+    const fs::path drive = driveC();
+    ASSERT_FALSE(drive.empty());
+    const fs::path sibling = drive.parent_path() / (pathToUtf8(drive.filename()) + "2");
+    struct Case {
+        fs::path path;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {drive / "VEXA" / "VEXAOffline" / "Medium" / "20260101120000.xml",
+         "C:\\VEXA\\VEXAOffline\\Medium\\20260101120000.xml"},
+        {drive / pathFromUtf8("案件") / "TWKVA000.KVA", "C:\\案件\\TWKVA000.KVA"},
+        {drive, "C:\\"},
+        {drive / "a" / ".." / "b.KVA", "C:\\b.KVA"},
+        // Not below drive C: the real path, whatever the names share.
+        {sibling / "x.KVA", pathToUtf8(sibling / "x.KVA")},
+        {drive / ".." / "x.KVA", pathToUtf8(drive / ".." / "x.KVA")},
+        {fs::path("relative") / "x.KVA", pathToUtf8(fs::path("relative") / "x.KVA")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(displayPath(c.path), c.shown) << pathToUtf8(c.path);
+    }
+}
+
 TEST(Writability, TheTestReallyCreatesAFile) {
     const test::ScratchDir dir;
     test::writeBytes(dir / "plain", "x");

@@ -166,7 +166,9 @@ TEST_F(Em103Export, WritesTheDocumentUnderItsSerialAndSaysWhere) {
         ASSERT_EQ(p.shown.size(), 1u);
         EXPECT_EQ(p.shown[0].kind, ScriptedPrompts::Shown::Information);
         EXPECT_EQ(p.shown[0].title, "轉檔作業");
-        EXPECT_EQ(p.shown[0].message, "轉檔完畢，已將檔案存成 " + file.string());
+        // The message names the place as the applicant knows it, on drive C:.
+        EXPECT_EQ(p.shown[0].message,
+                  "轉檔完畢，已將檔案存成 C:\\VEXA\\VEXAOffline\\Medium\\" + MessageSerialOf(f.time) + ".xml");
         EXPECT_TRUE(file.is_absolute());
         std::string bytes;
         ASSERT_TRUE(platform::readWholeFile(file, bytes));
