@@ -7,17 +7,8 @@ set -euo pipefail
 
 if [ "${1:-}" != "--inner" ]; then
     kva=$1 artifacts=$2
-    for tool in xvfb-run xdotool import; do
-        command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup installs it)" >&2; exit 1; }
-    done
+    . "$(dirname "$0")/scratch_env.sh"
     mkdir -p "$artifacts"
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$work/windows" "$work/drive-c" "$work/machine" "$work/config" "$work/state" "$work/home" "$work/run"
-    chmod 700 "$work/run"
-    export LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=Asia/Taipei
-    export KVA_WINDOWS_DIR="$work/windows" KVA_DRIVE_C="$work/drive-c" KVA_MACHINE_DIR="$work/machine"
-    export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
     xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inner "$kva" "$artifacts"
     exit
 fi
