@@ -141,7 +141,7 @@ void clearForLoad(MainScreen& screen, CaseKind kind) {
 
 // The load's steps once the file has been read and found usable: the tab is
 // cleared only now, so a file refused leaves the screen as it was.
-LoadOutcome placeCase(MainScreen& screen, CaseKind kind, const Big5String& text, bool em103) {
+LoadOutcome placeCase(MainScreen& screen, CaseKind kind, Big5String text, bool em103) {
     UserPrompts& prompts = screen.prompts();
     std::optional<CaseFile> file;
     Big5String document;
@@ -153,7 +153,7 @@ LoadOutcome placeCase(MainScreen& screen, CaseKind kind, const Big5String& text,
         }
     } else {
         CaseFileError failure;
-        file = ParseCaseFile(kind, text, &failure);
+        file = ParseCaseFile(kind, std::move(text), &failure);
         if (!file) {
             prompts.error(failure.message);
             return LoadOutcome::Failed;

@@ -1,5 +1,6 @@
 #include "casefile/case_file.h"
 
+#include <algorithm>
 #include <limits>
 #include <span>
 
@@ -279,24 +280,25 @@ std::vector<Big5String> SplitLines(const Big5String& text, bool lfcrIsOneBreak) 
 
 namespace {
 
-// The number of lines SplitLines finds, counting no further than `stop`.
-std::size_t countLines(std::string_view s, std::size_t stop) {
-    std::size_t lines = 0;
+// The places [begin, end) of the lines SplitLines finds, no more than `stop`
+// of them.
+std::vector<std::pair<std::size_t, std::size_t>> lineSpans(std::string_view s, std::size_t stop) {
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
     std::size_t start = 0;
     std::size_t i = 0;
-    while (i < s.size() && lines < stop) {
+    while (i < s.size() && lines.size() < stop) {
         const char c = s[i];
         if (c != '\r' && c != '\n') {
             ++i;
             continue;
         }
-        ++lines;
+        lines.emplace_back(start, i);
         const bool pair = i + 1 < s.size() && ((c == '\r' && s[i + 1] == '\n') || (c == '\n' && s[i + 1] == '\r'));
         i += pair ? 2 : 1;
         start = i;
     }
-    if (lines < stop && start < s.size()) {
-        ++lines;
+    if (lines.size() < stop && start < s.size()) {
+        lines.emplace_back(start, s.size());
     }
     return lines;
 }
@@ -368,13 +370,12 @@ Big5String EncodeProductLine(const std::vector<Big5String>& cells) {
     return Big5String(std::move(out));
 }
 
-std::vector<Big5String> DecodeProductLine(CaseKind kind, const Big5String& line) {
+void DecodeProductLine(CaseKind kind, std::string_view line, std::vector<Big5String>& cells) {
+    const CaseLayout& layout = layoutOf(kind);
     const int stored = storedColumnCount(kind);
-    const bool lastTakesRest = layoutOf(kind).lastCellTakesRest;
-    const int searched = lastTakesRest ? stored - 1 : stored;
-    std::vector<Big5String> cells;
-    cells.reserve(static_cast<std::size_t>(stored));
-    std::string_view rest = line.bytes();
+    const int searched = layout.lastCellTakesRest ? stored - 1 : stored;
+    cells.clear();
+    std::string_view rest = line;
     auto cellOf = [](std::string_view piece) {
         return piece == kEmptyCell ? Big5String() : Big5String(std::string(piece));
     };
@@ -388,16 +389,33 @@ std::vector<Big5String> DecodeProductLine(CaseKind kind, const Big5String& line)
             rest.remove_prefix(end + kCellEnd.size());
         }
     }
-    if (lastTakesRest) {
+    if (layout.lastCellTakesRest) {
         cells.push_back(cellOf(rest.size() >= 2 ? rest.substr(0, rest.size() - 2) : std::string_view()));
     }
+}
+
+std::vector<Big5String> DecodeProductLine(CaseKind kind, const Big5String& line) {
+    std::vector<Big5String> cells;
+    cells.reserve(static_cast<std::size_t>(storedColumnCount(kind)));
+    DecodeProductLine(kind, line.bytes(), cells);
     return cells;
+}
+
+void ProductLines::push_back(std::string_view line) {
+    const std::size_t begin = text_.size();
+    text_ += line;
+    lines_.emplace_back(begin, text_.size());
+}
+
+void ProductLines::reserve(std::size_t lines, std::size_t bytes) {
+    lines_.reserve(lines);
+    text_.reserve(bytes);
 }
 
 Big5String CaseFile::bytes() const {
     std::size_t size = kDetailSeparator.size() + 2;
     for (const Big5String& l : headerLines) size += l.size() + 2;
-    for (const Big5String& l : productLines) size += l.size() + 2;
+    for (std::size_t i = 0; i < productLines.size(); ++i) size += productLines[i].size() + 2;
     std::string out;
     out.reserve(size);
     for (const Big5String& l : headerLines) {
@@ -406,8 +424,8 @@ Big5String CaseFile::bytes() const {
     }
     out += kDetailSeparator;
     out += kCrLf;
-    for (const Big5String& l : productLines) {
-        out += l.bytes();
+    for (std::size_t i = 0; i < productLines.size(); ++i) {
+        out += productLines[i];
         out += kCrLf;
     }
     return Big5String(std::move(out));
@@ -439,11 +457,19 @@ CaseFile BuildCaseFile(const CaseRecord& record, const ProductGrid& grid) {
     file.kind = record.kind;
     file.headerLines = CaseHeaderLines(record);
     const std::size_t stored = static_cast<std::size_t>(storedColumnCount(record.kind));
-    file.productLines.reserve(static_cast<std::size_t>(grid.dataRowCount()));
+    std::size_t bytes = 0;
+    for (int row = 1; row <= grid.dataRowCount(); ++row) {
+        const ProductGrid::Row& cells = grid.dataRow(row);
+        for (std::size_t c = 0; c < stored; ++c) {
+            bytes += std::max(cells[c].size(), kEmptyCell.size()) + kCellEnd.size();
+        }
+    }
+    file.productLines.reserve(static_cast<std::size_t>(grid.dataRowCount()), bytes);
     for (int row = 1; row <= grid.dataRowCount(); ++row) {
         const ProductGrid::Row& cells = grid.dataRow(row);
         file.productLines.push_back(
-            EncodeProductLine(std::vector<Big5String>(cells.begin(), cells.begin() + static_cast<long>(stored))));
+            EncodeProductLine(std::vector<Big5String>(cells.begin(), cells.begin() + static_cast<long>(stored)))
+                .bytes());
     }
     return file;
 }
@@ -452,7 +478,7 @@ std::string TooManyProductLinesMessage() {
     return "檔案的產品資料超過 " + std::to_string(kMaxProductLines) + " 筆,無法讀取!!";
 }
 
-std::optional<CaseFile> ParseCaseFile(CaseKind kind, const Big5String& bytes, CaseFileError* error) {
+std::optional<CaseFile> ParseCaseFile(CaseKind kind, Big5String bytes, CaseFileError* error) {
     auto fail = [&](CaseFileError::Kind why, std::string message) -> std::optional<CaseFile> {
         if (error) *error = CaseFileError{why, std::move(message)};
         return std::nullopt;
@@ -461,20 +487,23 @@ std::optional<CaseFile> ParseCaseFile(CaseKind kind, const Big5String& bytes, Ca
     // line per line of the box, which holds kReasonLimit characters), the
     // separator and the product lines.
     constexpr std::size_t kMaxLines = 32 + kReasonLimit + 1 + static_cast<std::size_t>(kMaxProductLines);
-    if (countLines(bytes.bytes(), kMaxLines + 1) > kMaxLines) {
+    const std::string_view text = bytes.bytes();
+    std::vector<std::pair<std::size_t, std::size_t>> lines = lineSpans(text, kMaxLines + 1);
+    if (lines.size() > kMaxLines) {
         return fail(CaseFileError::TooManyLines, TooManyProductLinesMessage());
     }
-    std::vector<Big5String> lines = SplitLines(bytes);
+    auto line = [&](std::size_t i) { return text.substr(lines[i].first, lines[i].second - lines[i].first); };
     const CaseLayout& layout = layoutOf(kind);
     std::size_t separator = layout.header.size();
     if (const std::optional<std::size_t> at = countLineIndex(layout)) {
         if (lines.size() <= *at) {
             return fail(CaseFileError::Layout, kFormatErrorMessage);
         }
-        const std::optional<long long> n = wholeNumber(lines[*at]);
+        const Big5String count(std::string(line(*at)));
+        const std::optional<long long> n = wholeNumber(count);
         if (!n) {
             return fail(CaseFileError::LineCount, "檔案第" + std::to_string(*at + 1) + "行的 '" +
-                                                      ExcerptForMessage(lines[*at]) + "' 不是有效的整數值,無法讀取!!");
+                                                      ExcerptForMessage(count) + "' 不是有效的整數值,無法讀取!!");
         }
         // n counts the reason lines plus one; below 1 the separator would fall
         // inside the fixed header lines.
@@ -483,7 +512,7 @@ std::optional<CaseFile> ParseCaseFile(CaseKind kind, const Big5String& bytes, Ca
         }
         separator = static_cast<std::size_t>(*n) + *at;
     }
-    if (separator >= lines.size() || lines[separator].bytes() != kDetailSeparator) {
+    if (separator >= lines.size() || line(separator) != kDetailSeparator) {
         return fail(CaseFileError::Layout, kFormatErrorMessage);
     }
     if (lines.size() - separator - 1 > static_cast<std::size_t>(kMaxProductLines)) {
@@ -491,20 +520,24 @@ std::optional<CaseFile> ParseCaseFile(CaseKind kind, const Big5String& bytes, Ca
     }
     CaseFile file;
     file.kind = kind;
-    file.productLines.assign(std::make_move_iterator(lines.begin() + static_cast<long>(separator) + 1),
-                             std::make_move_iterator(lines.end()));
-    lines.resize(separator);
-    file.headerLines = std::move(lines);
+    file.headerLines.reserve(separator);
+    for (std::size_t i = 0; i < separator; ++i) {
+        file.headerLines.emplace_back(std::string(line(i)));
+    }
+    lines.erase(lines.begin(), lines.begin() + static_cast<long>(separator) + 1);
+    file.productLines = ProductLines(std::move(bytes.bytes()), std::move(lines));
     return file;
 }
 
 void ApplyCaseFile(MainScreen& screen, const CaseFile& file) {
     applyHeader(screen, file.kind, file.headerLines);
-    // The rows are decoded first and take the grid's place at once.
-    std::vector<ProductGrid::Row> rows;
-    rows.reserve(file.productLines.size());
-    for (const Big5String& line : file.productLines) {
-        rows.push_back(DecodeProductLine(file.kind, line));
+    // The rows are decoded first, each straight from its line into a row of
+    // the grid's width, and take the grid's place at once.
+    const auto columns = static_cast<std::size_t>(gridColumnCount(MainScreen::gridOf(file.kind)));
+    std::vector<ProductGrid::Row> rows(file.productLines.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].reserve(columns);
+        DecodeProductLine(file.kind, file.productLines[i], rows[i]);
     }
     screen.gridFor(file.kind).replaceDataRows(std::move(rows));
 }

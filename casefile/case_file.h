@@ -10,6 +10,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/big5.h"
@@ -50,12 +52,37 @@ Big5String EncodeProductLine(const std::vector<Big5String>& cells);
 /// costing the rest its first byte); column 6 of Exemption lines takes the rest
 /// without its last two bytes.
 std::vector<Big5String> DecodeProductLine(CaseKind kind, const Big5String& line);
+/// The same into `cells` (emptied first), straight from the line's bytes.
+void DecodeProductLine(CaseKind kind, std::string_view line, std::vector<Big5String>& cells);
+
+/// Encoded product lines, held in one text with the place of each line: a
+/// file of thousands of lines costs one buffer (the file's own bytes, when it
+/// was read) and no string per line.
+class ProductLines {
+public:
+    ProductLines() = default;
+    /// The lines of `text` at [begin, end) each.
+    ProductLines(std::string text, std::vector<std::pair<std::size_t, std::size_t>> lines)
+        : text_(std::move(text)), lines_(std::move(lines)) {}
+
+    std::size_t size() const { return lines_.size(); }
+    bool empty() const { return lines_.empty(); }
+    std::string_view operator[](std::size_t i) const {
+        return std::string_view(text_).substr(lines_[i].first, lines_[i].second - lines_[i].first);
+    }
+    void push_back(std::string_view line);
+    void reserve(std::size_t lines, std::size_t bytes);
+
+private:
+    std::string text_;
+    std::vector<std::pair<std::size_t, std::size_t>> lines_;
+};
 
 /// One case file's lines before they are joined.
 struct CaseFile {
     CaseKind kind = CaseKind::Exemption;
-    std::vector<Big5String> headerLines;   ///< everything before the separator
-    std::vector<Big5String> productLines;  ///< encoded product lines
+    std::vector<Big5String> headerLines;  ///< everything before the separator
+    ProductLines productLines;            ///< encoded product lines
     /// The file's bytes: every line, the separator included, followed by CR LF.
     Big5String bytes() const;
 };
@@ -98,9 +125,10 @@ std::string TooManyProductLinesMessage();
 
 /// Splits the bytes of a file into its lines and checks the separator's place.
 /// Nothing (and `error`) when the file is not a case file of `kind`, or holds
-/// more than kMaxProductLines product lines (counted before anything is split,
-/// so a file of millions of empty lines costs no memory).
-std::optional<CaseFile> ParseCaseFile(CaseKind kind, const Big5String& bytes, CaseFileError* error = nullptr);
+/// more than kMaxProductLines product lines (counted as the lines are found,
+/// so a file of millions of empty lines costs no memory). The product lines
+/// keep the bytes given, without a copy.
+std::optional<CaseFile> ParseCaseFile(CaseKind kind, Big5String bytes, CaseFileError* error = nullptr);
 
 /// Puts a parsed file on the screen: the header fields of its kind through the
 /// screen's setters in file order (so the entry rules run, the applicant look-up

@@ -1,4 +1,5 @@
 // kvatool show: the case as the load command would put it on the screen.
+#include <charconv>
 #include <ostream>
 
 #include "casefile/case_commands.h"
@@ -145,23 +146,27 @@ void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& 
         out << (c > 0 ? " | " : "") << columns[c].headerUtf8;
     }
     out << ")\n";
-    // The rows go out in blocks, converted straight from the grid: a stream
-    // call per piece, or a UTF-8 copy of every cell, would cost more than the
-    // reading of the file.
+    // The rows go out in blocks, each cell decoded straight into the block: a
+    // stream call per piece, or a UTF-8 copy of every cell, would cost more
+    // than the reading of the file.
     std::string block;
     std::string cell;
     constexpr std::size_t kBlockBytes = 64 * 1024;
     block.reserve(kBlockBytes * 2);
     for (int r = 1; r <= grid.dataRowCount(); ++r) {
+        char number[16];
+        const auto written = std::to_chars(number, number + sizeof number, r);
         block += "  ";
-        block += std::to_string(r);
+        block.append(number, written.ptr);
         block += ": ";
         const ProductGrid::Row& cells = grid.dataRow(r);
         for (std::size_t c = 0; c < shown; ++c) {
             if (c > 0) block += " | ";
-            cell.clear();
-            big5::appendAsUtf8(cell, cells[c]);
-            AppendEscapedControls(block, cell);
+            if (!big5::appendPlainAsUtf8(block, cells[c])) {
+                cell.clear();
+                big5::appendAsUtf8(cell, cells[c]);
+                AppendEscapedControls(block, cell);
+            }
         }
         block += '\n';
         if (block.size() >= kBlockBytes) {

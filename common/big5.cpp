@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 
 #include "common/big5_codec.h"
 
@@ -189,10 +190,94 @@ std::size_t charCount(const Big5String& text) {
 
 namespace {
 
-// Bytes below 0x80 are ASCII in the code page, one character each, the same
-// code point; most cells of a case (numbers, codes, units) are nothing else.
-bool isAscii(const std::string& bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+// The character of every double-byte code, by lead byte: a row of 256 UTF-16
+// units indexed by the trail byte, learnt from the converter itself the first
+// time its lead byte is met, so a long text is decoded by look-up and not by
+// a converter call per text. 0 marks what the table does not answer (a byte
+// that is no trail byte, an unassigned code, a character outside the BMP or
+// one that is a control): such texts take the converter's path whole.
+class PairTable {
+public:
+    const char16_t* row(unsigned char lead) {
+        std::unique_ptr<char16_t[]>& r = rows_[lead];
+        if (!r) {
+            r = learn(lead);
+        }
+        return r.get();
+    }
+
+private:
+    static bool plain(char16_t c) { return c >= 0xA0 && c != 0xFFFD && c != 0xF8F8 && (c < 0xD800 || c > 0xDFFF); }
+
+    static std::unique_ptr<char16_t[]> learn(unsigned char lead) {
+        auto r = std::make_unique<char16_t[]>(256);  // zeroed: nothing answered yet
+        std::string pairs;
+        std::vector<unsigned char> trails;
+        for (unsigned t = 0x40; t <= 0xFE; ++t) {
+            if (isTrailByte(static_cast<unsigned char>(t))) {
+                pairs += static_cast<char>(lead);
+                pairs += static_cast<char>(t);
+                trails.push_back(static_cast<unsigned char>(t));
+            }
+        }
+        // The codes of one lead byte in one call: each is one character (or
+        // one U+FFFD) unless the converter says otherwise; then one by one.
+        const std::u16string all = toUtf16(Big5String(pairs));
+        for (std::size_t k = 0; k < trails.size(); ++k) {
+            char16_t c = 0;
+            if (all.size() == trails.size()) {
+                c = all[k];
+            } else {
+                const std::u16string one = toUtf16(Big5String(pairs.substr(2 * k, 2)));
+                c = one.size() == 1 ? one[0] : 0;
+            }
+            r[trails[k]] = plain(c) ? c : 0;
+        }
+        return r;
+    }
+
+    std::unique_ptr<char16_t[]> rows_[256];
+};
+
+// Appends the UTF-8 of bytes that are ASCII and double-byte codes the table
+// answers, and true; false, with `out` as it was, for anything else, and for
+// control bytes (C0 but tab, DEL) when `controls` is false.
+bool appendByTable(std::string& out, std::string_view s, bool controls) {
+    thread_local PairTable table;
+    const std::size_t start = out.size();
+    // A byte gives one byte, a double-byte code at most three.
+    out.resize(start + s.size() + s.size() / 2);
+    char* p = out.data() + start;
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* const end = b + s.size();
+    while (b < end) {
+        const unsigned char c = *b;
+        if (c < 0x80) {
+            if (!controls && ((c < 0x20 && c != '\t') || c == 0x7F)) {
+                out.resize(start);
+                return false;
+            }
+            *p++ = static_cast<char>(c);
+            ++b;
+            continue;
+        }
+        const char16_t u = end - b >= 2 && isLeadByte(c) ? table.row(c)[b[1]] : 0;
+        if (u == 0) {
+            out.resize(start);
+            return false;
+        }
+        if (u < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (u >> 6));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xE0 | (u >> 12));
+            *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
+        b += 2;
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+    return true;
 }
 
 }  // namespace
@@ -205,8 +290,7 @@ std::string toUtf8(const Big5String& text) {
 }
 
 void appendAsUtf8(std::string& out, const Big5String& text) {
-    if (isAscii(text.bytes())) {
-        out += text.bytes();
+    if (appendByTable(out, text.bytes(), true)) {
         return;
     }
     const std::u16string wide = toUtf16(text);
@@ -217,6 +301,10 @@ void appendAsUtf8(std::string& out, const Big5String& text) {
         }
         appendUtf8(out, c);
     }
+}
+
+bool appendPlainAsUtf8(std::string& out, const Big5String& text) {
+    return appendByTable(out, text.bytes(), false);
 }
 
 std::optional<Big5String> fromUtf8(std::string_view text, EncodeError* error) {

@@ -106,6 +106,11 @@ std::u16string toUtf16(const Big5String& text);
 std::string toUtf8(const Big5String& text);
 /// toUtf8 appended to `out`, for writing many texts into one.
 void appendAsUtf8(std::string& out, const Big5String& text);
+/// appendAsUtf8 the quick way, for text that needs no more: true when the text
+/// was appended, holding only ASCII without controls (tab allowed) and assigned
+/// double-byte codes; false, with `out` unchanged, for anything else (control
+/// characters, invalid sequences), which then takes appendAsUtf8.
+bool appendPlainAsUtf8(std::string& out, const Big5String& text);
 
 /// Encodes text keyed by the user or written in the program. Fails on the first
 /// character that Big5 cannot hold, including the default-ignorable characters

@@ -200,17 +200,23 @@ int FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind,
     std::size_t linesUsed = 0;
     for (int row = 1; row <= n; ++row) {
         Page* page = &pages.attachmentPage(family, k);
-        std::vector<Big5String> lines = attachmentEntry(kind, grid.dataRow(row), k);
         const FieldDef& area = page->field(kListArea);
         const auto capacity = static_cast<std::size_t>(linesThatFit(area.height, area.font));
-        auto printed = [&](const std::vector<Big5String>& entry) {
-            std::size_t count = 0;
-            for (std::size_t i = 0; i < entry.size(); ++i) {
-                count += printedLineCount(BoxLine{entry[i], i + 1 < entry.size()}, area.font, area.width, measure);
+        // Each line set to fit the area once; the lines counted are the lines drawn.
+        auto entryLines = [&](int pageIndex, std::size_t& printed) {
+            const std::vector<Big5String> texts = attachmentEntry(kind, grid.dataRow(row), pageIndex);
+            std::vector<BoxLine> lines;
+            lines.reserve(texts.size());
+            printed = 0;
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                // The last line is the underscore rule: cut at the edge, never wrapped.
+                lines.push_back(setLineToFit(texts[i], i + 1 < texts.size(), area.font, area.width, measure));
+                printed += printedLineCount(lines.back(), area.font, area.width, measure);
             }
-            return count;
+            return lines;
         };
-        std::size_t needed = printed(lines);
+        std::size_t needed = 0;
+        std::vector<BoxLine> lines = entryLines(k, needed);
         if (entries > 0 && (entries == per || linesUsed + needed > capacity)) {
             // The next page, made when past the built-in ones; the entry is made
             // again for it (the separator's length goes with the page).
@@ -220,14 +226,12 @@ int FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind,
                 setDbHeadings(*page, k, kind, supplementary);
             }
             page->clearList(kListArea);
-            lines = attachmentEntry(kind, grid.dataRow(row), k);
-            needed = printed(lines);
+            lines = entryLines(k, needed);
             entries = 0;
             linesUsed = 0;
         }
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            // The last line is the underscore rule: cut at the edge, never wrapped.
-            page->appendLine(kListArea, lines[i], i + 1 < lines.size());
+        for (BoxLine& line : lines) {
+            page->appendLine(kListArea, std::move(line));
         }
         ++entries;
         linesUsed += needed;

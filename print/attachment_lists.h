@@ -43,8 +43,10 @@ std::vector<Big5String> attachmentEntry(CaseKind kind, const ProductGrid::Row& c
 /// pages, the headings of the kind. For WriteOff, order the lines first
 /// (SortWriteOffLines).
 ///
-/// A page takes at most its number of entries, and only entries whose printed
-/// lines (as `measure` breaks them) all fit below those before: an entry that
+/// Each line is set to fit the list's width (setLineToFit): a line wider than
+/// the list is set smaller, and wraps only below the smallest size. A page
+/// takes at most its number of entries, and only entries whose printed lines
+/// (as `measure` sets them) all fit below those before: an entry that
 /// does not fit goes whole on the next page. Lists longer than the built-in
 /// pages go on over further pages, so no line is left off the printout.
 /// Returns the number of pages used.

@@ -48,9 +48,17 @@ inline constexpr double kSmallestPointSize = 7;
 /// or between two Chinese characters; a Latin word wider than the box is split
 /// between characters). A line that does not wrap is cut off at the box edge
 /// (the underscore rule between the entries of an attachment list).
+///
+/// A list sets each of its lines to fit when it is filled (setLineToFit in
+/// print/text_wrap.h): a line wider than the box is set smaller, and wraps only
+/// when even the smallest size is too wide. The size chosen is kept here, so
+/// that the lines a page is filled by are the lines the painter draws.
 struct BoxLine {
     Big5String text;
     bool wrap = true;
+    /// The size the line is set in, smaller than the box's font; 0: the box's font.
+    /// Every printed line takes one line step of the box's font whatever its size.
+    double pointSize = 0;
     friend bool operator==(const BoxLine&, const BoxLine&) = default;
 };
 

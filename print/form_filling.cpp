@@ -109,13 +109,19 @@ void fillWriteOff(Page& page, const CaseRecord& r, const ProductGrid& grid) {
 }
 
 // The reason in three lines of 54 bytes (27 Chinese characters, the width of
-// the area); line breaks inside a piece start new lines when printed.
-void fillExtension(Page& page, const CaseRecord& r) {
+// the area); line breaks inside a piece start new lines when printed. A piece
+// wider than the area is set smaller, and wraps only below the smallest size;
+// lines beyond the area's three run on in the empty form below it.
+void fillExtension(Page& page, const CaseRecord& r, const TextMeasure& measure) {
     fillApplicant(page, r);
     page.setField(fields::kNoticeNo, printedNoticeNo(r));
     page.clearList(kReasonMemo);
+    const FieldDef& area = page.field(kReasonMemo);
+    auto append = [&](Big5String piece) {
+        page.appendLine(kReasonMemo, setLineToFit(std::move(piece), true, area.font, area.width, measure));
+    };
     if (r.extensionReason.empty()) {
-        page.appendLine(kReasonMemo, blankPlaceholder());
+        append(blankPlaceholder());
         return;
     }
     std::vector<Big5String> pieces = big5::splitAt(r.extensionReason, {54, 54});
@@ -128,10 +134,10 @@ void fillExtension(Page& page, const CaseRecord& r) {
             b.insert(b.begin(), '\r');
         }
     }
-    page.appendLine(kReasonMemo, pieces[0]);
+    append(pieces[0]);
     for (std::size_t i = 1; i < pieces.size(); ++i) {
         if (!pieces[i].empty()) {
-            page.appendLine(kReasonMemo, pieces[i]);
+            append(pieces[i]);
         }
     }
 }
@@ -217,13 +223,13 @@ Big5String printedNoticeNo(const CaseRecord& record) {
     return record.noticeNo();
 }
 
-void FillFormPage(PageSet& pages, const MainScreen& screen, CaseKind kind) {
+void FillFormPage(PageSet& pages, const MainScreen& screen, CaseKind kind, const TextMeasure& measure) {
     Page& page = pages.formPage(kind);
     const CaseRecord r = screen.record(kind);
     switch (kind) {
         case CaseKind::Exemption: fillExemption(page, r, screen.gridFor(kind)); break;
         case CaseKind::WriteOff: fillWriteOff(page, r, screen.gridFor(kind)); break;
-        case CaseKind::Extension: fillExtension(page, r); break;
+        case CaseKind::Extension: fillExtension(page, r, measure); break;
         case CaseKind::UseChange: fillUseChange(page, r, screen.gridFor(kind)); break;
     }
 }

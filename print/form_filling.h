@@ -9,6 +9,7 @@
 #include "common/big5.h"
 #include "model/case_kind.h"
 #include "print/page_set.h"
+#include "print/text_wrap.h"
 
 namespace kva {
 class MainScreen;
@@ -34,6 +35,8 @@ Big5String printedNoticeNo(const CaseRecord& record);
 
 /// Fills every field of the form page of `kind` from the screen (its tab and
 /// its product grid), so that nothing of an earlier print remains.
-void FillFormPage(PageSet& pages, const MainScreen& screen, CaseKind kind);
+/// `measure` gives the widths the lines of a list field print with.
+void FillFormPage(PageSet& pages, const MainScreen& screen, CaseKind kind,
+                  const TextMeasure& measure = CellWidthMeasure());
 
 }  // namespace kva::print

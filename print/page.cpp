@@ -96,6 +96,10 @@ void Page::appendLine(std::string_view name, Big5String text, bool wrap) {
     state(name).lines.push_back(BoxLine{std::move(text), wrap});
 }
 
+void Page::appendLine(std::string_view name, BoxLine line) {
+    state(name).lines.push_back(std::move(line));
+}
+
 const std::vector<BoxLine>& Page::listLines(std::string_view name) const {
     return state(name).lines;
 }
@@ -140,7 +144,8 @@ ComposedPage Page::compose() const {
                 break;
             case FieldKind::ListArea:
                 if (!f.lines.empty()) {
-                    page.items.emplace_back(BoxItem{d.x, d.y, d.width, d.height, d.font, f.lines});
+                    page.items.emplace_back(
+                        BoxItem{d.x, d.y, d.width, placed ? d.placeBottom - d.y : d.height, d.font, f.lines});
                 }
                 break;
         }

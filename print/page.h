@@ -29,7 +29,8 @@ struct FieldDef {
     Font font;
     Anchor anchor = Anchor::Left;
     /// The place the value may take on the sheet, up to the next text to its
-    /// right (placeRight) and below it (placeBottom); 0 where none is set.
+    /// right (placeRight) and below it (placeBottom); 0 where none is set. A
+    /// list area keeps its width and may run down to placeBottom.
     double placeRight = 0, placeBottom = 0;
 };
 
@@ -72,6 +73,8 @@ public:
     void setPlace(std::string_view name, double right, double bottom);
     void clearList(std::string_view name);
     void appendLine(std::string_view name, Big5String text, bool wrap = true);
+    /// Appends a line already set to fit (setLineToFit in print/text_wrap.h).
+    void appendLine(std::string_view name, BoxLine line);
     const std::vector<BoxLine>& listLines(std::string_view name) const;
 
     /// The page as it prints now: rules, fixed texts and the non-empty fields.

@@ -318,7 +318,9 @@ Page extensionForm() {
                   {fields::kContactPerson, 114, 124},
                   {fields::kPhone, 200, 124},
                   {fields::kNoticeNo, 200, 136},
-                  {fields::kDeclarationNo, 160, 149}});
+                  {fields::kDeclarationNo, 160, 149},
+                  // The form is empty below the reason down to the signatures.
+                  {fields::extension::kReason, 84 + 114.6, 266}});
     return p;
 }
 
@@ -406,7 +408,8 @@ Page useChangeForm() {
                   {u::kQuantity, 200, 177},
                   {u::kUsage, 200, 185},
                   {u::kReasonUpper, 198, 195},
-                  {u::kReasonLower, 198, 195}});
+                  // The form is empty below the reason's rule.
+                  {u::kReasonLower, 198, 200}});
     return p;
 }
 

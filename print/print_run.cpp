@@ -33,7 +33,7 @@ Big5String formName(const PageSet& pages, CaseKind kind) {
 
 std::optional<Document> ComposePrintRun(MainScreen& screen, PageSet& pages, const TextMeasure& measure) {
     const CaseKind kind = screen.currentKind();
-    FillFormPage(pages, screen, kind);
+    FillFormPage(pages, screen, kind, measure);
     const int n = kind == CaseKind::Extension ? 0 : screen.gridFor(kind).dataRowCount();
     int attachmentPages = 0;
     if (n >= 2) {

@@ -1,5 +1,6 @@
 #include "print/text_wrap.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kva::print {
@@ -186,8 +187,44 @@ WidthOf widthIn(const Font& font, const TextMeasure& measure) {
 
 }  // namespace
 
-std::size_t printedLineCount(const BoxLine& line, const Font& font, double widthMm, const TextMeasure& measure) {
+Font lineFont(const BoxLine& line, const Font& boxFont) {
+    Font font = boxFont;
+    if (line.pointSize > 0) {
+        font.pointSize = line.pointSize;
+    }
+    return font;
+}
+
+BoxLine setLineToFit(Big5String text, bool wrap, const Font& font, double widthMm, const TextMeasure& measure) {
+    BoxLine line{std::move(text), wrap, 0};
+    if (!wrap) {
+        return line;
+    }
+    const std::vector<std::u16string> paragraphs = printableParagraphs(line.text);
+    auto fitsAt = [&](const Font& f) {
+        for (const std::u16string& para : paragraphs) {
+            if (measure.widthAtMostMm(para, f) > widthMm && measure.widthMm(para, f) > widthMm) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (font.pointSize <= kSmallestPointSize || fitsAt(font)) {
+        return line;
+    }
+    Font smaller = font;
+    for (smaller.pointSize = font.pointSize - 0.5; smaller.pointSize > kSmallestPointSize; smaller.pointSize -= 0.5) {
+        if (fitsAt(smaller)) {
+            break;
+        }
+    }
+    line.pointSize = std::max(smaller.pointSize, kSmallestPointSize);
+    return line;
+}
+
+std::size_t printedLineCount(const BoxLine& line, const Font& boxFont, double widthMm, const TextMeasure& measure) {
     std::size_t count = 0;
+    const Font font = lineFont(line, boxFont);
     const WidthOf widthOf = widthIn(font, measure);
     for (const std::u16string& para : printableParagraphs(line.text)) {
         count +=

@@ -60,7 +60,16 @@ double lineStepMm(const Font& font);
 /// How many lines of `font` a box of `heightMm` holds.
 int linesThatFit(double heightMm, const Font& font);
 
-/// The printed lines of one box line (wrapped, or cut at the edge).
+/// The font a box line prints in: the box's font at the line's own size.
+Font lineFont(const BoxLine& line, const Font& boxFont);
+
+/// A line of a list set to fit a box of `widthMm` in `font`: as it stands when
+/// every paragraph of it fits (or it does not wrap); else set smaller, in steps
+/// of 0.5 pt, at the largest size at which it fits; else at kSmallestPointSize,
+/// where it wraps.
+BoxLine setLineToFit(Big5String text, bool wrap, const Font& font, double widthMm, const TextMeasure& measure);
+
+/// The printed lines of one box line at its size (wrapped, or cut at the edge).
 std::size_t printedLineCount(const BoxLine& line, const Font& font, double widthMm, const TextMeasure& measure);
 
 }  // namespace kva::print

@@ -209,26 +209,28 @@ private:
             chosen = &sized;
         }
         const print::BoxItem& b = *chosen;
-        const FontUse& f = use(b.font);
         const qreal width = x(b.width) + x(kFitSlack);
         const double step = print::lineStepMm(b.font);
         const int maxLines = print::linesThatFit(b.height, b.font);
-        const print::WidthOf widthOf = advanceOf(f.metrics);
         int line = 0;
         for (const print::BoxLine& boxLine : b.lines) {
             if (line >= maxLines) {
                 return;
             }
+            // A line set smaller to fit prints at its own size, on the box's line steps.
+            const print::Font font = print::lineFont(boxLine, b.font);
+            const FontUse& f = use(font);
             // The common line: no control character, and it fits as it stands.
             const QString whole = big5::toQString(boxLine.text);
             const std::u16string_view wholeView(reinterpret_cast<const char16_t*>(whole.utf16()),
                                                 static_cast<std::size_t>(whole.size()));
             if (std::none_of(whole.begin(), whole.end(), [](QChar c) { return c.unicode() < 0x20; }) &&
-                (widthAtMost(wholeView, b.font) <= b.width || f.metrics.horizontalAdvance(whole) <= width)) {
+                (widthAtMost(wholeView, font) <= b.width || f.metrics.horizontalAdvance(whole) <= width)) {
                 p_.drawText(QPointF(x(b.x), y(b.y + line * step) + f.ascent), whole);
                 ++line;
                 continue;
             }
+            const print::WidthOf widthOf = advanceOf(f.metrics);
             for (const std::u16string& para : print::printableParagraphs(boxLine.text)) {
                 if (line >= maxLines) {
                     return;
@@ -236,7 +238,8 @@ private:
                 if (!boxLine.wrap) {
                     // Cut off at the edge of the box. The same rule runs under
                     // every entry of a list: it is cut once.
-                    p_.drawText(QPointF(x(b.x), y(b.y + line * step) + f.ascent), cutAtEdge(para, b, widthOf, width));
+                    p_.drawText(QPointF(x(b.x), y(b.y + line * step) + f.ascent),
+                                cutAtEdge(para, font, widthOf, width));
                     ++line;
                     continue;
                 }
@@ -251,9 +254,9 @@ private:
         }
     }
 
-    QString cutAtEdge(const std::u16string& text, const print::BoxItem& b, const print::WidthOf& widthOf, qreal width) {
+    QString cutAtEdge(const std::u16string& text, const print::Font& font, const print::WidthOf& widthOf, qreal width) {
         static std::map<std::tuple<std::u16string, int, double, bool, qreal>, QString> cuts;
-        const auto key = std::make_tuple(text, static_cast<int>(b.font.face), b.font.pointSize, b.font.bold, width);
+        const auto key = std::make_tuple(text, static_cast<int>(font.face), font.pointSize, font.bold, width);
         auto it = cuts.find(key);
         if (it == cuts.end()) {
             if (cuts.size() > 64) {

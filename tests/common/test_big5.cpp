@@ -24,6 +24,34 @@ Big5String bytes(std::initializer_list<unsigned> list) {
     return Big5String(s);
 }
 
+// UTF-16 to UTF-8, written here so the decoder is held against an encoder
+// of its own.
+std::string encode(const std::u16string& wide) {
+    std::string out;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = wide[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 struct DecodeCase {
     const char* name;
     Big5String input;
@@ -61,31 +89,6 @@ TEST(Big5Decode, NotableCodesAndBrokenSequences) {
 
     // The UTF-8 forms give the same characters; appending, one text after
     // another into one string, a shorter text after a longer one included.
-    auto encode = [](const std::u16string& wide) {
-        std::string out;
-        for (std::size_t i = 0; i < wide.size(); ++i) {
-            char32_t c = wide[i];
-            if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size()) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
-            }
-            if (c < 0x80) {
-                out += static_cast<char>(c);
-            } else if (c < 0x800) {
-                out += static_cast<char>(0xC0 | (c >> 6));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            } else if (c < 0x10000) {
-                out += static_cast<char>(0xE0 | (c >> 12));
-                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-                out += static_cast<char>(0xF0 | (c >> 18));
-                out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            }
-        }
-        return out;
-    };
     std::string appended = "start:";
     std::string expected = "start:";
     for (const DecodeCase& c : cases) {
@@ -94,6 +97,66 @@ TEST(Big5Decode, NotableCodesAndBrokenSequences) {
         expected += encode(c.expected);
     }
     EXPECT_EQ(appended, expected);
+}
+
+// UTF-8 output looks double-byte codes up in a table learnt from the
+// converter; the UTF-16 output asks the converter. Both must agree on every
+// code, alone and among others, and on texts the table cannot answer.
+TEST(Big5Decode, Utf8AgreesWithTheConverterOnEveryCode) {
+    std::string everything;
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        std::string row;
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            if (!big5::isTrailByte(static_cast<unsigned char>(trail))) {
+                continue;
+            }
+            const Big5String code = bytes({lead, trail});
+            ASSERT_EQ(big5::toUtf8(code), encode(big5::toUtf16(code))) << std::hex << lead << trail;
+            std::string plain;
+            if (big5::appendPlainAsUtf8(plain, code)) {
+                EXPECT_EQ(plain, big5::toUtf8(code)) << std::hex << lead << trail;
+                EXPECT_NE(big5::toUtf16(code), u"\uFFFD") << std::hex << lead << trail;
+            }
+            row += code.bytes();
+            row += static_cast<char>(0x41 + trail % 26);
+        }
+        const Big5String text(row);
+        ASSERT_EQ(big5::toUtf8(text), encode(big5::toUtf16(text))) << std::hex << lead;
+        everything += row;
+    }
+    // Broken sequences and controls among good codes, in every place.
+    const std::string odd[] = {"\x80", "\xFF", "\xA4", "\xA4\x20", "\xA3\xC0", "\xA4\x7F", "\x1B[31m", "\x7F", "\t"};
+    for (const std::string& o : odd) {
+        for (const std::size_t at : {std::size_t{0}, std::size_t{1}, everything.size() / 2, everything.size()}) {
+            std::string t = everything;
+            t.insert(std::min(at, t.size()), o);
+            const Big5String text(t);
+            EXPECT_EQ(big5::toUtf8(text), encode(big5::toUtf16(text))) << o << " at " << at;
+        }
+    }
+}
+
+TEST(Big5Decode, PlainUtf8RefusesControlsAndBrokenSequences) {
+    struct Case {
+        Big5String text;
+        bool plain;
+    } cases[] = {
+        {Big5String::ascii("AB 12\tC"), true},
+        {bytes({0xA4, 0xA4, 0xA4, 0xE5, 0x41}), true},
+        {Big5String(), true},
+        {Big5String::ascii("a\x1B[2Jb"), false},
+        {Big5String::ascii("a\x7F"), false},
+        {Big5String::ascii("a\r\n"), false},
+        {bytes({0xA4, 0xA4, 0xA4}), false},  // a final lone lead byte
+        {bytes({0xA3, 0xC0, 0x42}), false},  // an unassigned pair
+        {bytes({0x80, 0x41}), false},        // a single 0x80
+        {bytes({0xA4, 0x20, 0x41}), false},  // a lead byte without its trail
+    };
+    for (const Case& c : cases) {
+        std::string out = "kept:";
+        EXPECT_EQ(big5::appendPlainAsUtf8(out, c.text), c.plain) << ::testing::PrintToString(c.text);
+        EXPECT_EQ(out, c.plain ? "kept:" + big5::toUtf8(c.text) : "kept:") << ::testing::PrintToString(c.text);
+    }
 }
 
 TEST(Big5Encode, CharactersBig5CannotHoldAreErrorsNamingThem) {

@@ -591,6 +591,37 @@ TEST(AttachmentPages, EntriesGoToPagesByCapacity) {
               b5("品名: 筆記型電腦11"));
 }
 
+TEST(AttachmentPages, ALineWiderThanTheListIsSetSmallerThenWrapped) {
+    // The list: 182.6 mm of 12 pt Kai, a byte being half the size (86 bytes a line).
+    const print::Font kai{print::Typeface::Kai, 12, false};
+    const double width = 182.6;
+    struct Row {
+        const char* what;
+        Big5String text;
+        bool wrap;
+        double pointSize;  // 0: as it stands
+        std::size_t lines;
+    };
+    const Row rows[] = {
+        {"fits", letters(86), true, 0, 1},
+        {"a byte too wide", letters(87), true, 11.5, 1},
+        {"a write-off line with a 12-digit quantity", letters(78) + ascii("999999999999"), true, 11.5, 1},
+        {"a name of 120 bytes", b5("品名: ") + letters(120), true, 8, 1},
+        {"too wide at the smallest size", letters(200), true, 7, 2},
+        {"the rule is cut, never set smaller", ascii(std::string(112, '_')), false, 0, 1},
+        {"all paragraphs at one size", letters(10) + ascii("\r\n") + letters(100), true, 10, 2},
+        {"Chinese", chinese(44), true, 11.5, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const print::BoxLine line = print::setLineToFit(r.text, r.wrap, kai, width, print::CellWidthMeasure());
+        EXPECT_EQ(line.text, r.text);
+        EXPECT_EQ(line.wrap, r.wrap);
+        EXPECT_DOUBLE_EQ(line.pointSize, r.pointSize);
+        EXPECT_EQ(print::printedLineCount(line, kai, width, print::CellWidthMeasure()), r.lines);
+    }
+}
+
 TEST(AttachmentPages, OnlyTheSeparatorIsCutInsteadOfWrapped) {
     auto c = makeCase(CaseKind::WriteOff, 2);
     PageSet pages;
@@ -657,14 +688,16 @@ TEST(AttachmentPages, NoEntryIsLeftOffWithTheLongestValues) {
             }
         }
         EXPECT_EQ(names, n);
-        // A name wider than the area takes two lines: split at the area's edge.
+        // A name wider than the area is set smaller until it takes one line.
         const auto& first = pages.attachmentPage(family, 0).listLines(print::kListArea);
         const auto name = std::find_if(first.begin(), first.end(), [](const print::BoxLine& l) {
             return l.text.bytes().rfind(b5("品名: ").bytes(), 0) == 0;
         });
         ASSERT_NE(name, first.end());
         const print::FieldDef& area = pages.attachmentPage(family, 0).field(print::kListArea);
-        EXPECT_EQ(print::printedLineCount(*name, area.font, area.width, print::CellWidthMeasure()), 2u);
+        EXPECT_EQ(print::printedLineCount(*name, area.font, area.width, print::CellWidthMeasure()), 1u);
+        EXPECT_LT(name->pointSize, area.font.pointSize);
+        EXPECT_GE(name->pointSize, print::kSmallestPointSize);
         // The sheets of the print are the form and exactly the pages filled.
         const auto doc = print::ComposePrintRun(c.screen);
         ASSERT_TRUE(doc);
@@ -689,7 +722,9 @@ TEST(AttachmentPages, AnEntryThatDoesNotFitMovesWholeToTheNextPage) {
     const print::FieldDef& area = pages.attachmentPage(AttachmentFamily::DA, 0).field(print::kListArea);
     std::size_t perEntry = 0;
     for (const Big5String& l : print::attachmentEntry(CaseKind::Exemption, g.dataRow(1), 0)) {
-        perEntry += print::printedLineCount(print::BoxLine{l, true}, area.font, area.width, print::CellWidthMeasure());
+        perEntry +=
+            print::printedLineCount(print::setLineToFit(l, true, area.font, area.width, print::CellWidthMeasure()),
+                                    area.font, area.width, print::CellWidthMeasure());
     }
     const std::size_t fitting = static_cast<std::size_t>(print::linesThatFit(area.height, area.font)) / perEntry;
     ASSERT_LT(fitting, 10u);

@@ -283,6 +283,33 @@ TEST(PrintPdf, AttachmentListAtItsColumns) {
     }
 }
 
+TEST(PrintPdf, AWriteOffQuantityTooWideForTheLineStaysOnItsColumnLine) {
+    constexpr double kByte = 25.4 / 72 * 6;
+    constexpr double kLine = 25.4 / 72 * 12;
+    // The quantity starts at byte 78; up to 8 digits the line fits at 12 pt.
+    for (const int digits : {8, 9, 12}) {
+        SCOPED_TRACE(std::to_string(digits) + " digits");
+        auto c = makeCase(CaseKind::WriteOff, 2);
+        const std::string quantity(static_cast<std::size_t>(digits), '9');
+        c->screen.gridFor(CaseKind::WriteOff).setCell(5, 1, Big5String::ascii(quantity));
+        const PdfText pdf = printAndRead(c->screen, "writeoff-quantity-" + std::to_string(digits));
+        ASSERT_EQ(pdf.pages, 2);
+        const std::vector<PdfWord> found = pdf.find(quantity, 2);
+        ASSERT_EQ(found.size(), 1u);
+        const std::vector<PdfWord> docs = pdf.find("DOC1", 2);
+        ASSERT_EQ(docs.size(), 1u);
+        // On the column line, right of the columns before it, inside the list.
+        EXPECT_NEAR(found[0].yMin, docs[0].yMin, 0.5);
+        EXPECT_GT(found[0].xMin, docs[0].xMax);
+        EXPECT_LE(found[0].xMax, 14.2 + 182.6 + 0.1);
+        if (digits == 8) {
+            expectWordsAt(pdf, 2, {{"99999999", 14.2 + 78 * kByte, 44.7}});
+        }
+        // The entry keeps its three lines: the name and the next entry where they were.
+        expectWordsAt(pdf, 2, {{"品名:", 14.2, 44.7 + kLine}, {"筆記型電腦2", 14.2 + 6 * kByte, 44.7 + 4 * kLine}});
+    }
+}
+
 TEST(PrintPdf, BoxFieldsWrapAndDropWhatDoesNotFit) {
     // Product name box 73 x 9 mm: 17 Chinese characters a line, two lines.
     auto c = makeCase(CaseKind::Exemption, 1);
@@ -419,10 +446,10 @@ TEST(PrintPdf, EveryEntryPrintsWithTheLongestNames) {
         int sheets;
     };
     // With every cell at its longest, an Exemption quantity of 12 digits runs
-    // past its column and the column line takes two lines: nine entries a page.
+    // past its column: the column line is set smaller and stays one line.
     const Row rows[] = {
         {CaseKind::Exemption, 120, 81, false, 13}, {CaseKind::Exemption, 120, 120, false, 13},
-        {CaseKind::Exemption, 120, 120, true, 15}, {CaseKind::WriteOff, 120, 120, true, 13},
+        {CaseKind::Exemption, 120, 120, true, 13}, {CaseKind::WriteOff, 120, 120, true, 13},
         {CaseKind::UseChange, 99, 120, true, 12},
     };
     for (const Row& r : rows) {
@@ -458,8 +485,8 @@ TEST(PrintPdf, EveryEntryPrintsWithTheLongestNames) {
 }
 
 // Every header field of the kind at the longest its box takes, in wide Latin
-// letters or in Chinese, and one product line of the longest cells.
-void fillLongestFields(MainScreen& s, CaseKind kind, bool chinese) {
+// letters or in Chinese, and `products` product lines of the longest cells.
+void fillLongestFields(MainScreen& s, CaseKind kind, bool chinese, int products) {
     fillHeader(s, kind);
     auto text = [&](std::size_t bytes) {
         Big5String t;
@@ -479,34 +506,94 @@ void fillLongestFields(MainScreen& s, CaseKind kind, bool chinese) {
     if (kind == CaseKind::Exemption) s.setChecked(Control::RadioButton4, true);  // the assembled product prints
     if (kind == CaseKind::Extension) return;
     ProductGrid& g = s.gridFor(kind);
-    g.setRowCount(2);
+    g.setRowCount(products + 1);
     const std::vector<std::size_t> limits =
         kind == CaseKind::Exemption  ? std::vector<std::size_t>{5, 12, 120, 50, 50, 12, 3}
         : kind == CaseKind::WriteOff ? std::vector<std::size_t>{3, 12, 120, 20, 14, 12, 5}
                                      : std::vector<std::size_t>{3, 12, 120, 8, 60, 180};
-    for (std::size_t col = 0; col < limits.size(); ++col) {
-        const bool digits = (kind == CaseKind::WriteOff && (col == 0 || col == 5)) || col == 0;
-        g.setCell(static_cast<int>(col), 1,
-                  digits ? Big5String::ascii(std::string(limits[col], '9')) : text(limits[col]));
+    for (int row = 1; row <= products; ++row) {
+        for (std::size_t col = 0; col < limits.size(); ++col) {
+            const bool digits = (kind == CaseKind::WriteOff && (col == 0 || col == 5)) || col == 0;
+            g.setCell(static_cast<int>(col), row,
+                      digits ? Big5String::ascii(std::string(limits[col], '9')) : text(limits[col]));
+        }
     }
 }
 
+// How often the letter of the longest values ("W", or "鑫") stands in a text.
+std::size_t lettersIn(const std::string& utf8, bool chinese) {
+    const std::string letter = chinese ? "鑫" : "W";
+    std::size_t n = 0;
+    for (std::size_t at = utf8.find(letter); at != std::string::npos; at = utf8.find(letter, at + letter.size())) {
+        ++n;
+    }
+    return n;
+}
+
+// The letters of the longest values in the composed sheets: what should print.
+std::size_t composedLetters(const print::Document& doc, bool chinese) {
+    std::size_t n = 0;
+    for (const print::ComposedPage& page : doc.pages) {
+        for (const print::Item& item : page.items) {
+            if (const auto* t = std::get_if<print::TextItem>(&item)) {
+                n += lettersIn(big5::toUtf8(t->text), chinese);
+            } else if (const auto* b = std::get_if<print::BoxItem>(&item)) {
+                for (const print::BoxLine& l : b->lines) n += lettersIn(big5::toUtf8(l.text), chinese);
+            }
+        }
+    }
+    return n;
+}
+
 TEST(PrintPdf, LongestValuesNeitherOverprintNorLeaveTheSheet) {
+    struct Row {
+        CaseKind kind;
+        bool chinese;
+        int products;  // two or more: the attachment pages list them
+    };
+    std::vector<Row> rows;
     for (CaseKind kind : kAllKinds) {
-        for (bool chinese : {false, true}) {
-            const std::string name = std::string("longest-") + kindName(kind) + (chinese ? "-chinese" : "-latin");
-            SCOPED_TRACE(name);
-            PrintCase c;
-            fillLongestFields(c.screen, kind, chinese);
-            const PdfText pdf = printAndRead(c.screen, name);
-            const std::vector<PdfWord> words = pdf.onPage(1);
-            int overlaps = 0, outside = 0;
+        for (bool chinese : {false, true}) rows.push_back({kind, chinese, kind == CaseKind::Extension ? 0 : 1});
+    }
+    for (CaseKind kind : {CaseKind::Exemption, CaseKind::WriteOff, CaseKind::UseChange}) {
+        for (bool chinese : {false, true}) rows.push_back({kind, chinese, 12});
+    }
+    for (const Row& r : rows) {
+        const std::string name = std::string("longest-") + kindName(r.kind) + (r.chinese ? "-chinese" : "-latin") +
+                                 (r.products > 1 ? "-" + std::to_string(r.products) : "");
+        SCOPED_TRACE(name);
+        PrintCase c;
+        fillLongestFields(c.screen, r.kind, r.chinese, r.products);
+        const auto doc = print::ComposePrintRun(c.screen, render::PrintedTextMeasure());
+        ASSERT_TRUE(doc);
+        const std::size_t expectedLetters = composedLetters(*doc, r.chinese);
+        const PdfText pdf = printAndRead(c.screen, name);
+        int overlaps = 0, outside = 0, wrappedToTheEdge = 0, names = 0;
+        std::size_t letters = 0;
+        for (int page = 1; page <= pdf.pages; ++page) {
+            const std::vector<PdfWord> words = pdf.onPage(page);
             for (std::size_t i = 0; i < words.size(); ++i) {
                 const PdfWord& a = words[i];
+                letters += lettersIn(a.text, r.chinese);
+                names += a.text == "品名:";
                 if (a.xMin < 10 - 0.1 || a.xMax > 200 + 0.1 || a.yMin < 10 - 0.1 || a.yMax > 287 + 0.1) {
                     ++outside;
                     ADD_FAILURE() << '"' << a.text << "\" outside the printable area at (" << a.xMin << ", " << a.yMin
-                                  << ")-(" << a.xMax << ", " << a.yMax << ")";
+                                  << ")-(" << a.xMax << ", " << a.yMax << ") on page " << page;
+                }
+                // At the left edge of a list only an entry's item (up to five
+                // digits), its name line and its rule begin: anything else
+                // there is a line that wrapped onto a line of its own.
+                // Only a line at the smallest size (a box under 3 mm high)
+                // wraps within the list's width.
+                const bool item = a.text.size() <= 5 && a.text.find_first_not_of('9') == std::string::npos;
+                const bool rule = a.text.find_first_not_of('_') == std::string::npos;
+                const bool smallest = a.yMax - a.yMin < 3.0;
+                if (page > 1 && a.xMin < 14.2 + 0.5 && a.yMin > 40 && !item && !rule && !smallest &&
+                    a.text != "品名:") {
+                    ++wrappedToTheEdge;
+                    ADD_FAILURE() << '"' << a.text.substr(0, 24) << "\" begins a line of its own at (" << a.xMin << ", "
+                                  << a.yMin << ") on page " << page;
                 }
                 for (std::size_t j = i + 1; j < words.size(); ++j) {
                     const PdfWord& b = words[j];
@@ -518,13 +605,21 @@ TEST(PrintPdf, LongestValuesNeitherOverprintNorLeaveTheSheet) {
                         ++overlaps;
                         ADD_FAILURE() << '"' << a.text.substr(0, 24) << "\" at (" << a.xMin << ", " << a.yMin
                                       << ") overprints \"" << b.text.substr(0, 24) << "\" at (" << b.xMin << ", "
-                                      << b.yMin << ")";
+                                      << b.yMin << ") on page " << page;
                     }
                 }
             }
-            std::printf("%-32s %3zu words on the form, %d overlapping, %d outside, %d sheets\n", name.c_str(),
-                        words.size(), overlaps, outside, pdf.pages);
         }
+        // Nothing of a value is cut: every letter composed is printed.
+        EXPECT_EQ(letters, expectedLetters);
+        if (r.products > 1) {
+            EXPECT_EQ(names, r.products);
+        }
+        EXPECT_EQ(pdf.pages, static_cast<int>(doc->pages.size()));
+        std::printf(
+            "%-30s %2d overlapping, %d outside, %d wrapped to the edge, %4zu of %4zu letters, %2d names, "
+            "%d sheets\n",
+            name.c_str(), overlaps, outside, wrappedToTheEdge, letters, expectedLetters, names, pdf.pages);
     }
 }
 
