@@ -145,8 +145,8 @@ int main(int argc, char** argv) {
     kva::framework::ui::FontConfigPreload fontConfig;
     QApplication app(argc, argv);
     fontConfig.wait();
-    // The image plug-ins load while the window is built, before its first paint needs them.
-    const kva::framework::ui::ImageFormatPreload imageFormats;
+    // What Qt would set up in the middle of the first paint is readied while the window is built.
+    const kva::framework::ui::FirstPaintPreload firstPaint;
     // Qt's options (-platform, -style, ...) are gone from argv now.
     const Options options = parse(utf8ArgumentsAfterQt(argc, argv));
     kva::framework::ui::installFontSubstitutes();

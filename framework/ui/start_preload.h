@@ -22,15 +22,19 @@ private:
     std::thread thread_;
 };
 
-/// Loads Qt's image format plug-ins on a thread of its own: the first image
-/// Qt reads (the style's group box frame, at the first paint) would otherwise
-/// load every one of them on the spot. Start once the application object exists.
-class ImageFormatPreload {
+/// Readies, on a thread of its own, what Qt would otherwise set up in the
+/// middle of the first paint: the image format plug-ins (the first image Qt
+/// reads, the style's group box frame, loads every one of them) and the
+/// threads of Qt's thread pool, across which the painter splits long fills
+/// (a tall frame line in a translucent colour is one) and waits for them.
+/// Start once the application object exists; the pool lets its threads go
+/// after 30 s unused.
+class FirstPaintPreload {
 public:
-    ImageFormatPreload();
-    ~ImageFormatPreload();
-    ImageFormatPreload(const ImageFormatPreload&) = delete;
-    ImageFormatPreload& operator=(const ImageFormatPreload&) = delete;
+    FirstPaintPreload();
+    ~FirstPaintPreload();
+    FirstPaintPreload(const FirstPaintPreload&) = delete;
+    FirstPaintPreload& operator=(const FirstPaintPreload&) = delete;
 
 private:
     std::thread thread_;
