@@ -13,8 +13,23 @@
 #   check-100k      the same for `kvatool check`
 #   show-9999, check-9999   the same at 9,999 lines, the most a case holds
 #   pdf-10k         `kvatool pdf` of a case of 9,999 product lines (the most a
-#                   case holds, 1,000 pages) against the same lines drawn by a
-#                   minimal QPdfWriter program
+#                   case holds, 1,001 sheets) against a minimal QPdfWriter program
+#                   drawing the same text, in interleaved triples:
+#                   - fair: what kvatool's painter draws (every string with its
+#                     font, size and device position, every rule, every sheet),
+#                     listed once by bench_pdf_items outside the timing and drawn
+#                     again by bench_minimal_pdf --items with no layout work. Its
+#                     pdftotext -bbox words are checked to be kvatool's, word for
+#                     word and place for place, so both write the same pages and
+#                     the gap is kvatool's own work (start-up, reading the case,
+#                     filling and composing, measuring, finishing the file).
+#                   - cells: the first baseline, each product line's cells ten
+#                     lines a page (less text than kvatool's sheets), kept for
+#                     comparison with earlier figures.
+#                   With BEFORE=OTHER_BUILD_DIR the kvatool of that build is timed
+#                   in the same rounds, first of each round.
+#   pdf-120         the same at 120 lines (13 sheets); with pdf-10k the cost per
+#                   sheet at both sizes tells whether it stays flat
 #
 #   bench/cli/commands.sh [BUILD_DIR] [RUNS] [COUNT] [PARTS...]
 set -euo pipefail
@@ -24,10 +39,10 @@ runs=${2:-5}
 count=${3:-10000}
 shift $(( $# < 3 ? $# : 3 ))
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(check-per-file show-json show-100k check-100k show-9999 check-9999 pdf-10k)
+[ ${#parts[@]} -gt 0 ] || parts=(check-per-file show-json show-100k check-100k show-9999 check-9999 pdf-120 pdf-10k)
 
 kvatool="$build/cli/kvatool"
-for exe in "$kvatool" "$build/bench/cli/bench_empty_icu" "$build/bench/cli/bench_minimal_pdf"; do
+for exe in "$kvatool" "$build/bench/cli/bench_empty_icu" "$build/bench/cli/bench_minimal_pdf" "$build/bench/cli/bench_pdf_items"; do
     [ -x "$exe" ] || { echo "missing $exe: build first (cmake --build $build)" >&2; exit 2; }
 done
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
@@ -38,6 +53,7 @@ mkdir "$work/small"
 python3 "$here/make_cases.py" "$work/small" "$count"
 python3 "$here/make_cases.py" --big "$work/big100k.KVA" 100000
 python3 "$here/make_cases.py" --big "$work/big9999.KVA" 9999
+python3 "$here/make_cases.py" --big "$work/big120.KVA" 120
 small=("$work"/small/case*.KV?)
 one="$work/small/case00000.KVA"
 
@@ -89,8 +105,46 @@ check_big() { "$kvatool" check "$work/$big"; }
 iconv_big() { iconv -f CP950 -t UTF-8 "$work/$big"; }
 # The exit status and first error line of one run, so a refused file shows as such.
 outcome() { local rc=0 err; err=$("$kvatool" "$@" 2>&1 >/dev/null | head -c 200) || rc=$?; echo "exit $rc${err:+, \"$err\"}"; }
-pdf_big() { "$kvatool" pdf "$work/big9999.KVA" -o "$work/kva.pdf"; }
-minimal_pdf() { "$build/bench/cli/bench_minimal_pdf" "$work/big9999.KVA.txt" "$work/minimal.pdf"; }
+sheets() { strings "$1" | grep -c '/Type /Page$\|/Type /Page\b[^s]' || true; }
+pdf_case=
+pdf_before() { "$before_kvatool" pdf "$pdf_case" -o "$work/before.pdf"; }
+pdf_kvatool() { "$kvatool" pdf "$pdf_case" -o "$work/kva.pdf"; }
+pdf_fair() { "$build/bench/cli/bench_minimal_pdf" --items "$pdf_case.items" "$work/fair.pdf"; }
+pdf_cells() { "$build/bench/cli/bench_minimal_pdf" "$pdf_case.txt" "$work/cells.pdf"; }
+# pdf_rounds LABEL CASE: interleaved rounds of [the BEFORE kvatool,] kvatool, the fair
+# baseline and the cells baseline on one case; per sheet figures from the medians.
+pdf_rounds() {
+    local label=$1 i
+    pdf_case=$work/$2
+    "$build/bench/cli/bench_pdf_items" "$pdf_case" "$pdf_case.items" >/dev/null 2>&1
+    local -a names=(kvatool fair cells)
+    if [ -n "${BEFORE:-}" ]; then
+        before_kvatool=$(realpath "$BEFORE")/cli/kvatool
+        names=(before "${names[@]}")
+    fi
+    local n=${#names[@]} fair=$((${#names[@]} - 2)) cells=$((${#names[@]} - 1))
+    for ((i = 0; i < n; ++i)); do "pdf_${names[i]}" >/dev/null 2>&1 || true; : >"$work/p$i"; done
+    for _ in $(seq "$runs"); do
+        for ((i = 0; i < n; ++i)); do seconds "pdf_${names[i]}" >>"$work/p$i"; done
+    done
+    local pages
+    pages=$(sheets "$work/kva.pdf")
+    median() { sort -g "$1" | awk '{a[NR]=$1} END {print (NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2}'; }
+    ratio() { paste "$1" "$2" | awk '{print $1 / $2}' | stats; }
+    printf '%-15s %s sheets; seconds, ms a sheet (medians) and ratios: min / median / max of %d rounds\n' "$label" "$pages" "$runs"
+    for ((i = 0; i < n; ++i)); do
+        printf '                %-7s %s s, %.3f ms a sheet' "${names[i]}" "$(stats <"$work/p$i")" \
+            "$(awk -v m="$(median "$work/p$i")" -v p="$pages" 'BEGIN { print m / p * 1000 }')"
+        if [ "$i" -lt "$fair" ]; then
+            printf ' | to fair %s | to cells %s' "$(ratio "$work/p$i" "$work/p$fair")" "$(ratio "$work/p$i" "$work/p$cells")"
+        fi
+        echo
+    done
+    local same=no
+    if pdftotext -bbox "$work/kva.pdf" "$work/kva.html" && pdftotext -bbox "$work/fair.pdf" "$work/fair.html" &&
+        cmp -s <(grep '<word' "$work/kva.html") <(grep '<word' "$work/fair.html"); then same=yes; fi
+    echo "                sheets: kvatool $pages, fair $(sheets "$work/fair.pdf"), cells $(sheets "$work/cells.pdf"); fair draws kvatool's words at kvatool's places: $same"
+}
 
 echo "kvatool: $kvatool ($(ldd "$kvatool" | grep -c 'libQt6') Qt libraries linked)"
 for part in "${parts[@]}"; do
@@ -104,8 +158,8 @@ for part in "${parts[@]}"; do
                         case $part in *100k) big=big100k.KVA ;; *) big=big9999.KVA ;; esac
                         pair "$part" 1 "${command}_big" iconv_big
                         echo "                peak RSS: kvatool $(peak "$kvatool" "$command" "$work/$big") MiB, iconv $(peak iconv -f CP950 -t UTF-8 "$work/$big") MiB, file $(stat -c %s "$work/$big") bytes; $(outcome "$command" "$work/$big")" ;;
-        pdf-10k)        pair "pdf-10k" 1 pdf_big minimal_pdf
-                        echo "                pages: kvatool $(strings "$work/kva.pdf" | grep -c '/Type /Page$\|/Type /Page\b[^s]' || true), minimal $(strings "$work/minimal.pdf" | grep -c '/Type /Page$\|/Type /Page\b[^s]' || true)" ;;
+        pdf-10k)        pdf_rounds "pdf-10k" big9999.KVA ;;
+        pdf-120)        pdf_rounds "pdf-120" big120.KVA ;;
         *) echo "unknown part $part" >&2; exit 2 ;;
     esac
 done

@@ -6,6 +6,9 @@
 //                  lines: 1,001 sheets)
 //   RawWriter/N    the same document's text, converted and placed beforehand,
 //                  drawn string by string on a QPdfWriter
+//   PrintRunLongNames/N, RawWriterLongNames/N
+//                  the same with names of 81 bytes without a blank (Latin part
+//                  numbers), whose lines are too wide for the list
 //   LongName/N     a one-line case whose applicant name is N bytes without a
 //                  blank (a loaded file can hold any length), composed and written
 //   Wrap/N         breaking N characters without a blank into the lines of a box
@@ -48,8 +51,30 @@ std::optional<print::Document> compose(MainScreen& screen) {
 #endif
 }
 
-void BM_PrintRun(benchmark::State& state) {
-    auto c = fixtures::makeCase(CaseKind::Exemption, static_cast<int>(state.range(0)));
+// An Exemption case of n lines; with `longNames`, names of 81 bytes without a blank.
+auto makeCase(int n, bool longNames) {
+    auto c = fixtures::makeCase(CaseKind::Exemption, n);
+    if (longNames) {
+        ProductGrid& g = c->screen.gridFor(CaseKind::Exemption);
+        for (int i = 1; i <= n; ++i) {
+            const std::string no = std::to_string(i);
+            g.setCell(2, i, Big5String::ascii("P" + no + "-" + std::string(81 - no.size() - 2, 'W')));
+        }
+    }
+    return c;
+}
+
+// The font a box line prints in: its own size where the tree sets lines to fit.
+template <class Line>
+print::Font fontOf(const Line& line, print::Font font) {
+    if constexpr (requires { line.pointSize; }) {
+        if (line.pointSize > 0) font.pointSize = line.pointSize;
+    }
+    return font;
+}
+
+void printRun(benchmark::State& state, bool longNames) {
+    auto c = makeCase(static_cast<int>(state.range(0)), longNames);
     std::size_t bytes = 0, sheets = 0;
     for (auto _ : state) {
         const auto doc = compose(c->screen);
@@ -64,7 +89,14 @@ void BM_PrintRun(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(sheets) / 1000.0,
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+void BM_PrintRun(benchmark::State& state) {
+    printRun(state, false);
+}
+void BM_PrintRunLongNames(benchmark::State& state) {
+    printRun(state, true);
+}
 BENCHMARK(BM_PrintRun)->Arg(120)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PrintRunLongNames)->Arg(120)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The document's text items, converted, measured and placed beforehand: the
 // loop only sets fonts and draws strings at fixed device positions.
@@ -74,8 +106,8 @@ struct RawItem {
     QString text;
 };
 
-void BM_RawWriter(benchmark::State& state) {
-    auto c = fixtures::makeCase(CaseKind::Exemption, static_cast<int>(state.range(0)));
+void rawWriter(benchmark::State& state, bool longNames) {
+    auto c = makeCase(static_cast<int>(state.range(0)), longNames);
     const auto doc = compose(c->screen);
     std::vector<QFont> fonts;
     std::vector<print::Font> keys;
@@ -98,8 +130,8 @@ void BM_RawWriter(benchmark::State& state) {
             } else if (const auto* b = std::get_if<print::BoxItem>(&item)) {
                 double y = b->y + 4;
                 for (const print::BoxLine& l : b->lines) {
-                    raw.push_back(
-                        {fontIndex(b->font), QPointF(b->x, y), QString::fromStdU16String(big5::toUtf16(l.text))});
+                    raw.push_back({fontIndex(fontOf(l, b->font)), QPointF(b->x, y),
+                                   QString::fromStdU16String(big5::toUtf16(l.text))});
                     y += b->font.pointSize * 25.4 / 72;
                 }
             }
@@ -129,7 +161,14 @@ void BM_RawWriter(benchmark::State& state) {
     }
     state.counters["text_items"] = static_cast<double>(items);
 }
+void BM_RawWriter(benchmark::State& state) {
+    rawWriter(state, false);
+}
+void BM_RawWriterLongNames(benchmark::State& state) {
+    rawWriter(state, true);
+}
 BENCHMARK(BM_RawWriter)->Arg(120)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RawWriterLongNames)->Arg(120)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The layout work alone: filling the pages and composing the document.
 void BM_ComposeOnly(benchmark::State& state) {

@@ -106,6 +106,9 @@ public:
         : p_(painter), sx_(painter.device()->logicalDpiX() / 25.4), sy_(painter.device()->logicalDpiY() / 25.4) {}
 
     void draw(const print::ComposedPage& page) {
+        // restore() below takes back the font and the pen: set them again on this page.
+        current_ = nullptr;
+        penSet_ = false;
         p_.save();
         p_.setClipRect(QRectF(x(print::kMargin), y(print::kMargin), x(print::kSheetWidth - 2 * print::kMargin),
                               y(print::kSheetHeight - 2 * print::kMargin)));
@@ -220,12 +223,14 @@ private:
             // A line set smaller to fit prints at its own size, on the box's line steps.
             const print::Font font = print::lineFont(boxLine, b.font);
             const FontUse& f = use(font);
-            // The common line: no control character, and it fits as it stands.
+            // The common line: no control character, and it fits as it stands. A
+            // line that is cut at the edge is measured below, once for all its copies.
             const QString whole = big5::toQString(boxLine.text);
             const std::u16string_view wholeView(reinterpret_cast<const char16_t*>(whole.utf16()),
                                                 static_cast<std::size_t>(whole.size()));
             if (std::none_of(whole.begin(), whole.end(), [](QChar c) { return c.unicode() < 0x20; }) &&
-                (widthAtMost(wholeView, font) <= b.width || f.metrics.horizontalAdvance(whole) <= width)) {
+                (widthAtMost(wholeView, font) <= b.width ||
+                 (boxLine.wrap && f.metrics.horizontalAdvance(whole) <= width))) {
                 p_.drawText(QPointF(x(b.x), y(b.y + line * step) + f.ascent), whole);
                 ++line;
                 continue;
@@ -262,7 +267,7 @@ private:
             if (cuts.size() > 64) {
                 cuts.clear();
             }
-            const std::size_t keep = print::fittingLength(text, widthOf, width);
+            const std::size_t keep = widthOf(text) <= width ? text.size() : print::fittingLength(text, widthOf, width);
             it = cuts.emplace(key, fromU16(std::u16string_view(text).substr(0, keep))).first;
         }
         return it->second;
@@ -348,6 +353,8 @@ void drawPage(QPainter& painter, const print::ComposedPage& page) {
 }
 
 void drawDocument(QPainter& painter, QPagedPaintDevice& device, const print::Document& doc, const QPageRanges& ranges) {
+    // One painter for all the sheets: the fonts and their metrics are made once.
+    Painter sheets(painter);
     bool first = true;
     for (std::size_t i = 0; i < doc.pages.size(); ++i) {
         if (!ranges.isEmpty() && !ranges.contains(static_cast<int>(i) + 1)) {
@@ -357,7 +364,7 @@ void drawDocument(QPainter& painter, QPagedPaintDevice& device, const print::Doc
             device.newPage();
         }
         first = false;
-        drawPage(painter, doc.pages[i]);
+        sheets.draw(doc.pages[i]);
     }
 }
 

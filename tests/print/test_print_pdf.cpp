@@ -549,21 +549,29 @@ TEST(PrintPdf, LongestValuesNeitherOverprintNorLeaveTheSheet) {
     struct Row {
         CaseKind kind;
         bool chinese;
-        int products;  // two or more: the attachment pages list them
+        int products;                // two or more: the attachment pages list them
+        bool reasonInLines = false;  // the Extension reason in lines of 22 bytes, as a save leaves it
     };
     std::vector<Row> rows;
     for (CaseKind kind : kAllKinds) {
         for (bool chinese : {false, true}) rows.push_back({kind, chinese, kind == CaseKind::Extension ? 0 : 1});
     }
+    rows.push_back({CaseKind::Extension, false, 0, true});
     for (CaseKind kind : {CaseKind::Exemption, CaseKind::WriteOff, CaseKind::UseChange}) {
         for (bool chinese : {false, true}) rows.push_back({kind, chinese, 12});
     }
     for (const Row& r : rows) {
         const std::string name = std::string("longest-") + kindName(r.kind) + (r.chinese ? "-chinese" : "-latin") +
-                                 (r.products > 1 ? "-" + std::to_string(r.products) : "");
+                                 (r.products > 1 ? "-" + std::to_string(r.products) : "") +
+                                 (r.reasonInLines ? "-in-lines" : "");
         SCOPED_TRACE(name);
         PrintCase c;
         fillLongestFields(c.screen, r.kind, r.chinese, r.products);
+        if (r.reasonInLines) {
+            std::string reason;
+            for (int i = 0; i < 7; ++i) reason += std::string(22, 'W') + "\r\n";
+            c.screen.setText(Control::Kv3Memo1, Big5String::ascii(reason + std::string(8, 'W')));
+        }
         const auto doc = print::ComposePrintRun(c.screen, render::PrintedTextMeasure());
         ASSERT_TRUE(doc);
         const std::size_t expectedLetters = composedLetters(*doc, r.chinese);
