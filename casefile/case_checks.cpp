@@ -1,6 +1,7 @@
 #include "casefile/case_checks.h"
 
 #include "casefile/case_file.h"
+#include "model/main_screen.h"
 
 namespace kva {
 
@@ -75,46 +76,88 @@ std::vector<std::string> HeaderFormatFailures(const CaseRecord& r) {
     return messagesOf(HeaderFormatFindings(r));
 }
 
-std::string CellPlace(const ProductGrid& grid, int row, int col) {
+std::string CellPlace(GridKind grid, int row, int col) {
     return "第" + std::to_string(row) + "筆第" + std::to_string(col + 1) + "欄(" +
-           gridColumns(grid.kind())[static_cast<std::size_t>(col)].headerUtf8 + ")";
+           gridColumns(grid)[static_cast<std::size_t>(col)].headerUtf8 + ")";
+}
+
+std::string CellPlace(const ProductGrid& grid, int row, int col) {
+    return CellPlace(grid.kind(), row, col);
+}
+
+namespace {
+
+// Why a case file cannot hold the cell, or null: "#&" ends a cell, "***" is
+// read back as an empty one, a line break ends the line. One pass over the
+// bytes finds the first and the third.
+const char* formatProblem(const Big5String& text) {
+    const std::string& s = text.bytes();
+    bool lineBreak = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '#' && i + 1 < s.size() && s[i + 1] == '&') {
+            return "含有#&字元";
+        }
+        lineBreak = lineBreak || c == '\r' || c == '\n';
+    }
+    if (s == "***") {
+        return "內容為***";
+    }
+    return lineBreak ? "含有換行字元" : nullptr;
+}
+
+template <typename EachRow>
+std::vector<CellFinding> overRows(const ProductGrid& grid, EachRow each) {
+    std::vector<CellFinding> out;
+    for (int row = 1; row <= grid.dataRowCount(); ++row) {
+        each(row, grid.dataRow(row), out);
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+void formatFailures(CaseKind kind, GridKind grid, int row, const ProductGrid::Row& cells,
+                    std::vector<CellFinding>& out) {
+    const int stored = storedColumnCount(kind);
+    for (int col = 0; col < stored; ++col) {
+        if (const char* problem = formatProblem(cells[static_cast<std::size_t>(col)])) {
+            out.push_back({row, col, "產品資料" + CellPlace(grid, row, col) + problem + ",無法存入檔案!!"});
+        }
+    }
+}
+
+void ruleFailures(CaseKind kind, GridKind grid, int row, const ProductGrid::Row& cells, std::vector<CellFinding>& out) {
+    const int stored = storedColumnCount(kind);
+    for (int col = 0; col < stored; ++col) {
+        if (auto message = CheckCell(grid, col, cells[static_cast<std::size_t>(col)])) {
+            out.push_back({row, col, std::move(*message)});
+        }
+    }
+}
+
+}  // namespace
+
+void AppendCellFormatFailures(CaseKind kind, int row, const ProductGrid::Row& cells, std::vector<CellFinding>& out) {
+    formatFailures(kind, MainScreen::gridOf(kind), row, cells, out);
 }
 
 std::vector<CellFinding> CellFormatFailures(CaseKind kind, const ProductGrid& grid) {
-    std::vector<CellFinding> out;
-    const int stored = storedColumnCount(kind);
-    for (int row = 1; row <= grid.dataRowCount(); ++row) {
-        const ProductGrid::Row& cells = grid.dataRow(row);
-        for (int col = 0; col < stored; ++col) {
-            const Big5String& text = cells[static_cast<std::size_t>(col)];
-            const char* problem = nullptr;
-            if (text.find(std::string_view("#&")) != std::string::npos) {
-                problem = "含有#&字元";
-            } else if (text.bytes() == "***") {
-                problem = "內容為***";
-            } else if (holdsLineBreak(text)) {
-                problem = "含有換行字元";
-            }
-            if (problem) {
-                out.push_back({row, col, "產品資料" + CellPlace(grid, row, col) + problem + ",無法存入檔案!!"});
-            }
-        }
-    }
-    return out;
+    return overRows(grid, [&](int row, const ProductGrid::Row& cells, std::vector<CellFinding>& out) {
+        formatFailures(kind, grid.kind(), row, cells, out);
+    });
+}
+
+void AppendCellRuleFailures(CaseKind kind, int row, const ProductGrid::Row& cells, std::vector<CellFinding>& out) {
+    ruleFailures(kind, MainScreen::gridOf(kind), row, cells, out);
 }
 
 std::vector<CellFinding> CellRuleFailures(CaseKind kind, const ProductGrid& grid) {
-    std::vector<CellFinding> out;
-    const int stored = storedColumnCount(kind);
-    for (int row = 1; row <= grid.dataRowCount(); ++row) {
-        const ProductGrid::Row& cells = grid.dataRow(row);
-        for (int col = 0; col < stored; ++col) {
-            if (auto message = CheckCell(grid.kind(), col, cells[static_cast<std::size_t>(col)])) {
-                out.push_back({row, col, std::move(*message)});
-            }
-        }
-    }
-    return out;
+    return overRows(grid, [&](int row, const ProductGrid::Row& cells, std::vector<CellFinding>& out) {
+        ruleFailures(kind, grid.kind(), row, cells, out);
+    });
 }
 
 }  // namespace kva

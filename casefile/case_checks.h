@@ -42,11 +42,16 @@ struct CellFinding {
 /// Cells a case file cannot hold: containing "#&", exactly "***" or a line
 /// break. Only the columns the kind's file stores are looked at.
 std::vector<CellFinding> CellFormatFailures(CaseKind kind, const ProductGrid& grid);
+/// The same for one row (`cells`: at least the stored columns), appended to `out`.
+void AppendCellFormatFailures(CaseKind kind, int row, const ProductGrid::Row& cells, std::vector<CellFinding>& out);
 
 /// The product windows' cell rules (CheckCell) over every stored cell.
 std::vector<CellFinding> CellRuleFailures(CaseKind kind, const ProductGrid& grid);
+/// The same for one row, appended to `out`.
+void AppendCellRuleFailures(CaseKind kind, int row, const ProductGrid::Row& cells, std::vector<CellFinding>& out);
 
 /// "第3筆第2欄(CCC.CODE)": where a cell is, as messages name it.
 std::string CellPlace(const ProductGrid& grid, int row, int col);
+std::string CellPlace(GridKind grid, int row, int col);
 
 }  // namespace kva

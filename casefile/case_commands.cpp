@@ -140,8 +140,11 @@ void clearForLoad(MainScreen& screen, CaseKind kind) {
 }
 
 // The load's steps once the file has been read and found usable: the tab is
-// cleared only now, so a file refused leaves the screen as it was.
-LoadOutcome placeCase(MainScreen& screen, CaseKind kind, Big5String text, bool em103) {
+// cleared only now, so a file refused leaves the screen as it was. With
+// `streamed`, a case file's product lines stay in the file, kept there, and
+// the grid is left without data rows.
+LoadOutcome placeCase(MainScreen& screen, CaseKind kind, Big5String text, bool em103,
+                      std::optional<CaseFile>* streamed) {
     UserPrompts& prompts = screen.prompts();
     std::optional<CaseFile> file;
     Big5String document;
@@ -163,13 +166,19 @@ LoadOutcome placeCase(MainScreen& screen, CaseKind kind, Big5String text, bool e
     if (em103) {
         return ImportEm103(screen, document) ? LoadOutcome::Loaded : LoadOutcome::Failed;
     }
+    const ProductWindowId windowId = MainScreen::windowOf(kind);
+    ProductGrid& grid = screen.gridFor(kind);
+    if (streamed) {
+        ApplyCaseHeader(screen, *file);
+        grid.setRowCount(1);
+        *streamed = std::move(file);
+        return LoadOutcome::Loaded;
+    }
     ApplyCaseFile(screen, *file);
 
     // The cursor goes to column 0 of the last line, a move like any other: the
     // cell being left is checked first, and a failing cell ends the command there.
     // When the cursor is already there it leaves no cell, and nothing is checked.
-    const ProductWindowId windowId = MainScreen::windowOf(kind);
-    ProductGrid& grid = screen.gridFor(kind);
     if (grid.dataRowCount() > 0 && (grid.col() != 0 || grid.row() != grid.dataRowCount())) {
         if (auto message = CheckCell(grid.kind(), grid.col(), grid.cell(grid.col(), grid.row()))) {
             prompts.notice(*message);
@@ -185,7 +194,9 @@ LoadOutcome placeCase(MainScreen& screen, CaseKind kind, Big5String text, bool e
 
 }  // namespace
 
-LoadOutcome LoadCase(MainScreen& screen) {
+namespace {
+
+LoadOutcome loadCase(MainScreen& screen, std::optional<CaseFile>* streamed) {
     const CaseKind kind = screen.currentKind();
     UserPrompts& prompts = screen.prompts();
     const std::optional<std::filesystem::path> chosen = prompts.chooseOpenFile(openDialogRequest(screen, kind));
@@ -202,7 +213,7 @@ LoadOutcome LoadCase(MainScreen& screen) {
             prompts.error(error);
             return LoadOutcome::Failed;
         }
-        return placeCase(screen, kind, Big5String(std::move(bytes)), isEm103FileName(chosen->string()));
+        return placeCase(screen, kind, Big5String(std::move(bytes)), isEm103FileName(chosen->string()), streamed);
     } catch (const std::bad_alloc&) {
         // The command ends; the program and the other tabs go on.
         prompts.error("記憶體不足,無法讀取檔案 " + chosen->string());
@@ -210,11 +221,17 @@ LoadOutcome LoadCase(MainScreen& screen) {
     }
 }
 
+}  // namespace
+
+LoadOutcome LoadCase(MainScreen& screen) {
+    return loadCase(screen, nullptr);
+}
+
 void RunLoadCommand(MainScreen& screen) {
     LoadCase(screen);
 }
 
-LoadedCase LoadCaseForTool(const std::filesystem::path& file, std::optional<CaseKind> kind) {
+LoadedCase LoadCaseForTool(const std::filesystem::path& file, std::optional<CaseKind> kind, ProductRows rows) {
     LoadedCase out;
     out.prompts = std::make_unique<ScriptedPrompts>();
     out.screen = std::make_unique<MainScreen>(*out.prompts);
@@ -229,7 +246,7 @@ LoadedCase LoadCaseForTool(const std::filesystem::path& file, std::optional<Case
     }
     out.screen->showTab(kind.value_or(CaseKind::Exemption));
     out.prompts->openFiles.push_back(file);
-    const LoadOutcome outcome = LoadCase(*out.screen);
+    const LoadOutcome outcome = loadCase(*out.screen, rows == ProductRows::Streamed ? &out.file : nullptr);
     out.loaded = outcome == LoadOutcome::Loaded;
     if (!out.loaded) {
         for (const ScriptedPrompts::Shown& s : out.prompts->shown) {
@@ -246,6 +263,30 @@ LoadedCase LoadCaseForTool(const std::filesystem::path& file, std::optional<Case
         }
     }
     return out;
+}
+
+int ProductRowCount(const LoadedCase& loaded) {
+    if (loaded.file) {
+        return static_cast<int>(loaded.file->productLines.size());
+    }
+    return loaded.screen->gridFor(loaded.screen->currentKind()).dataRowCount();
+}
+
+void ForEachProductRow(const LoadedCase& loaded, const std::function<void(int, const ProductGrid::Row&)>& visit) {
+    if (loaded.file) {
+        // One row, used again for every line: its cells keep their room.
+        ProductGrid::Row cells;
+        const ProductLines& lines = loaded.file->productLines;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            DecodeProductLine(loaded.file->kind, lines[i], cells);
+            visit(static_cast<int>(i) + 1, cells);
+        }
+        return;
+    }
+    const ProductGrid& grid = loaded.screen->gridFor(loaded.screen->currentKind());
+    for (int row = 1; row <= grid.dataRowCount(); ++row) {
+        visit(row, grid.dataRow(row));
+    }
 }
 
 }  // namespace kva

@@ -3,6 +3,7 @@
 // and ask the user through the screen's prompts.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,11 +79,29 @@ struct LoadedCase {
     std::unique_ptr<MainScreen> screen;
     bool loaded = false;
     std::string error;  ///< UTF-8, when not loaded
+    /// The case file, when its product lines were kept in it (ProductRows::Streamed)
+    /// rather than put into the grid.
+    std::optional<CaseFile> file;
+};
+
+/// Where the load leaves a case file's product lines.
+enum class ProductRows {
+    InGrid,    ///< in the kind's grid, as the load command puts them
+    Streamed,  ///< in LoadedCase::file, decoded a row at a time by ForEachProductRow
+               ///< (for a command that only reads them: the rows are never all held)
 };
 
 /// Loads `file` on the tab of `kind`, or of the kind its extension names. An
 /// EM103 document (a name containing ".XML") goes to the import, which picks
-/// its own tab.
-LoadedCase LoadCaseForTool(const std::filesystem::path& file, std::optional<CaseKind> kind);
+/// its own tab and always fills the grid.
+LoadedCase LoadCaseForTool(const std::filesystem::path& file, std::optional<CaseKind> kind,
+                           ProductRows rows = ProductRows::InGrid);
+
+/// The number of product rows of the loaded case.
+int ProductRowCount(const LoadedCase& loaded);
+/// Each product row of the shown kind in order, `visit(row, cells)` with the
+/// row from 1 and cells holding at least the stored columns, decoded exactly
+/// as the load decodes them into the grid.
+void ForEachProductRow(const LoadedCase& loaded, const std::function<void(int, const ProductGrid::Row&)>& visit);
 
 }  // namespace kva

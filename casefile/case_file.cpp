@@ -281,21 +281,30 @@ std::vector<Big5String> SplitLines(const Big5String& text, bool lfcrIsOneBreak) 
 namespace {
 
 // The places [begin, end) of the lines SplitLines finds, no more than `stop`
-// of them.
+// of them. The next CR and the next LF are each searched for again only once
+// passed, so the scan stays linear whatever breaks the text uses.
 std::vector<std::pair<std::size_t, std::size_t>> lineSpans(std::string_view s, std::size_t stop) {
     std::vector<std::pair<std::size_t, std::size_t>> lines;
+    lines.reserve(std::min(stop, s.size() / 32 + 1));
+    auto next = [&](char c, std::size_t from) {
+        const std::size_t at = s.find(c, from);
+        return at == std::string_view::npos ? s.size() : at;
+    };
+    std::size_t cr = next('\r', 0);
+    std::size_t lf = next('\n', 0);
     std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < s.size() && lines.size() < stop) {
-        const char c = s[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
+    while (lines.size() < stop) {
+        std::size_t i = std::min(cr, lf);
+        if (i == s.size()) {
+            break;
         }
         lines.emplace_back(start, i);
+        const char c = s[i];
         const bool pair = i + 1 < s.size() && ((c == '\r' && s[i + 1] == '\n') || (c == '\n' && s[i + 1] == '\r'));
         i += pair ? 2 : 1;
         start = i;
+        if (cr < i) cr = next('\r', i);
+        if (lf < i) lf = next('\n', i);
     }
     if (lines.size() < stop && start < s.size()) {
         lines.emplace_back(start, s.size());
@@ -374,23 +383,26 @@ void DecodeProductLine(CaseKind kind, std::string_view line, std::vector<Big5Str
     const CaseLayout& layout = layoutOf(kind);
     const int stored = storedColumnCount(kind);
     const int searched = layout.lastCellTakesRest ? stored - 1 : stored;
-    cells.clear();
+    // The cells are assigned in place, so a row used again for the next line
+    // keeps the room its cells already have.
+    cells.resize(static_cast<std::size_t>(stored));
     std::string_view rest = line;
-    auto cellOf = [](std::string_view piece) {
-        return piece == kEmptyCell ? Big5String() : Big5String(std::string(piece));
+    auto set = [](Big5String& cell, std::string_view piece) {
+        cell.bytes().assign(piece == kEmptyCell ? std::string_view() : piece);
     };
     for (int col = 0; col < searched; ++col) {
+        Big5String& cell = cells[static_cast<std::size_t>(col)];
         const std::size_t end = rest.find(kCellEnd);
         if (end == std::string_view::npos) {
-            cells.emplace_back();
+            cell.bytes().clear();
             if (!rest.empty()) rest.remove_prefix(1);
         } else {
-            cells.push_back(cellOf(rest.substr(0, end)));
+            set(cell, rest.substr(0, end));
             rest.remove_prefix(end + kCellEnd.size());
         }
     }
     if (layout.lastCellTakesRest) {
-        cells.push_back(cellOf(rest.size() >= 2 ? rest.substr(0, rest.size() - 2) : std::string_view()));
+        set(cells.back(), rest.size() >= 2 ? rest.substr(0, rest.size() - 2) : std::string_view());
     }
 }
 
@@ -529,8 +541,12 @@ std::optional<CaseFile> ParseCaseFile(CaseKind kind, Big5String bytes, CaseFileE
     return file;
 }
 
-void ApplyCaseFile(MainScreen& screen, const CaseFile& file) {
+void ApplyCaseHeader(MainScreen& screen, const CaseFile& file) {
     applyHeader(screen, file.kind, file.headerLines);
+}
+
+void ApplyCaseFile(MainScreen& screen, const CaseFile& file) {
+    ApplyCaseHeader(screen, file);
     // The rows are decoded first, each straight from its line into a row of
     // the grid's width, and take the grid's place at once.
     const auto columns = static_cast<std::size_t>(gridColumnCount(MainScreen::gridOf(file.kind)));

@@ -52,7 +52,8 @@ Big5String EncodeProductLine(const std::vector<Big5String>& cells);
 /// costing the rest its first byte); column 6 of Exemption lines takes the rest
 /// without its last two bytes.
 std::vector<Big5String> DecodeProductLine(CaseKind kind, const Big5String& line);
-/// The same into `cells` (emptied first), straight from the line's bytes.
+/// The same into `cells`, straight from the line's bytes: `cells` is made the
+/// stored columns long and each cell assigned in place.
 void DecodeProductLine(CaseKind kind, std::string_view line, std::vector<Big5String>& cells);
 
 /// Encoded product lines, held in one text with the place of each line: a
@@ -134,5 +135,7 @@ std::optional<CaseFile> ParseCaseFile(CaseKind kind, Big5String bytes, CaseFileE
 /// screen's setters in file order (so the entry rules run, the applicant look-up
 /// among them), then the grid, one data row per product line.
 void ApplyCaseFile(MainScreen& screen, const CaseFile& file);
+/// The first half of ApplyCaseFile: the header fields alone, the grid untouched.
+void ApplyCaseHeader(MainScreen& screen, const CaseFile& file);
 
 }  // namespace kva

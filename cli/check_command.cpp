@@ -24,10 +24,10 @@ struct Finding {
     std::string message;          ///< as the line shows it
 };
 
-std::vector<Finding> findingsOf(const MainScreen& screen) {
+std::vector<Finding> findingsOf(const LoadedCase& loaded) {
+    const MainScreen& screen = *loaded.screen;
     const CaseKind shown = screen.currentKind();
     const CaseRecord record = screen.record(shown);
-    const ProductGrid& grid = screen.gridFor(shown);
     std::vector<Finding> findings;
     for (FieldFinding& f : RequiredFieldFindings(record)) {
         findings.push_back({f.field, 0, 0, std::move(f.message)});
@@ -37,8 +37,13 @@ std::vector<Finding> findingsOf(const MainScreen& screen) {
     }
     // Per cell: its rule first; a cell that passes it may still be one the
     // file cannot hold (a line break).
-    const std::vector<CellFinding> rules = CellRuleFailures(shown, grid);
-    const std::vector<CellFinding> formats = CellFormatFailures(shown, grid);
+    std::vector<CellFinding> rules;
+    std::vector<CellFinding> formats;
+    ForEachProductRow(loaded, [&](int row, const ProductGrid::Row& cells) {
+        AppendCellRuleFailures(shown, row, cells, rules);
+        AppendCellFormatFailures(shown, row, cells, formats);
+    });
+    const GridKind grid = MainScreen::gridOf(shown);
     std::size_t f = 0;
     for (std::size_t r = 0; r <= rules.size(); ++r) {
         const bool haveRule = r < rules.size();
@@ -112,7 +117,7 @@ int runCheck(const std::vector<std::string>& args, Streams& io) {
     bool found = false;
     for (const std::string& file : filesToCheck(arguments, io, unusable)) {
         const std::string name = shownName(file);
-        const LoadedCase loaded = loadInput(file, kind, io);
+        const LoadedCase loaded = loadInput(file, kind, io, ProductRows::Streamed);
         if (!loaded.loaded) {
             io.err << "kvatool check: " << printable(loaded.error) << '\n';
             if (json) {
@@ -121,7 +126,7 @@ int runCheck(const std::vector<std::string>& args, Streams& io) {
             unusable = true;
             continue;
         }
-        const std::vector<Finding> findings = findingsOf(*loaded.screen);
+        const std::vector<Finding> findings = findingsOf(loaded);
         if (json) {
             Json list = Json::array();
             for (const Finding& f : findings) {

@@ -97,9 +97,9 @@ bool readInput(const std::string& file, Streams& io, std::string& bytes, std::st
     return true;
 }
 
-LoadedCase loadInput(const std::string& file, std::optional<CaseKind> kind, Streams& io) {
+LoadedCase loadInput(const std::string& file, std::optional<CaseKind> kind, Streams& io, ProductRows rows) {
     if (!isStandardStream(file)) {
-        return LoadCaseForTool(platform::pathFromUtf8(file), kind);
+        return LoadCaseForTool(platform::pathFromUtf8(file), kind, rows);
     }
     LoadedCase out;
     out.prompts = std::make_unique<ScriptedPrompts>();
@@ -117,12 +117,18 @@ LoadedCase loadInput(const std::string& file, std::optional<CaseKind> kind, Stre
     // The file's steps of the load command, on a fresh screen of that kind.
     out.screen->showTab(*kind);
     CaseFileError failure;
-    const std::optional<CaseFile> parsed = ParseCaseFile(*kind, Big5String(std::move(bytes)), &failure);
+    std::optional<CaseFile> parsed = ParseCaseFile(*kind, Big5String(std::move(bytes)), &failure);
     if (!parsed) {
         out.error = "(standard input): " + failure.message;
         return out;
     }
-    ApplyCaseFile(*out.screen, *parsed);
+    if (rows == ProductRows::Streamed) {
+        ApplyCaseHeader(*out.screen, *parsed);
+        out.screen->gridFor(*kind).setRowCount(1);
+        out.file = std::move(parsed);
+    } else {
+        ApplyCaseFile(*out.screen, *parsed);
+    }
     out.loaded = true;
     return out;
 }

@@ -26,8 +26,9 @@ std::string shownName(const std::string& file);
 bool readInput(const std::string& file, Streams& io, std::string& bytes, std::string& error);
 
 /// Loads a case as the load command would: from FILE, or from standard input for "-", where
-/// `kind` must be given.
-LoadedCase loadInput(const std::string& file, std::optional<CaseKind> kind, Streams& io);
+/// `kind` must be given; `rows` says where a case file's product lines go.
+LoadedCase loadInput(const std::string& file, std::optional<CaseKind> kind, Streams& io,
+                     ProductRows rows = ProductRows::InGrid);
 
 /// Writes the bytes to `target`, or to standard output for "-". A target that is the input
 /// itself (the same file, under any name) is refused: the input would be lost. False with a

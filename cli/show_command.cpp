@@ -84,19 +84,18 @@ std::vector<NamedValue> headerFields(const CaseRecord& r) {
     return f;
 }
 
-std::vector<std::vector<std::string>> productRows(const MainScreen& screen, CaseKind kind) {
-    const ProductGrid& grid = screen.gridFor(kind);
+std::vector<std::vector<std::string>> productRows(const LoadedCase& loaded, CaseKind kind) {
     const std::size_t columns = static_cast<std::size_t>(storedColumnCount(kind));
     std::vector<std::vector<std::string>> rows;
-    rows.reserve(static_cast<std::size_t>(grid.dataRowCount()));
-    for (int row = 1; row <= grid.dataRowCount(); ++row) {
+    rows.reserve(static_cast<std::size_t>(ProductRowCount(loaded)));
+    ForEachProductRow(loaded, [&](int, const ProductGrid::Row& row) {
         std::vector<std::string> cells;
         cells.reserve(columns);
         for (std::size_t col = 0; col < columns; ++col) {
-            cells.push_back(utf8(grid.dataRow(row)[col]));
+            cells.push_back(utf8(row[col]));
         }
         rows.push_back(std::move(cells));
-    }
+    });
     return rows;
 }
 
@@ -117,7 +116,7 @@ Json jsonOf(CaseKind kind, const std::vector<NamedValue>& fields, const std::vec
     return Json{{"kind", kindName(kind)}, {"fields", std::move(fieldsJson)}, {"products", std::move(products)}};
 }
 
-void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& fields, const ProductGrid& grid) {
+void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& fields, const LoadedCase& loaded) {
     out << "kind: " << kindName(kind) << " (" << tabCaption(kind) << ")\n";
     for (const NamedValue& f : fields) {
         out << f.name << ": ";
@@ -140,7 +139,7 @@ void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& 
         out << '\n';
     }
     const std::vector<GridColumn>& columns = gridColumns(MainScreen::gridOf(kind));
-    out << "products: " << grid.dataRowCount() << " (";
+    out << "products: " << ProductRowCount(loaded) << " (";
     const std::size_t shown = static_cast<std::size_t>(storedColumnCount(kind));
     for (std::size_t c = 0; c < shown; ++c) {
         out << (c > 0 ? " | " : "") << columns[c].headerUtf8;
@@ -153,13 +152,12 @@ void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& 
     std::string cell;
     constexpr std::size_t kBlockBytes = 64 * 1024;
     block.reserve(kBlockBytes * 2);
-    for (int r = 1; r <= grid.dataRowCount(); ++r) {
+    ForEachProductRow(loaded, [&](int r, const ProductGrid::Row& cells) {
         char number[16];
         const auto written = std::to_chars(number, number + sizeof number, r);
         block += "  ";
         block.append(number, written.ptr);
         block += ": ";
-        const ProductGrid::Row& cells = grid.dataRow(r);
         for (std::size_t c = 0; c < shown; ++c) {
             if (c > 0) block += " | ";
             if (!big5::appendPlainAsUtf8(block, cells[c])) {
@@ -173,7 +171,7 @@ void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& 
             out.write(block.data(), static_cast<std::streamsize>(block.size()));
             block.clear();
         }
-    }
+    });
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }
 
@@ -194,7 +192,8 @@ int runShow(const std::vector<std::string>& args, Streams& io) {
         io.err << "kvatool show: give exactly one FILE (kvatool show [--json] FILE)\n";
         return kUnusable;
     }
-    const LoadedCase loaded = loadInput(files.front(), kind, io);
+    // Only read here: the product lines are decoded from the file a row at a time.
+    const LoadedCase loaded = loadInput(files.front(), kind, io, ProductRows::Streamed);
     if (!loaded.loaded) {
         io.err << "kvatool show: " << printable(loaded.error) << '\n';
         return kUnusable;
@@ -203,9 +202,9 @@ int runShow(const std::vector<std::string>& args, Streams& io) {
     const CaseKind shown = screen.currentKind();
     const std::vector<NamedValue> fields = headerFields(screen.record(shown));
     if (json) {
-        writeJsonLine(io.out, jsonOf(shown, fields, productRows(screen, shown)));
+        writeJsonLine(io.out, jsonOf(shown, fields, productRows(loaded, shown)));
     } else {
-        writeText(io.out, shown, fields, screen.gridFor(shown));
+        writeText(io.out, shown, fields, loaded);
     }
     return kSuccess;
 }

@@ -242,20 +242,17 @@ private:
 // Appends the UTF-8 of bytes that are ASCII and double-byte codes the table
 // answers, and true; false, with `out` as it was, for anything else, and for
 // control bytes (C0 but tab, DEL) when `controls` is false.
-bool appendByTable(std::string& out, std::string_view s, bool controls) {
+// Writes the UTF-8 of `s` at `p` (room for 3/2 of its size), returning the
+// end, or null for what the table does not answer.
+char* decodeByTable(char* p, std::string_view s, bool controls) {
     thread_local PairTable table;
-    const std::size_t start = out.size();
-    // A byte gives one byte, a double-byte code at most three.
-    out.resize(start + s.size() + s.size() / 2);
-    char* p = out.data() + start;
     const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     const auto* const end = b + s.size();
     while (b < end) {
         const unsigned char c = *b;
         if (c < 0x80) {
             if (!controls && ((c < 0x20 && c != '\t') || c == 0x7F)) {
-                out.resize(start);
-                return false;
+                return nullptr;
             }
             *p++ = static_cast<char>(c);
             ++b;
@@ -263,8 +260,7 @@ bool appendByTable(std::string& out, std::string_view s, bool controls) {
         }
         const char16_t u = end - b >= 2 && isLeadByte(c) ? table.row(c)[b[1]] : 0;
         if (u == 0) {
-            out.resize(start);
-            return false;
+            return nullptr;
         }
         if (u < 0x800) {
             *p++ = static_cast<char>(0xC0 | (u >> 6));
@@ -276,7 +272,33 @@ bool appendByTable(std::string& out, std::string_view s, bool controls) {
         }
         b += 2;
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    return p;
+}
+
+// Appends the UTF-8 of bytes that are ASCII and double-byte codes the table
+// answers, and true; false, with `out` as it was, for anything else, and for
+// control bytes (C0 but tab, DEL) when `controls` is false.
+bool appendByTable(std::string& out, std::string_view s, bool controls) {
+    // A byte gives one byte, a double-byte code at most three. Short texts
+    // (most cells) go through a buffer on the stack, longer ones in place.
+    constexpr std::size_t kShort = 256;
+    if (s.size() <= kShort) {
+        char buffer[kShort * 3 / 2];
+        const char* const end = decodeByTable(buffer, s, controls);
+        if (end == nullptr) {
+            return false;
+        }
+        out.append(buffer, static_cast<std::size_t>(end - buffer));
+        return true;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + s.size() + s.size() / 2);
+    const char* const end = decodeByTable(out.data() + start, s, controls);
+    if (end == nullptr) {
+        out.resize(start);
+        return false;
+    }
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return true;
 }
 

@@ -438,20 +438,19 @@ std::optional<std::string> CheckCell(GridKind kind, int col, const Big5String& t
         col >= 0 && col < static_cast<int>(columns.size()) ? columns[static_cast<std::size_t>(col)] : kNoColumn;
     // The column's own rules, then the case file's: it ends every cell with "#&"
     // and writes an empty cell as "***", so a cell holding either could not be
-    // read back as it was written. The first rule failed gives the message.
-    const struct {
-        bool fails;
-        const char* message;
-    } rules[] = {
-        {text.size() > column.maxBytes, column.tooLong},
-        {!inFormat(column.format, text), column.badFormat},
-        {text.find(std::string_view("#&")) != std::string::npos, "資料內容不可包含#&字元!"},
-        {text.bytes() == "***", "資料內容不可只輸入***!"},
-    };
-    for (const auto& rule : rules) {
-        if (rule.fails) {
-            return std::string(rule.message);
-        }
+    // read back as it was written. The first rule failed gives the message; a
+    // rule is tested only when those before it pass.
+    if (text.size() > column.maxBytes) {
+        return std::string(column.tooLong);
+    }
+    if (!inFormat(column.format, text)) {
+        return std::string(column.badFormat);
+    }
+    if (text.find(std::string_view("#&")) != std::string::npos) {
+        return std::string("資料內容不可包含#&字元!");
+    }
+    if (text.bytes() == "***") {
+        return std::string("資料內容不可只輸入***!");
     }
     return std::nullopt;
 }

@@ -7,8 +7,8 @@
 #
 # Without CASEDIR the cases come from gen_cases.py (a fixed seed) plus the
 # fixtures in tests/data/casefile and tests/data/xml. For every file it keeps
-# the output, error output and exit status of `show`, `show --json`,
-# `xml --serial 20260101120000`, `case` on that document (and on every .xml
+# the output, error output and exit status of `show`, `show --json`, `check`,
+# `check --json`, `xml --serial 20260101120000`, `case` on that document (and on every .xml
 # input) and `pdf` (the words and their boxes on every page; the PDF's metadata,
 # which is not printed, left out).
 set -euo pipefail
@@ -48,12 +48,15 @@ one() {
     }
     if [[ ${name^^} == *.XML* ]]; then
         run show show "$name"
+        run check check "$name"
         run case case "$name"
         rm "$name"
         return
     fi
     run show show "$name"
     run json show --json "$name"
+    run check check "$name"
+    run checkjson check --json "$name"
     run xml xml --serial 20260101120000 "$name" -o doc.xml
     if [[ -f doc.xml ]]; then
         run case case doc.xml

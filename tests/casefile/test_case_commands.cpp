@@ -518,6 +518,52 @@ TEST(LoadCommand, TheApplicantLookUpRunsWhenTheIdIsSet) {
     EXPECT_EQ(f.screen.text(Control::Kv1Connect), b5("王小明"));
 }
 
+// kvatool's show and check read product lines a row at a time from the file
+// instead of the grid: the rows, their number and the header must be those
+// the load puts on the screen, for every kind and odd line breaks too.
+TEST(LoadCommand, StreamedRowsAreTheRowsTheGridGets) {
+    test::ScratchDir dir;
+    std::vector<std::pair<CaseKind, std::filesystem::path>> files;
+    for (const test::FixtureCase& f : test::kFixtureCases) {
+        files.emplace_back(f.kind, test::fixturePath(f.file));
+        // The same case with CR, LF and LF CR breaks, a line without its cells'
+        // ends and an empty last line without a break.
+        const std::string whole = test::fixture(f.file);
+        const std::size_t products = whole.find("#Detail_Record#\r\n") + 17;
+        std::string odd = whole.substr(0, products);
+        const char* const breaks[] = {"\n", "\r", "\n\r"};
+        std::size_t n = 0;
+        for (const Big5String& line : SplitLines(Big5String(whole.substr(products)))) {
+            odd += line.bytes() + breaks[n++ % 3];
+        }
+        odd += "A#&B\n\r\xA4#&***#&C\r\n\r\n";
+        const std::filesystem::path path = dir / ("odd" + std::string(fileExtension(f.kind)));
+        test::writeBytes(path, odd);
+        files.emplace_back(f.kind, path);
+    }
+    for (const auto& [kind, path] : files) {
+        const LoadedCase grid = LoadCaseForTool(path, kind);
+        const LoadedCase streamed = LoadCaseForTool(path, kind, ProductRows::Streamed);
+        ASSERT_EQ(grid.loaded, streamed.loaded) << path;
+        if (!grid.loaded) {
+            EXPECT_EQ(grid.error, streamed.error) << path;
+            continue;
+        }
+        EXPECT_EQ(CaseHeaderLines(streamed.screen->record(kind)), CaseHeaderLines(grid.screen->record(kind))) << path;
+        ASSERT_EQ(ProductRowCount(streamed), ProductRowCount(grid)) << path;
+        std::vector<ProductGrid::Row> rows[2];
+        const auto stored = static_cast<long>(storedColumnCount(kind));
+        for (int which = 0; which < 2; ++which) {
+            ForEachProductRow(which ? streamed : grid, [&](int row, const ProductGrid::Row& cells) {
+                EXPECT_EQ(row, static_cast<int>(rows[which].size()) + 1);
+                rows[which].emplace_back(cells.begin(), cells.begin() + stored);
+            });
+        }
+        EXPECT_EQ(rows[1], rows[0]) << path;
+        EXPECT_FALSE(rows[0].empty()) << path;
+    }
+}
+
 TEST(LoadCommand, ALoadedCaseSavesBackToTheSameBytes) {
     for (const char* name : {"exemption.KVA", "writeoff.KVW", "extension.KVE", "usechange.KVU", "invalid_bytes.KVA"}) {
         Fixture f;

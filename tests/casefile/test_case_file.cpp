@@ -469,7 +469,21 @@ TEST(CaseFileReading, ArbitraryBytesAreReadOrRefusedWhole) {
             const std::optional<CaseFile> file = ParseCaseFile(kind, Big5String(bytes), &error);
             if (file) {
                 ApplyCaseFile(s, *file);
-                EXPECT_EQ(s.gridFor(kind).dataRowCount(), static_cast<int>(file->productLines.size()));
+                const ProductGrid& grid = s.gridFor(kind);
+                ASSERT_EQ(grid.dataRowCount(), static_cast<int>(file->productLines.size()));
+                // The product lines are the lines after the separator, as the
+                // plain split finds them; decoded into one row used again for
+                // each line, they are the grid's rows.
+                const std::vector<Big5String> all = SplitLines(Big5String(bytes));
+                const std::size_t first = all.size() - file->productLines.size();
+                const auto stored = static_cast<std::size_t>(storedColumnCount(kind));
+                ProductGrid::Row row;
+                for (std::size_t i = 0; i < file->productLines.size(); ++i) {
+                    ASSERT_EQ(file->productLines[i], all[first + i].bytes()) << i;
+                    DecodeProductLine(kind, file->productLines[i], row);
+                    const ProductGrid::Row& inGrid = grid.dataRow(static_cast<int>(i) + 1);
+                    ASSERT_EQ(row, ProductGrid::Row(inGrid.begin(), inGrid.begin() + static_cast<long>(stored))) << i;
+                }
             } else {
                 EXPECT_FALSE(error.message.empty());
                 EXPECT_EQ(snapshot(s, kind), cleared);
