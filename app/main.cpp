@@ -17,6 +17,7 @@
 #include "framework/settings_store.h"
 #include "framework/ui/fonts.h"
 #include "framework/ui/quit_after_first_paint.h"
+#include "framework/ui/start_preload.h"
 #include "framework/ui/termination_watch.h"
 #include "framework/ui/translations.h"
 #include "model/applicant_memory.h"
@@ -139,7 +140,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Reading the font configuration needs nothing of Qt: it runs while
+    // QApplication connects to the display, and is done before the first font.
+    kva::framework::ui::FontConfigPreload fontConfig;
     QApplication app(argc, argv);
+    fontConfig.wait();
+    // What Qt would set up in the middle of the first paint is readied while the window is built.
+    const kva::framework::ui::FirstPaintPreload firstPaint;
     // Qt's options (-platform, -style, ...) are gone from argv now.
     const Options options = parse(utf8ArgumentsAfterQt(argc, argv));
     kva::framework::ui::installFontSubstitutes();

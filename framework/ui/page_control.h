@@ -7,7 +7,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+class QPainter;
+
 namespace kva::framework::ui {
+
+/// Draws the selected tab's caption, centred in `box`, with the pen of
+/// `painter`, as "MS Sans Serif" 19 pixels draws it.
+void drawSelectedCaption(QPainter& painter, const QRect& box, const QString& text);
 
 class PageTabBar : public QTabBar {
     Q_OBJECT

@@ -177,6 +177,12 @@ ProductGridView::ProductGridView(ProductWindow& logic, ProductGrid& grid, QWidge
       logic_(logic),
       model_(new ProductTableModel(grid, this)),
       delegate_(new ProductCellDelegate(this)) {
+    // A shown header measures its captions for its size hint whenever the
+    // model's columns change, which at start-up would be for nothing: its
+    // height is fixed, the columns' widths are set, and it is measured when
+    // the window is first shown.
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
     setModel(model_);
     QItemSelectionModel* old = selectionModel();
     setSelectionModel(new VetoSelectionModel(
@@ -193,7 +199,6 @@ ProductGridView::ProductGridView(ProductWindow& logic, ProductGrid& grid, QWidge
     setWordWrap(false);
     verticalHeader()->setDefaultSectionSize(24);
     verticalHeader()->setMinimumSectionSize(24);
-    verticalHeader()->hide();
     horizontalHeader()->setFixedHeight(24);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
@@ -201,6 +206,7 @@ ProductGridView::ProductGridView(ProductWindow& logic, ProductGrid& grid, QWidge
     for (std::size_t c = 0; c < columns.size(); ++c) {
         setColumnWidth(static_cast<int>(c), columns[c].widthPx);
     }
+    horizontalHeader()->show();
     viewport()->installEventFilter(this);
     installEventFilter(this);
     // Rows that came or went move the view's current cell with them; the
