@@ -90,8 +90,7 @@ namespace {
 // Why a case file cannot hold the cell, or null: "#&" ends a cell, "***" is
 // read back as an empty one, a line break ends the line. One pass over the
 // bytes finds the first and the third.
-const char* formatProblem(const Big5String& text) {
-    const std::string_view s = text.bytes();
+const char* formatProblem(std::string_view s) {
     bool lineBreak = false;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
@@ -109,57 +108,60 @@ const char* formatProblem(const Big5String& text) {
     return lineBreak ? "含有換行字元" : nullptr;
 }
 
+// Each data row of the grid as views of its stored cells.
 template <typename EachRow>
-std::vector<CellFinding> overRows(const ProductGrid& grid, EachRow each) {
+std::vector<CellFinding> overRows(CaseKind kind, const ProductGrid& grid, EachRow each) {
     std::vector<CellFinding> out;
+    std::vector<std::string_view> cells(static_cast<std::size_t>(storedColumnCount(kind)));
     for (int row = 1; row <= grid.dataRowCount(); ++row) {
-        each(row, grid.dataRow(row), out);
+        const ProductGrid::Row& inGrid = grid.dataRow(row);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            cells[c] = inGrid[c].bytes();
+        }
+        each(row, cells, out);
     }
     return out;
 }
 
-}  // namespace
-
-namespace {
-
-void formatFailures(CaseKind kind, GridKind grid, int row, const ProductGrid::Row& cells,
-                    std::vector<CellFinding>& out) {
-    const int stored = storedColumnCount(kind);
-    for (int col = 0; col < stored; ++col) {
-        if (const char* problem = formatProblem(cells[static_cast<std::size_t>(col)])) {
-            out.push_back({row, col, "產品資料" + CellPlace(grid, row, col) + problem + ",無法存入檔案!!"});
+void formatFailures(GridKind grid, int row, std::span<const std::string_view> cells, std::vector<CellFinding>& out) {
+    for (std::size_t col = 0; col < cells.size(); ++col) {
+        if (const char* problem = formatProblem(cells[col])) {
+            const int c = static_cast<int>(col);
+            out.push_back({row, c, "產品資料" + CellPlace(grid, row, c) + problem + ",無法存入檔案!!"});
         }
     }
 }
 
-void ruleFailures(CaseKind kind, GridKind grid, int row, const ProductGrid::Row& cells, std::vector<CellFinding>& out) {
-    const int stored = storedColumnCount(kind);
-    for (int col = 0; col < stored; ++col) {
-        if (auto message = CheckCell(grid, col, cells[static_cast<std::size_t>(col)])) {
-            out.push_back({row, col, std::move(*message)});
+void ruleFailures(GridKind grid, int row, std::span<const std::string_view> cells, std::vector<CellFinding>& out) {
+    for (std::size_t col = 0; col < cells.size(); ++col) {
+        const int c = static_cast<int>(col);
+        if (auto message = CheckCell(grid, c, cells[col])) {
+            out.push_back({row, c, std::move(*message)});
         }
     }
 }
 
 }  // namespace
 
-void AppendCellFormatFailures(CaseKind kind, int row, const ProductGrid::Row& cells, std::vector<CellFinding>& out) {
-    formatFailures(kind, MainScreen::gridOf(kind), row, cells, out);
+void AppendCellFormatFailures(CaseKind kind, int row, std::span<const std::string_view> cells,
+                              std::vector<CellFinding>& out) {
+    formatFailures(MainScreen::gridOf(kind), row, cells, out);
 }
 
 std::vector<CellFinding> CellFormatFailures(CaseKind kind, const ProductGrid& grid) {
-    return overRows(grid, [&](int row, const ProductGrid::Row& cells, std::vector<CellFinding>& out) {
-        formatFailures(kind, grid.kind(), row, cells, out);
+    return overRows(kind, grid, [&](int row, std::span<const std::string_view> cells, std::vector<CellFinding>& out) {
+        formatFailures(grid.kind(), row, cells, out);
     });
 }
 
-void AppendCellRuleFailures(CaseKind kind, int row, const ProductGrid::Row& cells, std::vector<CellFinding>& out) {
-    ruleFailures(kind, MainScreen::gridOf(kind), row, cells, out);
+void AppendCellRuleFailures(CaseKind kind, int row, std::span<const std::string_view> cells,
+                            std::vector<CellFinding>& out) {
+    ruleFailures(MainScreen::gridOf(kind), row, cells, out);
 }
 
 std::vector<CellFinding> CellRuleFailures(CaseKind kind, const ProductGrid& grid) {
-    return overRows(grid, [&](int row, const ProductGrid::Row& cells, std::vector<CellFinding>& out) {
-        ruleFailures(kind, grid.kind(), row, cells, out);
+    return overRows(kind, grid, [&](int row, std::span<const std::string_view> cells, std::vector<CellFinding>& out) {
+        ruleFailures(grid.kind(), row, cells, out);
     });
 }
 

@@ -2,7 +2,9 @@
 // What the save command checks before it writes a case file, as data: the save
 // stops at the first finding, kvatool check reports them all.
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/case_kind.h"
@@ -42,13 +44,15 @@ struct CellFinding {
 /// Cells a case file cannot hold: containing "#&", exactly "***" or a line
 /// break. Only the columns the kind's file stores are looked at.
 std::vector<CellFinding> CellFormatFailures(CaseKind kind, const ProductGrid& grid);
-/// The same for one row (`cells`: at least the stored columns), appended to `out`.
-void AppendCellFormatFailures(CaseKind kind, int row, const ProductGrid::Row& cells, std::vector<CellFinding>& out);
+/// The same for one row (`cells`: the stored columns), appended to `out`.
+void AppendCellFormatFailures(CaseKind kind, int row, std::span<const std::string_view> cells,
+                              std::vector<CellFinding>& out);
 
 /// The product windows' cell rules (CheckCell) over every stored cell.
 std::vector<CellFinding> CellRuleFailures(CaseKind kind, const ProductGrid& grid);
 /// The same for one row, appended to `out`.
-void AppendCellRuleFailures(CaseKind kind, int row, const ProductGrid::Row& cells, std::vector<CellFinding>& out);
+void AppendCellRuleFailures(CaseKind kind, int row, std::span<const std::string_view> cells,
+                            std::vector<CellFinding>& out);
 
 /// "第3筆第2欄(CCC.CODE)": where a cell is, as messages name it.
 std::string CellPlace(const ProductGrid& grid, int row, int col);

@@ -272,10 +272,10 @@ int ProductRowCount(const LoadedCase& loaded) {
     return loaded.screen->gridFor(loaded.screen->currentKind()).dataRowCount();
 }
 
-void ForEachProductRow(const LoadedCase& loaded, const std::function<void(int, const ProductGrid::Row&)>& visit) {
+void ForEachProductRow(const LoadedCase& loaded,
+                       const std::function<void(int, std::span<const std::string_view>)>& visit) {
+    std::vector<std::string_view> cells;
     if (loaded.file) {
-        // One row, used again for every line: its cells keep their room.
-        ProductGrid::Row cells;
         const ProductLines& lines = loaded.file->productLines;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             DecodeProductLine(loaded.file->kind, lines[i], cells);
@@ -283,9 +283,15 @@ void ForEachProductRow(const LoadedCase& loaded, const std::function<void(int, c
         }
         return;
     }
-    const ProductGrid& grid = loaded.screen->gridFor(loaded.screen->currentKind());
+    const CaseKind kind = loaded.screen->currentKind();
+    const ProductGrid& grid = loaded.screen->gridFor(kind);
+    cells.resize(static_cast<std::size_t>(storedColumnCount(kind)));
     for (int row = 1; row <= grid.dataRowCount(); ++row) {
-        visit(row, grid.dataRow(row));
+        const ProductGrid::Row& inGrid = grid.dataRow(row);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            cells[c] = inGrid[c].bytes();
+        }
+        visit(row, cells);
     }
 }
 

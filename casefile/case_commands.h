@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "casefile/case_file.h"
@@ -100,8 +102,10 @@ LoadedCase LoadCaseForTool(const std::filesystem::path& file, std::optional<Case
 /// The number of product rows of the loaded case.
 int ProductRowCount(const LoadedCase& loaded);
 /// Each product row of the shown kind in order, `visit(row, cells)` with the
-/// row from 1 and cells holding at least the stored columns, decoded exactly
-/// as the load decodes them into the grid.
-void ForEachProductRow(const LoadedCase& loaded, const std::function<void(int, const ProductGrid::Row&)>& visit);
+/// row from 1 and the cells of the stored columns, decoded exactly as the load
+/// decodes them into the grid: views into the file's bytes (or the grid's
+/// cells), valid during the call.
+void ForEachProductRow(const LoadedCase& loaded,
+                       const std::function<void(int, std::span<const std::string_view>)>& visit);
 
 }  // namespace kva

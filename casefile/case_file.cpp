@@ -393,31 +393,44 @@ std::size_t findCellEnd(std::string_view s) {
 
 }  // namespace
 
-void DecodeProductLine(CaseKind kind, std::string_view line, std::vector<Big5String>& cells) {
+namespace {
+
+// Cuts a product line into the kind's stored cells, left to right, calling
+// set(column, piece) once for each column in order ("***" given as empty).
+template <typename Set>
+void cutProductLine(CaseKind kind, std::string_view line, Set set) {
     const CaseLayout& layout = layoutOf(kind);
-    const int stored = storedColumnCount(kind);
-    const int searched = layout.lastCellTakesRest ? stored - 1 : stored;
-    // The cells are assigned in place, so a row used again for the next line
-    // keeps the room its cells already have.
-    cells.resize(static_cast<std::size_t>(stored));
+    const auto stored = static_cast<std::size_t>(storedColumnCount(kind));
+    const std::size_t searched = layout.lastCellTakesRest ? stored - 1 : stored;
+    auto cellOf = [](std::string_view piece) { return piece == kEmptyCell ? std::string_view() : piece; };
     std::string_view rest = line;
-    auto set = [](Big5String& cell, std::string_view piece) {
-        cell.bytes().assign(piece == kEmptyCell ? std::string_view() : piece);
-    };
-    for (int col = 0; col < searched; ++col) {
-        Big5String& cell = cells[static_cast<std::size_t>(col)];
+    for (std::size_t col = 0; col < searched; ++col) {
         const std::size_t end = findCellEnd(rest);
         if (end == std::string_view::npos) {
-            cell.bytes().clear();
+            set(col, std::string_view());
             if (!rest.empty()) rest.remove_prefix(1);
         } else {
-            set(cell, rest.substr(0, end));
+            set(col, cellOf(rest.substr(0, end)));
             rest.remove_prefix(end + kCellEnd.size());
         }
     }
     if (layout.lastCellTakesRest) {
-        set(cells.back(), rest.size() >= 2 ? rest.substr(0, rest.size() - 2) : std::string_view());
+        set(stored - 1, cellOf(rest.size() >= 2 ? rest.substr(0, rest.size() - 2) : std::string_view()));
     }
+}
+
+}  // namespace
+
+void DecodeProductLine(CaseKind kind, std::string_view line, std::vector<std::string_view>& cells) {
+    cells.resize(static_cast<std::size_t>(storedColumnCount(kind)));
+    cutProductLine(kind, line, [&](std::size_t col, std::string_view piece) { cells[col] = piece; });
+}
+
+void DecodeProductLine(CaseKind kind, std::string_view line, std::vector<Big5String>& cells) {
+    // The cells are assigned in place, so a row used again for the next line
+    // keeps the room its cells already have.
+    cells.resize(static_cast<std::size_t>(storedColumnCount(kind)));
+    cutProductLine(kind, line, [&](std::size_t col, std::string_view piece) { cells[col].bytes().assign(piece); });
 }
 
 std::vector<Big5String> DecodeProductLine(CaseKind kind, const Big5String& line) {

@@ -55,6 +55,8 @@ std::vector<Big5String> DecodeProductLine(CaseKind kind, const Big5String& line)
 /// The same into `cells`, straight from the line's bytes: `cells` is made the
 /// stored columns long and each cell assigned in place.
 void DecodeProductLine(CaseKind kind, std::string_view line, std::vector<Big5String>& cells);
+/// The same as views into the line itself: nothing is copied.
+void DecodeProductLine(CaseKind kind, std::string_view line, std::vector<std::string_view>& cells);
 
 /// Encoded product lines, held in one text with the place of each line: a
 /// file of thousands of lines costs one buffer (the file's own bytes, when it

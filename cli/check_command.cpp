@@ -39,7 +39,7 @@ std::vector<Finding> findingsOf(const LoadedCase& loaded) {
     // file cannot hold (a line break).
     std::vector<CellFinding> rules;
     std::vector<CellFinding> formats;
-    ForEachProductRow(loaded, [&](int row, const ProductGrid::Row& cells) {
+    ForEachProductRow(loaded, [&](int row, std::span<const std::string_view> cells) {
         AppendCellRuleFailures(shown, row, cells, rules);
         AppendCellFormatFailures(shown, row, cells, formats);
     });

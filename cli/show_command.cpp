@@ -34,6 +34,13 @@ std::string utf8(const Big5String& text) {
     return big5::toUtf8(text);
 }
 
+// A cell's bytes as UTF-8: the quick way when it can, else as any text.
+void appendCell(std::string& out, std::string_view bytes) {
+    if (!big5::appendPlainAsUtf8(out, bytes)) {
+        big5::appendAsUtf8(out, Big5String(std::string(bytes)));
+    }
+}
+
 // The header fields of the kind under their record names, in the order of the tab.
 std::vector<NamedValue> headerFields(const CaseRecord& r) {
     std::vector<NamedValue> f;
@@ -88,11 +95,10 @@ std::vector<std::vector<std::string>> productRows(const LoadedCase& loaded, Case
     const std::size_t columns = static_cast<std::size_t>(storedColumnCount(kind));
     std::vector<std::vector<std::string>> rows;
     rows.reserve(static_cast<std::size_t>(ProductRowCount(loaded)));
-    ForEachProductRow(loaded, [&](int, const ProductGrid::Row& row) {
-        std::vector<std::string> cells;
-        cells.reserve(columns);
+    ForEachProductRow(loaded, [&](int, std::span<const std::string_view> row) {
+        std::vector<std::string> cells(columns);
         for (std::size_t col = 0; col < columns; ++col) {
-            cells.push_back(utf8(row[col]));
+            appendCell(cells[col], row[col]);
         }
         rows.push_back(std::move(cells));
     });
@@ -152,7 +158,7 @@ void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& 
     std::string cell;
     constexpr std::size_t kBlockBytes = 64 * 1024;
     block.reserve(kBlockBytes * 2);
-    ForEachProductRow(loaded, [&](int r, const ProductGrid::Row& cells) {
+    ForEachProductRow(loaded, [&](int r, std::span<const std::string_view> cells) {
         char number[16];
         const auto written = std::to_chars(number, number + sizeof number, r);
         block += "  ";
@@ -162,7 +168,7 @@ void writeText(std::ostream& out, CaseKind kind, const std::vector<NamedValue>& 
             if (c > 0) block += " | ";
             if (!big5::appendPlainAsUtf8(block, cells[c])) {
                 cell.clear();
-                big5::appendAsUtf8(cell, cells[c]);
+                big5::appendAsUtf8(cell, Big5String(std::string(cells[c])));
                 AppendEscapedControls(block, cell);
             }
         }

@@ -345,8 +345,8 @@ void appendAsUtf8(std::string& out, const Big5String& text) {
     }
 }
 
-bool appendPlainAsUtf8(std::string& out, const Big5String& text) {
-    return appendByTable(out, text.bytes(), false);
+bool appendPlainAsUtf8(std::string& out, std::string_view bytes) {
+    return appendByTable(out, bytes, false);
 }
 
 std::optional<Big5String> fromUtf8(std::string_view text, EncodeError* error) {

@@ -110,7 +110,7 @@ void appendAsUtf8(std::string& out, const Big5String& text);
 /// was appended, holding only ASCII without controls (tab allowed) and assigned
 /// double-byte codes; false, with `out` unchanged, for anything else (control
 /// characters, invalid sequences), which then takes appendAsUtf8.
-bool appendPlainAsUtf8(std::string& out, const Big5String& text);
+bool appendPlainAsUtf8(std::string& out, std::string_view bytes);
 
 /// Encodes text keyed by the user or written in the program. Fails on the first
 /// character that Big5 cannot hold, including the default-ignorable characters

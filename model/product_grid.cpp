@@ -355,7 +355,10 @@ void ProductGrid::changed() {
 }
 
 bool isWholeNumber(const Big5String& text) {
-    const std::string& s = text.bytes();
+    return isWholeNumber(std::string_view(text.bytes()));
+}
+
+bool isWholeNumber(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size() && isBlank(s[i])) {
         ++i;
@@ -371,7 +374,10 @@ bool isWholeNumber(const Big5String& text) {
 }
 
 bool isDecimalNumber(const Big5String& text) {
-    const std::string& s = text.bytes();
+    return isDecimalNumber(std::string_view(text.bytes()));
+}
+
+bool isDecimalNumber(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size() && isBlank(s[i])) {
         ++i;
@@ -415,15 +421,14 @@ bool isDecimalNumber(const Big5String& text) {
 
 namespace {
 
-bool inFormat(CellFormat format, const Big5String& text) {
+bool inFormat(CellFormat format, std::string_view text) {
     switch (format) {
         case CellFormat::Any: return true;
-        case CellFormat::WholeNumber:
-            return std::all_of(text.bytes().begin(), text.bytes().end(), isBlank) || isWholeNumber(text);
+        case CellFormat::WholeNumber: return std::all_of(text.begin(), text.end(), isBlank) || isWholeNumber(text);
         case CellFormat::DecimalNumber: return text.empty() || isDecimalNumber(text);
         case CellFormat::ExportDeclaration:
-            return text.empty() || (text.size() >= 15 && text.at(2) == '/' && text.at(5) == '/' && text.at(9) == '/' &&
-                                    text.at(14) == '/');
+            return text.empty() ||
+                   (text.size() >= 15 && text[2] == '/' && text[5] == '/' && text[9] == '/' && text[14] == '/');
     }
     return true;
 }
@@ -431,6 +436,10 @@ bool inFormat(CellFormat format, const Big5String& text) {
 }  // namespace
 
 std::optional<std::string> CheckCell(GridKind kind, int col, const Big5String& text) {
+    return CheckCell(kind, col, std::string_view(text.bytes()));
+}
+
+std::optional<std::string> CheckCell(GridKind kind, int col, std::string_view text) {
     const std::vector<GridColumn>& columns = gridColumns(kind);
     // A column the grid does not have has no rules of its own.
     static const GridColumn kNoColumn = {"", 0, std::numeric_limits<std::size_t>::max(), nullptr};
@@ -446,10 +455,10 @@ std::optional<std::string> CheckCell(GridKind kind, int col, const Big5String& t
     if (!inFormat(column.format, text)) {
         return std::string(column.badFormat);
     }
-    if (text.find(std::string_view("#&")) != std::string::npos) {
+    if (text.find(std::string_view("#&")) != std::string_view::npos) {
         return std::string("資料內容不可包含#&字元!");
     }
-    if (std::string_view(text.bytes()) == std::string_view("***")) {
+    if (text == std::string_view("***")) {
         return std::string("資料內容不可只輸入***!");
     }
     return std::nullopt;

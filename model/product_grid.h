@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/big5.h"
@@ -165,6 +166,8 @@ private:
 /// The rule of a column: nothing when the text passes, else the message (UTF-8)
 /// of the first test it fails.
 std::optional<std::string> CheckCell(GridKind kind, int col, const Big5String& text);
+/// The same on the cell's bytes.
+std::optional<std::string> CheckCell(GridKind kind, int col, std::string_view text);
 
 /// The empty-row sweep: removes exactly-empty data rows from the last up, but
 /// never the last remaining data row.
@@ -172,8 +175,10 @@ void RemoveEmptyRows(ProductGrid& grid);
 
 /// Optional leading blanks, an optional sign, decimal digits, nothing after.
 bool isWholeNumber(const Big5String& text);
+bool isWholeNumber(std::string_view text);
 /// Optional blanks, optional sign, digits with an optional "." and fraction, an
 /// optional exponent, optional blanks.
 bool isDecimalNumber(const Big5String& text);
+bool isDecimalNumber(std::string_view text);
 
 }  // namespace kva

@@ -102,18 +102,20 @@ BENCHMARK(BM_ConvertLargestCaseWithIcu);
 #endif
 
 // What kvatool show does with the bytes: the file parsed, every product line
-// decoded into one reused row and every cell written as UTF-8.
+// cut into its cells (views into the line) and every cell written as UTF-8.
 void BM_ReadLargestCaseRowByRow(benchmark::State& state) {
     const Big5String& bytes = largestCase();
     std::string out;
     for (auto _ : state) {
         out.clear();
         const std::optional<CaseFile> file = ParseCaseFile(CaseKind::Exemption, bytes);
-        ProductGrid::Row row;
+        std::vector<std::string_view> row;
         for (std::size_t i = 0; i < file->productLines.size(); ++i) {
             DecodeProductLine(CaseKind::Exemption, file->productLines[i], row);
-            for (const Big5String& cell : row) {
-                big5::appendAsUtf8(out, cell);
+            for (const std::string_view cell : row) {
+                if (!big5::appendPlainAsUtf8(out, cell)) {
+                    big5::appendAsUtf8(out, Big5String(std::string(cell)));
+                }
             }
         }
         benchmark::DoNotOptimize(out.data());

@@ -554,9 +554,14 @@ TEST(LoadCommand, StreamedRowsAreTheRowsTheGridGets) {
         std::vector<ProductGrid::Row> rows[2];
         const auto stored = static_cast<long>(storedColumnCount(kind));
         for (int which = 0; which < 2; ++which) {
-            ForEachProductRow(which ? streamed : grid, [&](int row, const ProductGrid::Row& cells) {
+            ForEachProductRow(which ? streamed : grid, [&](int row, std::span<const std::string_view> cells) {
                 EXPECT_EQ(row, static_cast<int>(rows[which].size()) + 1);
-                rows[which].emplace_back(cells.begin(), cells.begin() + stored);
+                ASSERT_EQ(static_cast<long>(cells.size()), stored);
+                ProductGrid::Row copy;
+                for (const std::string_view cell : cells) {
+                    copy.emplace_back(std::string(cell));
+                }
+                rows[which].push_back(std::move(copy));
             });
         }
         EXPECT_EQ(rows[1], rows[0]) << path;

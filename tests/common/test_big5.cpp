@@ -113,7 +113,7 @@ TEST(Big5Decode, Utf8AgreesWithTheConverterOnEveryCode) {
             const Big5String code = bytes({lead, trail});
             ASSERT_EQ(big5::toUtf8(code), encode(big5::toUtf16(code))) << std::hex << lead << trail;
             std::string plain;
-            if (big5::appendPlainAsUtf8(plain, code)) {
+            if (big5::appendPlainAsUtf8(plain, code.bytes())) {
                 EXPECT_EQ(plain, big5::toUtf8(code)) << std::hex << lead << trail;
                 EXPECT_NE(big5::toUtf16(code), u"\uFFFD") << std::hex << lead << trail;
             }
@@ -154,7 +154,7 @@ TEST(Big5Decode, PlainUtf8RefusesControlsAndBrokenSequences) {
     };
     for (const Case& c : cases) {
         std::string out = "kept:";
-        EXPECT_EQ(big5::appendPlainAsUtf8(out, c.text), c.plain) << ::testing::PrintToString(c.text);
+        EXPECT_EQ(big5::appendPlainAsUtf8(out, c.text.bytes()), c.plain) << ::testing::PrintToString(c.text);
         EXPECT_EQ(out, c.plain ? "kept:" + big5::toUtf8(c.text) : "kept:") << ::testing::PrintToString(c.text);
     }
 }

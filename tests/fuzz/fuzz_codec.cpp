@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string utf8 = kva::big5::toUtf8(text);
     if (utf8 != utf8Of(decoded)) std::abort();
     std::string plain;
-    if (kva::big5::appendPlainAsUtf8(plain, text) && plain != utf8) std::abort();
+    if (kva::big5::appendPlainAsUtf8(plain, text.bytes()) && plain != utf8) std::abort();
 
     for (std::size_t limit = 0; limit <= text.size() && limit < 64; ++limit) {
         const std::size_t cut = kva::big5::cutPosition(text, limit);
