@@ -91,16 +91,19 @@ namespace {
 // read back as an empty one, a line break ends the line. One pass over the
 // bytes finds the first and the third.
 const char* formatProblem(const Big5String& text) {
-    const std::string& s = text.bytes();
+    const std::string_view s = text.bytes();
     bool lineBreak = false;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c > '&') {
+            continue;  // neither '#' nor a line break: most bytes
+        }
         if (c == '#' && i + 1 < s.size() && s[i + 1] == '&') {
             return "含有#&字元";
         }
         lineBreak = lineBreak || c == '\r' || c == '\n';
     }
-    if (s == "***") {
+    if (s == std::string_view("***")) {
         return "內容為***";
     }
     return lineBreak ? "含有換行字元" : nullptr;

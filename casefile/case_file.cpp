@@ -379,6 +379,20 @@ Big5String EncodeProductLine(const std::vector<Big5String>& cells) {
     return Big5String(std::move(out));
 }
 
+namespace {
+
+// Where the first "#&" is; cells are short, so a plain loop beats a search call.
+std::size_t findCellEnd(std::string_view s) {
+    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+        if (s[i] == '#' && s[i + 1] == '&') {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
 void DecodeProductLine(CaseKind kind, std::string_view line, std::vector<Big5String>& cells) {
     const CaseLayout& layout = layoutOf(kind);
     const int stored = storedColumnCount(kind);
@@ -392,7 +406,7 @@ void DecodeProductLine(CaseKind kind, std::string_view line, std::vector<Big5Str
     };
     for (int col = 0; col < searched; ++col) {
         Big5String& cell = cells[static_cast<std::size_t>(col)];
-        const std::size_t end = rest.find(kCellEnd);
+        const std::size_t end = findCellEnd(rest);
         if (end == std::string_view::npos) {
             cell.bytes().clear();
             if (!rest.empty()) rest.remove_prefix(1);

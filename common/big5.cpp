@@ -1,6 +1,7 @@
 #include "common/big5.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -239,26 +240,45 @@ private:
     std::unique_ptr<char16_t[]> rows_[256];
 };
 
-// Appends the UTF-8 of bytes that are ASCII and double-byte codes the table
-// answers, and true; false, with `out` as it was, for anything else, and for
-// control bytes (C0 but tab, DEL) when `controls` is false.
+// What a byte is to the table decoder, in the order of how much it needs.
+enum ByteClass : unsigned char {
+    kPlainByte,    ///< ASCII, tab included: itself
+    kControlByte,  ///< C0 but tab, DEL: itself, unless controls are refused
+    kLeadByte,     ///< 0x81..0xFE: a double-byte code with the next byte
+    kOtherByte,    ///< 0x80, 0xFF: no character, for the converter's path
+};
+constexpr auto kByteClasses = [] {
+    std::array<ByteClass, 256> classes{};
+    for (unsigned b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        if (c >= 0x80) {
+            classes[b] = c <= 0xFE && c >= 0x81 ? kLeadByte : kOtherByte;  // the lead bytes
+        } else {
+            classes[b] = (c < 0x20 && c != '\t') || c == 0x7F ? kControlByte : kPlainByte;
+        }
+    }
+    return classes;
+}();
+
 // Writes the UTF-8 of `s` at `p` (room for 3/2 of its size), returning the
 // end, or null for what the table does not answer.
 char* decodeByTable(char* p, std::string_view s, bool controls) {
     thread_local PairTable table;
+    const ByteClass copied = controls ? kControlByte : kPlainByte;  // this class and below are themselves
     const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     const auto* const end = b + s.size();
     while (b < end) {
         const unsigned char c = *b;
-        if (c < 0x80) {
-            if (!controls && ((c < 0x20 && c != '\t') || c == 0x7F)) {
-                return nullptr;
-            }
+        const ByteClass kind = kByteClasses[c];
+        if (kind <= copied) {
             *p++ = static_cast<char>(c);
             ++b;
             continue;
         }
-        const char16_t u = end - b >= 2 && isLeadByte(c) ? table.row(c)[b[1]] : 0;
+        if (kind != kLeadByte || end - b < 2) {
+            return nullptr;
+        }
+        const char16_t u = table.row(c)[b[1]];
         if (u == 0) {
             return nullptr;
         }

@@ -449,7 +449,7 @@ std::optional<std::string> CheckCell(GridKind kind, int col, const Big5String& t
     if (text.find(std::string_view("#&")) != std::string::npos) {
         return std::string("資料內容不可包含#&字元!");
     }
-    if (text.bytes() == "***") {
+    if (std::string_view(text.bytes()) == std::string_view("***")) {
         return std::string("資料內容不可只輸入***!");
     }
     return std::nullopt;

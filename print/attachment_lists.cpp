@@ -24,8 +24,14 @@ Big5String cellOf(const ProductGrid::Row& cells, std::size_t col) {
     return col < cells.size() ? cells[col] : Big5String();
 }
 
-Big5String nameLine(const ProductGrid::Row& cells) {
-    return big5::literal("品名: ") + cellOf(cells, 2);
+EntryLine nameLine(const ProductGrid::Row& cells) {
+    const Big5String label = big5::literal("品名: ");
+    return {label + cellOf(cells, 2), label.size()};
+}
+
+// The line up to its last value, and that value: where the value begins.
+EntryLine lastValue(const Big5String& columns, const Big5String& value) {
+    return {columns + value, value.empty() ? 0 : columns.size()};
 }
 
 Big5String separator(CaseKind kind, int pageIndex) {
@@ -35,69 +41,74 @@ Big5String separator(CaseKind kind, int pageIndex) {
 
 // 報單項次 7, CCC.CODE 14, 規格 23, 型號 27, 數量 10, 單位; a long specification or
 // model goes on under its column on the continuation line.
-std::vector<Big5String> exemptionEntry(const ProductGrid::Row& cells, int pageIndex) {
+std::vector<EntryLine> exemptionEntry(const ProductGrid::Row& cells, int pageIndex) {
     const Big5String spec = cellOf(cells, 3);
     const Big5String model = cellOf(cells, 4);
     Big5String line = pad(cellOf(cells, 0), 7) + pad(cellOf(cells, 1), 14);
-    Big5String continuation;
+    Big5String continuation = blanks(21);
+    Big5String modelRest;
     if (spec.size() > 23) {
         const std::vector<Big5String> p = big5::splitAt(spec, {22});
         line += pad(p[0], 22) + Big5String::ascii(" ");
-        continuation = pad(p[1], 23);
+        continuation += pad(p[1], 23);
     } else {
         line += pad(spec, 23);
     }
     if (model.size() > 26) {
         const std::vector<Big5String> p = big5::splitAt(model, {27});
         line += pad(p[0], 27);
-        if (continuation.empty()) {
-            continuation = blanks(23);
+        if (spec.size() <= 23) {
+            continuation += blanks(23);
         }
-        continuation += p[1];
+        modelRest = p[1];
     } else {
         line += pad(model, 27);
     }
-    line += pad(Big5String::ascii("  ") + cellOf(cells, 5), 10) + cellOf(cells, 6);
-    return {line, blanks(21) + continuation, nameLine(cells), separator(CaseKind::Exemption, pageIndex)};
+    line += pad(Big5String::ascii("  ") + cellOf(cells, 5), 10);
+    return {lastValue(line, cellOf(cells, 6)),
+            lastValue(continuation, modelRest),
+            nameLine(cells),
+            {separator(CaseKind::Exemption, pageIndex)}};
 }
 
 // 同意免驗項次 18, 商品列號 13, 出口報單 23, 其他核銷文件號碼 17, 核銷項次 7, 核銷數量.
-std::vector<Big5String> writeOffEntry(const ProductGrid::Row& cells, int pageIndex) {
-    const Big5String line = pad(cellOf(cells, 0), 18) + pad(cellOf(cells, 1), 13) + pad(cellOf(cells, 3), 23) +
-                            pad(cellOf(cells, 4), 17) + pad(cellOf(cells, 6), 7) + cellOf(cells, 5);
-    return {line, nameLine(cells), separator(CaseKind::WriteOff, pageIndex)};
+std::vector<EntryLine> writeOffEntry(const ProductGrid::Row& cells, int pageIndex) {
+    const Big5String columns = pad(cellOf(cells, 0), 18) + pad(cellOf(cells, 1), 13) + pad(cellOf(cells, 3), 23) +
+                               pad(cellOf(cells, 4), 17) + pad(cellOf(cells, 6), 7);
+    return {lastValue(columns, cellOf(cells, 5)), nameLine(cells), {separator(CaseKind::WriteOff, pageIndex)}};
 }
 
 // 同意免驗項次 19, 商品列號 13, 變更數量 10, 變更後用途 22, a blank, 變更原因 20; a
 // long usage or reason goes on under its column on the two continuation lines.
-std::vector<Big5String> useChangeEntry(const ProductGrid::Row& cells, int pageIndex) {
+std::vector<EntryLine> useChangeEntry(const ProductGrid::Row& cells, int pageIndex) {
     const Big5String usage = cellOf(cells, 4);
     const Big5String reason = cellOf(cells, 5);
     Big5String line = pad(cellOf(cells, 0), 19) + pad(cellOf(cells, 1), 13) + pad(cellOf(cells, 3), 10);
-    Big5String l2, l3;
+    std::array<Big5String, 2> usageRest;  // under 變更後用途 on the continuation lines
     if (usage.size() > 22) {
         const std::vector<Big5String> p = big5::splitAt(usage, {22, 22});
         line += pad(p[0], 22);
-        l2 = blanks(21) + pad(p[1], 23);
-        l3 = blanks(21) + pad(p[2], 23);
+        usageRest = {pad(p[1], 23), pad(p[2], 23)};
     } else {
         line += pad(usage, 22);
     }
+    line += Big5String::ascii(" ");
+    std::vector<EntryLine> lines;
     if (reason.size() > 20) {
         const std::vector<Big5String> p = big5::splitAt(reason, {20, 20});
-        line += Big5String::ascii(" ") + p[0];
-        if (l2.empty()) {
-            l2 = blanks(44);
+        lines.push_back(lastValue(line, p[0]));
+        for (std::size_t i = 0; i < 2; ++i) {
+            lines.push_back(lastValue(blanks(42) + (usageRest[i].empty() ? blanks(23) : usageRest[i]), p[i + 1]));
         }
-        if (l3.empty()) {
-            l3 = blanks(44);
-        }
-        l2 += p[1];
-        l3 += p[2];
     } else {
-        line += Big5String::ascii(" ") + pad(reason, 20);
+        lines.push_back(lastValue(line, pad(reason, 20)));
+        for (const Big5String& rest : usageRest) {
+            lines.push_back(rest.empty() ? EntryLine{blanks(21)} : lastValue(blanks(42), rest));
+        }
     }
-    return {line, blanks(21) + l2, blanks(21) + l3, nameLine(cells), separator(CaseKind::UseChange, pageIndex)};
+    lines.push_back(nameLine(cells));
+    lines.push_back({separator(CaseKind::UseChange, pageIndex)});
+    return lines;
 }
 
 void setHeading(Page& page, fields::Name field, const char* utf8) {
@@ -166,7 +177,7 @@ int attachmentPagesUsed(CaseKind kind, int n) {
     return (n + per - 1) / per;
 }
 
-std::vector<Big5String> attachmentEntry(CaseKind kind, const ProductGrid::Row& cells, int pageIndex) {
+std::vector<EntryLine> attachmentEntry(CaseKind kind, const ProductGrid::Row& cells, int pageIndex) {
     switch (kind) {
         case CaseKind::Exemption: return exemptionEntry(cells, pageIndex);
         case CaseKind::WriteOff: return writeOffEntry(cells, pageIndex);
@@ -204,13 +215,14 @@ int FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind,
         const auto capacity = static_cast<std::size_t>(linesThatFit(area.height, area.font));
         // Each line set to fit the area once; the lines counted are the lines drawn.
         auto entryLines = [&](int pageIndex, std::size_t& printed) {
-            const std::vector<Big5String> texts = attachmentEntry(kind, grid.dataRow(row), pageIndex);
+            const std::vector<EntryLine> texts = attachmentEntry(kind, grid.dataRow(row), pageIndex);
             std::vector<BoxLine> lines;
             lines.reserve(texts.size());
             printed = 0;
             for (std::size_t i = 0; i < texts.size(); ++i) {
                 // The last line is the underscore rule: cut at the edge, never wrapped.
-                lines.push_back(setLineToFit(texts[i], i + 1 < texts.size(), area.font, area.width, measure));
+                lines.push_back(setLineToFit(texts[i].text, i + 1 < texts.size(), area.font, area.width, measure,
+                                             texts[i].valueAt));
                 printed += printedLineCount(lines.back(), area.font, area.width, measure);
             }
             return lines;

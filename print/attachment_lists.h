@@ -32,11 +32,19 @@ int entriesPerPage(CaseKind kind);
 /// entries: none below two lines, else one page per started group of entries.
 int attachmentPagesUsed(CaseKind kind, int n);
 
+/// One list line of an entry, and the byte at which its last value begins (0:
+/// the line is one text): a line too wide for the list sets that value smaller
+/// and keeps the columns before it under their headings.
+struct EntryLine {
+    Big5String text;
+    std::size_t valueAt = 0;
+};
+
 /// The list lines of one product line on page `pageIndex` (from 0) of its
 /// family: the column line, its continuation lines (one for Exemption, two for
 /// UseChange, none for WriteOff), "品名: " and the name, and the underscore
 /// separator (112 underscores on the first DA page, 106 elsewhere).
-std::vector<Big5String> attachmentEntry(CaseKind kind, const ProductGrid::Row& cells, int pageIndex);
+std::vector<EntryLine> attachmentEntry(CaseKind kind, const ProductGrid::Row& cells, int pageIndex);
 
 /// Fills the list areas of the kind's family from its grid (every existing page
 /// is cleared; the used ones get their entries in grid order) and, on the DB

@@ -52,13 +52,18 @@ inline constexpr double kSmallestPointSize = 7;
 /// A list sets each of its lines to fit when it is filled (setLineToFit in
 /// print/text_wrap.h): a line wider than the box is set smaller, and wraps only
 /// when even the smallest size is too wide. The size chosen is kept here, so
-/// that the lines a page is filled by are the lines the painter draws.
+/// that the lines a page is filled by are the lines the painter draws. Where
+/// only the line's last value is set smaller, the columns before it keep the
+/// box's font, so they stay under their headings.
 struct BoxLine {
     Big5String text;
     bool wrap = true;
     /// The size the line is set in, smaller than the box's font; 0: the box's font.
     /// Every printed line takes one line step of the box's font whatever its size.
     double pointSize = 0;
+    /// With pointSize: the byte from which the line is set at that size, the
+    /// bytes before it at the box's font on the same baseline; 0: the whole line.
+    std::size_t smallFrom = 0;
     friend bool operator==(const BoxLine&, const BoxLine&) = default;
 };
 

@@ -195,8 +195,25 @@ Font lineFont(const BoxLine& line, const Font& boxFont) {
     return font;
 }
 
-BoxLine setLineToFit(Big5String text, bool wrap, const Font& font, double widthMm, const TextMeasure& measure) {
-    BoxLine line{std::move(text), wrap, 0};
+namespace {
+
+// The largest size, in steps of 0.5 pt below the font's, at which the value
+// fits `widthMm`; 0 when it does not fit even at the smallest size.
+double sizeToFit(const std::u16string& value, const Font& font, double widthMm, const TextMeasure& measure) {
+    Font smaller = font;
+    for (smaller.pointSize = font.pointSize - 0.5; smaller.pointSize >= kSmallestPointSize; smaller.pointSize -= 0.5) {
+        if (measure.widthMm(value, smaller) <= widthMm) {
+            return smaller.pointSize;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+BoxLine setLineToFit(Big5String text, bool wrap, const Font& font, double widthMm, const TextMeasure& measure,
+                     std::size_t valueAt) {
+    BoxLine line{std::move(text), wrap, 0, 0};
     if (!wrap) {
         return line;
     }
@@ -212,6 +229,20 @@ BoxLine setLineToFit(Big5String text, bool wrap, const Font& font, double widthM
     if (font.pointSize <= kSmallestPointSize || fitsAt(font)) {
         return line;
     }
+    // The last value alone set smaller, where the columns before it leave it room.
+    if (valueAt > 0 && valueAt < line.text.size() && paragraphs.size() == 1) {
+        const std::vector<std::u16string> head = printableParagraphs(line.text.substr(0, valueAt));
+        const std::vector<std::u16string> value = printableParagraphs(line.text.substr(valueAt));
+        if (head.size() == 1 && value.size() == 1) {
+            const double room = widthMm - measure.widthMm(head[0], font);
+            const double size = room > 0 ? sizeToFit(value[0], font, room, measure) : 0;
+            if (size > 0) {
+                line.pointSize = size;
+                line.smallFrom = valueAt;
+                return line;
+            }
+        }
+    }
     Font smaller = font;
     for (smaller.pointSize = font.pointSize - 0.5; smaller.pointSize > kSmallestPointSize; smaller.pointSize -= 0.5) {
         if (fitsAt(smaller)) {
@@ -223,6 +254,9 @@ BoxLine setLineToFit(Big5String text, bool wrap, const Font& font, double widthM
 }
 
 std::size_t printedLineCount(const BoxLine& line, const Font& boxFont, double widthMm, const TextMeasure& measure) {
+    if (line.smallFrom > 0) {
+        return 1;  // set so that it fits on one line
+    }
     std::size_t count = 0;
     const Font font = lineFont(line, boxFont);
     const WidthOf widthOf = widthIn(font, measure);

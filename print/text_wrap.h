@@ -66,8 +66,11 @@ Font lineFont(const BoxLine& line, const Font& boxFont);
 /// A line of a list set to fit a box of `widthMm` in `font`: as it stands when
 /// every paragraph of it fits (or it does not wrap); else set smaller, in steps
 /// of 0.5 pt, at the largest size at which it fits; else at kSmallestPointSize,
-/// where it wraps.
-BoxLine setLineToFit(Big5String text, bool wrap, const Font& font, double widthMm, const TextMeasure& measure);
+/// where it wraps. With `valueAt` (the byte at which the line's last value
+/// begins), only that value is set smaller where it then fits beside the columns
+/// before it, which keep their size and place.
+BoxLine setLineToFit(Big5String text, bool wrap, const Font& font, double widthMm, const TextMeasure& measure,
+                     std::size_t valueAt = 0);
 
 /// The printed lines of one box line at its size (wrapped, or cut at the edge).
 std::size_t printedLineCount(const BoxLine& line, const Font& font, double widthMm, const TextMeasure& measure);

@@ -144,6 +144,18 @@ pdf_rounds() {
     if pdftotext -bbox "$work/kva.pdf" "$work/kva.html" && pdftotext -bbox "$work/fair.pdf" "$work/fair.html" &&
         cmp -s <(grep '<word' "$work/kva.html") <(grep '<word' "$work/fair.html"); then same=yes; fi
     echo "                sheets: kvatool $pages, fair $(sheets "$work/fair.pdf"), cells $(sheets "$work/cells.pdf"); fair draws kvatool's words at kvatool's places: $same"
+    # The cost of each further sheet, between the first case timed and this one.
+    for ((i = 0; i < n; ++i)); do
+        local m
+        m=$(median "$work/p$i")
+        if [ -n "${first_pages:-}" ] && [ "$pages" != "$first_pages" ]; then
+            printf '                %-7s %.3f ms each further sheet (%s to %s sheets)\n' "${names[i]}" \
+                "$(awk -v a="${first_median[i]}" -v b="$m" -v p="$first_pages" -v q="$pages" 'BEGIN { print (b - a) / (q - p) * 1000 }')" \
+                "$first_pages" "$pages"
+        fi
+        [ -n "${first_pages:-}" ] || first_median[i]=$m
+    done
+    first_pages=${first_pages:-$pages}
 }
 
 echo "kvatool: $kvatool ($(ldd "$kvatool" | grep -c 'libQt6') Qt libraries linked)"

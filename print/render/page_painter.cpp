@@ -220,6 +220,11 @@ private:
             if (line >= maxLines) {
                 return;
             }
+            if (boxLine.smallFrom > 0) {
+                drawWithSmallValue(b, boxLine, y(b.y + line * step));
+                ++line;
+                continue;
+            }
             // A line set smaller to fit prints at its own size, on the box's line steps.
             const print::Font font = print::lineFont(boxLine, b.font);
             const FontUse& f = use(font);
@@ -257,6 +262,19 @@ private:
                 }
             }
         }
+    }
+
+    // The columns of a line at the box's font, its last value set smaller right
+    // after them, on the same baseline.
+    void drawWithSmallValue(const print::BoxItem& b, const print::BoxLine& l, qreal top) {
+        const QString columns = printable(big5::toQString(l.text.substr(0, l.smallFrom)));
+        const QString value = printable(big5::toQString(l.text.substr(l.smallFrom)));
+        const FontUse& f = use(b.font);
+        const qreal baseline = top + f.ascent;
+        const qreal valueLeft = x(b.x) + f.metrics.horizontalAdvance(columns);
+        p_.drawText(QPointF(x(b.x), baseline), columns);
+        use(print::lineFont(l, b.font));
+        p_.drawText(QPointF(valueLeft, baseline), value);
     }
 
     QString cutAtEdge(const std::u16string& text, const print::Font& font, const print::WidthOf& widthOf, qreal width) {

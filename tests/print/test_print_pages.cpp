@@ -489,13 +489,13 @@ TEST(AttachmentLines, ExemptionColumnsAndContinuation) {
             CaseKind::Exemption, row({ascii("12"), ascii("8471300000"), b5("電腦"), r.spec, r.model, ascii("10"), pcs}),
             0);
         ASSERT_EQ(lines.size(), 4u);
-        EXPECT_EQ(lines[0], ascii("12     8471300000    ") + r.columnTail);
-        EXPECT_EQ(lines[1], r.continuation);
-        EXPECT_EQ(lines[2], b5("品名: 電腦"));
-        EXPECT_EQ(lines[3], Big5String(std::string(112, '_')));
+        EXPECT_EQ(lines[0].text, ascii("12     8471300000    ") + r.columnTail);
+        EXPECT_EQ(lines[1].text, r.continuation);
+        EXPECT_EQ(lines[2].text, b5("品名: 電腦"));
+        EXPECT_EQ(lines[3].text, Big5String(std::string(112, '_')));
     }
     // The separator is shorter on the other DA pages.
-    EXPECT_EQ(print::attachmentEntry(CaseKind::Exemption, row({}), 1)[3], Big5String(std::string(106, '_')));
+    EXPECT_EQ(print::attachmentEntry(CaseKind::Exemption, row({}), 1)[3].text, Big5String(std::string(106, '_')));
 }
 
 TEST(AttachmentLines, WriteOffColumnsStartAtTheirBytes) {
@@ -504,18 +504,18 @@ TEST(AttachmentLines, WriteOffColumnsStartAtTheirBytes) {
                                                    ascii("DOC9"), ascii("2.5"), ascii("3")}),
                                               0);
     ASSERT_EQ(lines.size(), 3u);
-    const std::string& l = lines[0].bytes();
+    const std::string& l = lines[0].text.bytes();
     EXPECT_EQ(l.substr(0, 18), "7" + std::string(17, ' '));
     EXPECT_EQ(l.substr(18, 13), "R1" + std::string(11, ' '));
     EXPECT_EQ(l.substr(31, 23), "AB/12/345/6789/12345   ");
     EXPECT_EQ(l.substr(54, 17), "DOC9" + std::string(13, ' '));
     EXPECT_EQ(l.substr(71, 7), "3      ");
     EXPECT_EQ(l.substr(78), "2.5");
-    EXPECT_EQ(lines[1], b5("品名: 電腦"));
-    EXPECT_EQ(lines[2], Big5String(std::string(106, '_')));
+    EXPECT_EQ(lines[1].text, b5("品名: 電腦"));
+    EXPECT_EQ(lines[2].text, Big5String(std::string(106, '_')));
     // A cell wider than its column is never cut: the rest shifts right.
     const auto wide = print::attachmentEntry(CaseKind::WriteOff, row({ascii("1"), letters(15)}), 0);
-    EXPECT_EQ(wide[0].bytes().substr(18, 16), letters(15).bytes() + " ");
+    EXPECT_EQ(wide[0].text.bytes().substr(18, 16), letters(15).bytes() + " ");
 }
 
 TEST(AttachmentLines, UseChangeUsageAndReasonContinueUnderTheirColumns) {
@@ -547,11 +547,11 @@ TEST(AttachmentLines, UseChangeUsageAndReasonContinueUnderTheirColumns) {
         const auto lines = print::attachmentEntry(
             CaseKind::UseChange, row({ascii("5"), ascii("R1"), b5("電腦"), ascii("3"), r.usage, r.reason}), 0);
         ASSERT_EQ(lines.size(), 5u);
-        EXPECT_EQ(lines[0], head + r.l1Tail);
-        EXPECT_EQ(lines[1], r.l2);
-        EXPECT_EQ(lines[2], r.l3);
-        EXPECT_EQ(lines[3], b5("品名: 電腦"));
-        EXPECT_EQ(lines[4], Big5String(std::string(106, '_')));
+        EXPECT_EQ(lines[0].text, head + r.l1Tail);
+        EXPECT_EQ(lines[1].text, r.l2);
+        EXPECT_EQ(lines[2].text, r.l3);
+        EXPECT_EQ(lines[3].text, b5("品名: 電腦"));
+        EXPECT_EQ(lines[4].text, Big5String(std::string(106, '_')));
     }
 }
 
@@ -601,23 +601,32 @@ TEST(AttachmentPages, ALineWiderThanTheListIsSetSmallerThenWrapped) {
         bool wrap;
         double pointSize;  // 0: as it stands
         std::size_t lines;
+        std::size_t valueAt;    // where the line's last value begins (0: one text)
+        std::size_t smallFrom;  // where the smaller size begins (0: the whole line)
     };
     const Row rows[] = {
-        {"fits", letters(86), true, 0, 1},
-        {"a byte too wide", letters(87), true, 11.5, 1},
-        {"a write-off line with a 12-digit quantity", letters(78) + ascii("999999999999"), true, 11.5, 1},
-        {"a name of 120 bytes", b5("品名: ") + letters(120), true, 8, 1},
-        {"too wide at the smallest size", letters(200), true, 7, 2},
-        {"the rule is cut, never set smaller", ascii(std::string(112, '_')), false, 0, 1},
-        {"all paragraphs at one size", letters(10) + ascii("\r\n") + letters(100), true, 10, 2},
-        {"Chinese", chinese(44), true, 11.5, 1},
+        {"fits", letters(86), true, 0, 1, 0, 0},
+        {"a byte too wide", letters(87), true, 11.5, 1, 0, 0},
+        {"a write-off line with a 12-digit quantity", letters(78) + ascii("999999999999"), true, 11.5, 1, 0, 0},
+        {"the 12-digit quantity alone set smaller", letters(78) + ascii("999999999999"), true, 8, 1, 78, 78},
+        {"a quantity that fits keeps its size", letters(78) + ascii("99999999"), true, 0, 1, 78, 0},
+        {"a value too wide beside its columns: the whole line", letters(78) + letters(20), true, 10.5, 1, 78, 0},
+        {"a name of 120 bytes", b5("品名: ") + letters(120), true, 8, 1, 0, 0},
+        {"the name alone set smaller", b5("品名: ") + letters(120), true, 8, 1, 6, 6},
+        {"too wide at the smallest size", letters(200), true, 7, 2, 6, 0},
+        {"the rule is cut, never set smaller", ascii(std::string(112, '_')), false, 0, 1, 0, 0},
+        {"all paragraphs at one size", letters(10) + ascii("\r\n") + letters(100), true, 10, 2, 0, 0},
+        {"a value after a line break: the whole line", letters(10) + ascii("\r\n") + letters(100), true, 10, 2, 12, 0},
+        {"Chinese", chinese(44), true, 11.5, 1, 0, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        const print::BoxLine line = print::setLineToFit(r.text, r.wrap, kai, width, print::CellWidthMeasure());
+        const print::BoxLine line =
+            print::setLineToFit(r.text, r.wrap, kai, width, print::CellWidthMeasure(), r.valueAt);
         EXPECT_EQ(line.text, r.text);
         EXPECT_EQ(line.wrap, r.wrap);
         EXPECT_DOUBLE_EQ(line.pointSize, r.pointSize);
+        EXPECT_EQ(line.smallFrom, r.smallFrom);
         EXPECT_EQ(print::printedLineCount(line, kai, width, print::CellWidthMeasure()), r.lines);
     }
 }
@@ -721,10 +730,10 @@ TEST(AttachmentPages, AnEntryThatDoesNotFitMovesWholeToTheNextPage) {
     PageSet pages;
     const print::FieldDef& area = pages.attachmentPage(AttachmentFamily::DA, 0).field(print::kListArea);
     std::size_t perEntry = 0;
-    for (const Big5String& l : print::attachmentEntry(CaseKind::Exemption, g.dataRow(1), 0)) {
-        perEntry +=
-            print::printedLineCount(print::setLineToFit(l, true, area.font, area.width, print::CellWidthMeasure()),
-                                    area.font, area.width, print::CellWidthMeasure());
+    for (const print::EntryLine& l : print::attachmentEntry(CaseKind::Exemption, g.dataRow(1), 0)) {
+        perEntry += print::printedLineCount(
+            print::setLineToFit(l.text, true, area.font, area.width, print::CellWidthMeasure(), l.valueAt), area.font,
+            area.width, print::CellWidthMeasure());
     }
     const std::size_t fitting = static_cast<std::size_t>(print::linesThatFit(area.height, area.font)) / perEntry;
     ASSERT_LT(fitting, 10u);

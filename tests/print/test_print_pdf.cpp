@@ -298,10 +298,13 @@ TEST(PrintPdf, AWriteOffQuantityTooWideForTheLineStaysOnItsColumnLine) {
         ASSERT_EQ(found.size(), 1u);
         const std::vector<PdfWord> docs = pdf.find("DOC1", 2);
         ASSERT_EQ(docs.size(), 1u);
-        // On the column line, right of the columns before it, inside the list.
-        EXPECT_NEAR(found[0].yMin, docs[0].yMin, 0.5);
-        EXPECT_GT(found[0].xMin, docs[0].xMax);
+        // On the column line (the same baseline, so the bottoms nearly meet),
+        // at its column, inside the list.
+        EXPECT_NEAR(found[0].yMax, docs[0].yMax, 0.5);
+        EXPECT_NEAR(found[0].xMin, 14.2 + 78 * kByte, kTolerance);
         EXPECT_LE(found[0].xMax, 14.2 + 182.6 + 0.1);
+        // Only the quantity is set smaller: the columns before it stay under their headings.
+        expectWordsAt(pdf, 2, {{"A1", 14.2 + 18 * kByte, 44.7}, {"DOC1", 14.2 + 54 * kByte, 44.7}});
         if (digits == 8) {
             expectWordsAt(pdf, 2, {{"99999999", 14.2 + 78 * kByte, 44.7}});
         }
