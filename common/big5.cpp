@@ -199,13 +199,22 @@ namespace {
 // one that is a control): such texts take the converter's path whole.
 class PairTable {
 public:
+    /// The row of a lead byte; null while it is not learnt and learning does
+    /// not pay yet: a row costs about what converting a few hundred bytes
+    /// does, so rows are learnt only once the converter has had more than
+    /// kLearnAfter bytes, and a small case never learns one.
     const char16_t* row(unsigned char lead) {
         std::unique_ptr<char16_t[]>& r = rows_[lead];
         if (!r) {
+            if (converted_ <= kLearnAfter) {
+                return nullptr;
+            }
             r = learn(lead);
         }
         return r.get();
     }
+    /// Counts bytes that went through the converter.
+    void converted(std::size_t bytes) { converted_ += bytes; }
 
 private:
     static bool plain(char16_t c) { return c >= 0xA0 && c != 0xFFFD && c != 0xF8F8 && (c < 0xD800 || c > 0xDFFF); }
@@ -237,8 +246,15 @@ private:
         return r;
     }
 
+    static constexpr std::size_t kLearnAfter = 4096;
     std::unique_ptr<char16_t[]> rows_[256];
+    std::size_t converted_ = 0;
 };
+
+PairTable& pairTable() {
+    thread_local PairTable table;
+    return table;
+}
 
 // What a byte is to the table decoder, in the order of how much it needs.
 enum ByteClass : unsigned char {
@@ -263,7 +279,7 @@ constexpr auto kByteClasses = [] {
 // Writes the UTF-8 of `s` at `p` (room for 3/2 of its size), returning the
 // end, or null for what the table does not answer.
 char* decodeByTable(char* p, std::string_view s, bool controls) {
-    thread_local PairTable table;
+    PairTable& table = pairTable();
     const ByteClass copied = controls ? kControlByte : kPlainByte;  // this class and below are themselves
     const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     const auto* const end = b + s.size();
@@ -278,7 +294,8 @@ char* decodeByTable(char* p, std::string_view s, bool controls) {
         if (kind != kLeadByte || end - b < 2) {
             return nullptr;
         }
-        const char16_t u = table.row(c)[b[1]];
+        const char16_t* const row = table.row(c);
+        const char16_t u = row ? row[b[1]] : 0;
         if (u == 0) {
             return nullptr;
         }
@@ -335,6 +352,7 @@ void appendAsUtf8(std::string& out, const Big5String& text) {
     if (appendByTable(out, text.bytes(), true)) {
         return;
     }
+    pairTable().converted(text.size());
     const std::u16string wide = toUtf16(text);
     for (std::size_t i = 0; i < wide.size();) {
         char32_t c = wide[i++];

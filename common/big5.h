@@ -109,7 +109,10 @@ void appendAsUtf8(std::string& out, const Big5String& text);
 /// appendAsUtf8 the quick way, for text that needs no more: true when the text
 /// was appended, holding only ASCII without controls (tab allowed) and assigned
 /// double-byte codes; false, with `out` unchanged, for anything else (control
-/// characters, invalid sequences), which then takes appendAsUtf8.
+/// characters, invalid sequences), which then takes appendAsUtf8. Double-byte
+/// codes go the quick way once a few kB of text have been decoded (before, the
+/// answer is false and appendAsUtf8 converts them), so small texts cost no more
+/// than the converter.
 bool appendPlainAsUtf8(std::string& out, std::string_view bytes);
 
 /// Encodes text keyed by the user or written in the program. Fails on the first

@@ -137,6 +137,12 @@ TEST(Big5Decode, Utf8AgreesWithTheConverterOnEveryCode) {
 }
 
 TEST(Big5Decode, PlainUtf8RefusesControlsAndBrokenSequences) {
+    // The quick way is set up once the converter has had a few kB; before
+    // that it declines everything but ASCII, which the converter then does.
+    std::string warm;
+    for (int i = 0; i < 4000; ++i) {
+        big5::appendAsUtf8(warm, bytes({0xA4, 0xA4, 0xA4, 0xE5}));
+    }
     struct Case {
         Big5String text;
         bool plain;
