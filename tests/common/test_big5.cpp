@@ -12,6 +12,7 @@
 #include "common/big5_codec.h"
 #include "common/text_helpers.h"
 #include "tests/support/big5_text.h"
+#include "tests/support/utf8_reference.h"
 
 namespace kva {
 namespace {
@@ -22,34 +23,6 @@ Big5String bytes(std::initializer_list<unsigned> list) {
         s += static_cast<char>(b);
     }
     return Big5String(s);
-}
-
-// UTF-16 to UTF-8, written here so the decoder is held against an encoder
-// of its own.
-std::string encode(const std::u16string& wide) {
-    std::string out;
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        char32_t c = wide[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size()) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 struct DecodeCase {
@@ -92,9 +65,9 @@ TEST(Big5Decode, NotableCodesAndBrokenSequences) {
     std::string appended = "start:";
     std::string expected = "start:";
     for (const DecodeCase& c : cases) {
-        EXPECT_EQ(big5::toUtf8(c.input), encode(c.expected)) << c.name;
+        EXPECT_EQ(big5::toUtf8(c.input), test::utf8Reference(c.expected)) << c.name;
         big5::appendAsUtf8(appended, c.input);
-        expected += encode(c.expected);
+        expected += test::utf8Reference(c.expected);
     }
     EXPECT_EQ(appended, expected);
 }
@@ -111,7 +84,7 @@ TEST(Big5Decode, Utf8AgreesWithTheConverterOnEveryCode) {
                 continue;
             }
             const Big5String code = bytes({lead, trail});
-            ASSERT_EQ(big5::toUtf8(code), encode(big5::toUtf16(code))) << std::hex << lead << trail;
+            ASSERT_EQ(big5::toUtf8(code), test::utf8Reference(big5::toUtf16(code))) << std::hex << lead << trail;
             std::string plain;
             if (big5::appendPlainAsUtf8(plain, code.bytes())) {
                 EXPECT_EQ(plain, big5::toUtf8(code)) << std::hex << lead << trail;
@@ -121,7 +94,7 @@ TEST(Big5Decode, Utf8AgreesWithTheConverterOnEveryCode) {
             row += static_cast<char>(0x41 + trail % 26);
         }
         const Big5String text(row);
-        ASSERT_EQ(big5::toUtf8(text), encode(big5::toUtf16(text))) << std::hex << lead;
+        ASSERT_EQ(big5::toUtf8(text), test::utf8Reference(big5::toUtf16(text))) << std::hex << lead;
         everything += row;
     }
     // Broken sequences and controls among good codes, in every place.
@@ -131,7 +104,7 @@ TEST(Big5Decode, Utf8AgreesWithTheConverterOnEveryCode) {
             std::string t = everything;
             t.insert(std::min(at, t.size()), o);
             const Big5String text(t);
-            EXPECT_EQ(big5::toUtf8(text), encode(big5::toUtf16(text))) << o << " at " << at;
+            EXPECT_EQ(big5::toUtf8(text), test::utf8Reference(big5::toUtf16(text))) << o << " at " << at;
         }
     }
 }

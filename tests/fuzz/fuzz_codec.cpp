@@ -5,35 +5,7 @@
 #include <string>
 
 #include "common/big5.h"
-
-namespace {
-
-// UTF-16 to UTF-8 of its own, to hold the UTF-8 decoding against.
-std::string utf8Of(const std::u16string& wide) {
-    std::string out;
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        char32_t c = wide[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size()) c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-}  // namespace
+#include "tests/support/utf8_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const kva::Big5String text(std::string(reinterpret_cast<const char*>(data), size));
@@ -41,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (decoded.size() > text.size()) std::abort();
     // The UTF-8 forms, by table or by converter, say the same.
     const std::string utf8 = kva::big5::toUtf8(text);
-    if (utf8 != utf8Of(decoded)) std::abort();
+    if (utf8 != kva::test::utf8Reference(decoded)) std::abort();
     std::string plain;
     if (kva::big5::appendPlainAsUtf8(plain, text.bytes()) && plain != utf8) std::abort();
 
