@@ -195,21 +195,15 @@ Font lineFont(const BoxLine& line, const Font& boxFont) {
     return font;
 }
 
-namespace {
-
-// The largest size, in steps of 0.5 pt below the font's, at which the value
-// fits `widthMm`; 0 when it does not fit even at the smallest size.
-double sizeToFit(const std::u16string& value, const Font& font, double widthMm, const TextMeasure& measure) {
+double largestSizeThatFits(const Font& font, const std::function<bool(const Font&)>& fits) {
     Font smaller = font;
     for (smaller.pointSize = font.pointSize - 0.5; smaller.pointSize >= kSmallestPointSize; smaller.pointSize -= 0.5) {
-        if (measure.widthMm(value, smaller) <= widthMm) {
+        if (fits(smaller)) {
             return smaller.pointSize;
         }
     }
     return 0;
 }
-
-}  // namespace
 
 BoxLine setLineToFit(Big5String text, bool wrap, const Font& font, double widthMm, const TextMeasure& measure,
                      std::size_t valueAt) {
@@ -235,7 +229,10 @@ BoxLine setLineToFit(Big5String text, bool wrap, const Font& font, double widthM
         const std::vector<std::u16string> value = printableParagraphs(line.text.substr(valueAt));
         if (head.size() == 1 && value.size() == 1) {
             const double room = widthMm - measure.widthMm(head[0], font);
-            const double size = room > 0 ? sizeToFit(value[0], font, room, measure) : 0;
+            const double size =
+                room > 0
+                    ? largestSizeThatFits(font, [&](const Font& f) { return measure.widthMm(value[0], f) <= room; })
+                    : 0;
             if (size > 0) {
                 line.pointSize = size;
                 line.smallFrom = valueAt;
@@ -243,13 +240,8 @@ BoxLine setLineToFit(Big5String text, bool wrap, const Font& font, double widthM
             }
         }
     }
-    Font smaller = font;
-    for (smaller.pointSize = font.pointSize - 0.5; smaller.pointSize > kSmallestPointSize; smaller.pointSize -= 0.5) {
-        if (fitsAt(smaller)) {
-            break;
-        }
-    }
-    line.pointSize = std::max(smaller.pointSize, kSmallestPointSize);
+    const double size = largestSizeThatFits(font, fitsAt);
+    line.pointSize = size > 0 ? size : kSmallestPointSize;
     return line;
 }
 

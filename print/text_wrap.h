@@ -63,6 +63,11 @@ int linesThatFit(double heightMm, const Font& font);
 /// The font a box line prints in: the box's font at the line's own size.
 Font lineFont(const BoxLine& line, const Font& boxFont);
 
+/// The largest size below the font's, in steps of 0.5 pt down to
+/// kSmallestPointSize, at which `fits` holds: the size a value too wide for its
+/// place is set in; 0 when it holds at none of them.
+double largestSizeThatFits(const Font& font, const std::function<bool(const Font&)>& fits);
+
 /// A line of a list set to fit a box of `widthMm` in `font`: as it stands when
 /// every paragraph of it fits (or it does not wrap); else set smaller, in steps
 /// of 0.5 pt, at the largest size at which it fits; else at kSmallestPointSize,

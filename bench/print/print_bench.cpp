@@ -180,7 +180,13 @@ void BM_ComposeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeOnly)->Arg(120)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-constexpr int kSizes[] = {1 << 10, 10 << 10, 50 << 10, 100 << 10, 1 << 20};
+// Texts of 1 KB to 1 MB, for the slope of the cost against the size.
+void overTextSizes(benchmark::internal::Benchmark* b) {
+    for (const int size : {1 << 10, 10 << 10, 50 << 10, 100 << 10, 1 << 20}) {
+        b->Arg(size);
+    }
+    b->Unit(benchmark::kMillisecond)->Complexity();
+}
 
 void BM_LongName(benchmark::State& state) {
     auto c = fixtures::makeCase(CaseKind::Exemption, 1);
@@ -192,14 +198,7 @@ void BM_LongName(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_LongName)
-    ->Arg(kSizes[0])
-    ->Arg(kSizes[1])
-    ->Arg(kSizes[2])
-    ->Arg(kSizes[3])
-    ->Arg(kSizes[4])
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_LongName)->Apply(overTextSizes);
 
 void BM_Wrap(benchmark::State& state) {
     const QFont font = render::fontFor(print::Font{print::Typeface::Arial, 12, false});
@@ -214,14 +213,7 @@ void BM_Wrap(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(lines);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_Wrap)
-    ->Arg(kSizes[0])
-    ->Arg(kSizes[1])
-    ->Arg(kSizes[2])
-    ->Arg(kSizes[3])
-    ->Arg(kSizes[4])
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_Wrap)->Apply(overTextSizes);
 
 }  // namespace
 

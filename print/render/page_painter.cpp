@@ -171,13 +171,11 @@ private:
     void drawInPlace(const print::TextItem& t, const QString& text) {
         const qreal width = x(t.maxWidth) + x(kFitSlack);
         print::Font font = t.font;
-        for (font.pointSize = t.font.pointSize - 0.5; font.pointSize >= print::kSmallestPointSize;
-             font.pointSize -= 0.5) {
-            const FontUse& f = use(font);
-            if (f.metrics.horizontalAdvance(text) <= width) {
-                p_.drawText(QPointF(x(t.x), y(t.y) + f.ascent), text);
-                return;
-            }
+        font.pointSize = print::largestSizeThatFits(
+            t.font, [&](const print::Font& f) { return use(f).metrics.horizontalAdvance(text) <= width; });
+        if (font.pointSize > 0) {
+            p_.drawText(QPointF(x(t.x), y(t.y) + use(font).ascent), text);
+            return;
         }
         font.pointSize = print::kSmallestPointSize;
         const print::BoxItem box{t.x, t.y, t.maxWidth, t.maxHeight, font, {print::BoxLine{t.text, true}}, false};
@@ -204,11 +202,10 @@ private:
             linesAt(given, given.font) > static_cast<std::size_t>(print::linesThatFit(given.height, given.font))) {
             sized = given;
             sized.shrinkToFit = false;
-            for (sized.font.pointSize = given.font.pointSize - 0.5;
-                 sized.font.pointSize > print::kSmallestPointSize &&
-                 linesAt(sized, sized.font) > static_cast<std::size_t>(print::linesThatFit(sized.height, sized.font));
-                 sized.font.pointSize -= 0.5) {
-            }
+            const double size = print::largestSizeThatFits(given.font, [&](const print::Font& f) {
+                return linesAt(given, f) <= static_cast<std::size_t>(print::linesThatFit(given.height, f));
+            });
+            sized.font.pointSize = size > 0 ? size : print::kSmallestPointSize;
             chosen = &sized;
         }
         const print::BoxItem& b = *chosen;
