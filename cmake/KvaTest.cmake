@@ -3,6 +3,13 @@
 # library (tests/support, namespace kva::test) and registers it with CTest.
 # Every test runs with a fixed locale, its own settings folders and, for GUI tests,
 # the offscreen platform, so no test touches the user's files or needs a display.
+# In a Windows cross build with Qt, the folder of Qt's DLLs as Wine names it.
+if(CMAKE_CROSSCOMPILING AND WIN32 AND KVA_QT)
+  get_target_property(kva_qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
+  get_filename_component(kva_qt_bin "${kva_qt_core_dll}" DIRECTORY)
+  string(REPLACE "/" "\\" KVA_WINE_QT_BIN "Z:${kva_qt_bin}")
+endif()
+
 function(kva_add_test)
   cmake_parse_arguments(T "GUI;QTEST" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -24,6 +31,15 @@ function(kva_add_test)
     "HOME=${scratch}/home")
   if(T_GUI)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(CMAKE_CROSSCOMPILING AND WIN32 AND KVA_QT)
+    # Under Wine: Wine keeps no variable of the host that starts with QT_ and
+    # passes WINEQT_X on as QT_X; WINEPATH is the program's PATH, where Qt's
+    # DLLs are found. The offscreen platform reads the prefix's fonts folder.
+    list(APPEND env "WINEPATH=${KVA_WINE_QT_BIN}" "WINEQT_QPA_FONTDIR=C:\\windows\\Fonts")
+    if(T_GUI)
+      list(APPEND env "WINEQT_QPA_PLATFORM=offscreen")
+    endif()
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" LABELS "${T_LABELS}")

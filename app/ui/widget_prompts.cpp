@@ -25,6 +25,7 @@ QString pathText(const std::filesystem::path& p) {
     return framework::ui::pathToQString(p);
 }
 
+#ifndef Q_OS_WIN
 // "*.KVA" as a pattern that matches any letter case: "*.[Kk][Vv][Aa]".
 QString anyCase(const QString& pattern) {
     QString out;
@@ -37,6 +38,7 @@ QString anyCase(const QString& pattern) {
     }
     return out;
 }
+#endif
 
 // The buttons in the program's language.
 void nameButtons(QMessageBox& box) {
@@ -82,7 +84,14 @@ QStringList qtNameFilters(const std::string& filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (QString& p : patterns) {
+#ifdef Q_OS_WIN
+            // Names match in any letter case there, and the system's dialog takes
+            // the pattern's extension as the one to append to a name typed
+            // without one: "*.[Kk][Vv][Aa]" would become part of the name.
+            p = p.trimmed();
+#else
             p = anyCase(p.trimmed());
+#endif
         }
         out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }

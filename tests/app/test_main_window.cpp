@@ -1091,8 +1091,15 @@ private slots:
     }
 
     void qtFiltersIgnoreLetterCase() {
+#ifdef Q_OS_WIN
+        // Windows matches names in any case; its dialog appends the pattern's
+        // extension to a name typed without one, so the pattern stays plain.
+        QCOMPARE(ui::qtNameFilters("KVA Files [*.KVA]|*.KVA|XML Files [*.XML]|*.XML"),
+                 (QStringList{u("KVA Files [*.KVA] (*.KVA)"), u("XML Files [*.XML] (*.XML)")}));
+#else
         QCOMPARE(ui::qtNameFilters("KVA Files [*.KVA]|*.KVA|XML Files [*.XML]|*.XML"),
                  (QStringList{u("KVA Files [*.KVA] (*.[Kk][Vv][Aa])"), u("XML Files [*.XML] (*.[Xx][Mm][Ll])")}));
+#endif
     }
 };
 

@@ -92,7 +92,11 @@ private slots:
         answer(QString());
         QVERIFY(!prompts.chooseOpenFile(open));
         QCOMPARE(seen, QDir(QString::fromStdString(platform::driveC().string())).absolutePath());
+#ifdef Q_OS_WIN
+        QVERIFY(filters.join(QLatin1Char(' ')).contains(QStringLiteral("(*.KVW)")));
+#else
         QVERIFY(filters.join(QLatin1Char(' ')).contains(QStringLiteral("*.[Kk][Vv][Ww]")));
+#endif
 
         const QString chosen = work.filePath(QStringLiteral("case.KVA"));
         QFile(chosen).open(QIODevice::WriteOnly);
