@@ -156,7 +156,9 @@ std::optional<Big5String> wholeNumberText(const Big5String& text) {
     if (firstNonZero == std::string::npos) {
         return Big5String::ascii("0");
     }
-    return Big5String((negative ? "-" : "") + s.substr(firstNonZero));
+    std::string digits = negative ? "-" : "";
+    digits.append(s, firstNonZero);
+    return Big5String(digits);
 }
 
 }  // namespace

@@ -502,7 +502,8 @@ std::size_t formIndex(CaseKind kind) {
 std::string attachmentPageName(AttachmentFamily family, int k) {
     std::string name = family == AttachmentFamily::DA ? "KVA0416_RPTDA" : "KVA0416_RPTDB";
     if (k > 0) {
-        name += "_" + std::to_string(k);
+        name += '_';
+        name += std::to_string(k);
     }
     return name;
 }

@@ -965,6 +965,9 @@ private slots:
     }
 
     void setApRequestsFromTheSameUser() {
+#ifdef Q_OS_WIN
+        QSKIP("WM_SETAP is a window message on Windows; the socket and its folder are of other systems");
+#endif
         const QString folder = QString::fromStdString(rig->path("run").string());
         WindowRig remote(true);
         const QString socket = remote.window->setApSocket();

@@ -319,9 +319,10 @@ TEST(FormFilling, ProductFieldsByNumberOfLines) {
         print::FillFormPage(pages, c.screen, k.kind);
         for (const auto& [f, col] : k.fields) EXPECT_EQ(p.fieldText(f), Big5String()) << f;
 
-        for (int col = 0; col < grid.columnCount(); ++col) grid.setCell(col, 1, ascii("c" + std::to_string(col)));
+        const auto cellText = [](int col) { return ascii(std::string(1, 'c').append(std::to_string(col))); };
+        for (int col = 0; col < grid.columnCount(); ++col) grid.setCell(col, 1, cellText(col));
         print::FillFormPage(pages, c.screen, k.kind);
-        for (const auto& [f, col] : k.fields) EXPECT_EQ(p.fieldText(f), ascii("c" + std::to_string(col))) << f;
+        for (const auto& [f, col] : k.fields) EXPECT_EQ(p.fieldText(f), cellText(col)) << f;
 
         fillProducts(c.screen, k.kind, 2);
         print::FillFormPage(pages, c.screen, k.kind);
@@ -505,10 +506,14 @@ TEST(AttachmentLines, WriteOffColumnsStartAtTheirBytes) {
                                               0);
     ASSERT_EQ(lines.size(), 3u);
     const std::string& l = lines[0].text.bytes();
-    EXPECT_EQ(l.substr(0, 18), "7" + std::string(17, ' '));
-    EXPECT_EQ(l.substr(18, 13), "R1" + std::string(11, ' '));
+    const auto padded = [](std::string value, std::size_t width) {
+        value.resize(width, ' ');
+        return value;
+    };
+    EXPECT_EQ(l.substr(0, 18), padded("7", 18));
+    EXPECT_EQ(l.substr(18, 13), padded("R1", 13));
     EXPECT_EQ(l.substr(31, 23), "AB/12/345/6789/12345   ");
-    EXPECT_EQ(l.substr(54, 17), "DOC9" + std::string(13, ' '));
+    EXPECT_EQ(l.substr(54, 17), padded("DOC9", 17));
     EXPECT_EQ(l.substr(71, 7), "3      ");
     EXPECT_EQ(l.substr(78), "2.5");
     EXPECT_EQ(lines[1].text, b5("品名: 電腦"));

@@ -564,9 +564,11 @@ TEST(PrintPdf, LongestValuesNeitherOverprintNorLeaveTheSheet) {
         for (bool chinese : {false, true}) rows.push_back({kind, chinese, 12});
     }
     for (const Row& r : rows) {
-        const std::string name = std::string("longest-") + kindName(r.kind) + (r.chinese ? "-chinese" : "-latin") +
-                                 (r.products > 1 ? "-" + std::to_string(r.products) : "") +
-                                 (r.reasonInLines ? "-in-lines" : "");
+        std::string name = std::string("longest-") + kindName(r.kind) + (r.chinese ? "-chinese" : "-latin");
+        if (r.products > 1) {
+            name.append("-").append(std::to_string(r.products));
+        }
+        name += r.reasonInLines ? "-in-lines" : "";
         SCOPED_TRACE(name);
         PrintCase c;
         fillLongestFields(c.screen, r.kind, r.chinese, r.products);
@@ -636,29 +638,13 @@ TEST(PrintPdf, LongestValuesNeitherOverprintNorLeaveTheSheet) {
 
 TEST(PrintPdf, FontsAreEmbedded) {
     printCase(CaseKind::Exemption, 1, "fonts");
-    const std::string command = "pdffonts '" + (outDir() / "fonts.pdf").string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    std::string listing;
-    char buffer[1024];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) listing.append(buffer, n);
-    pclose(pipe);
+    const std::string listing = runHostTool("pdffonts", {}, {(outDir() / "fonts.pdf").string()});
     for (const char* font : {"UKai", "UMing", "LiberationSans"}) {
         const std::size_t at = listing.find(font);
         ASSERT_NE(at, std::string::npos) << font << "\n" << listing;
         const std::string line = listing.substr(at, listing.find('\n', at) - at);
         EXPECT_NE(line.find(" yes "), std::string::npos) << line;  // embedded
     }
-}
-
-std::string runTool(const std::string& command) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    if (!pipe) return out;
-    char buffer[1024];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
 }
 
 TEST(PrintPdf, NamedByTheFormAndApplicantWithSubsetFontsAndBlanksAsBlanks) {
@@ -669,14 +655,14 @@ TEST(PrintPdf, NamedByTheFormAndApplicantWithSubsetFontsAndBlanksAsBlanks) {
     ASSERT_TRUE(doc);
     ASSERT_TRUE(render::writePdf(*doc, file));
 
-    const std::string info = runTool("pdfinfo '" + file + "'");
+    const std::string info = runHostTool("pdfinfo", {}, {file});
     EXPECT_NE(info.find("Title:           免驗商品補辦檢驗申請書 - 測試貿易股份有限公司\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Author:          測試貿易股份有限公司\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Creator:         KVA "), std::string::npos) << info;
     EXPECT_EQ(info.find("rror"), std::string::npos) << info;  // the cross references hold
 
     // Every font embedded as a subset (its name carries the subset tag).
-    const std::string fonts = runTool("pdffonts '" + file + "'");
+    const std::string fonts = runHostTool("pdffonts", {}, {file});
     int listed = 0;
     std::istringstream lines(fonts);
     for (std::string line; std::getline(lines, line);) {
@@ -700,7 +686,7 @@ TEST(PrintPdf, NamedByTheFormAndApplicantWithSubsetFontsAndBlanksAsBlanks) {
     }
     EXPECT_EQ(maps, 3u);
     EXPECT_GE(blanks, 1u);
-    const std::string raw = runTool("pdftotext -raw -f 2 -l 2 '" + file + "' -");
+    const std::string raw = runHostTool("pdftotext", {"-raw", "-f", "2", "-l", "2"}, {file, "-"});
     EXPECT_EQ(raw.find('\t'), std::string::npos);
     EXPECT_NE(raw.find("1 A1 3 展覽用 參展後留用"), std::string::npos) << raw;
 }

@@ -31,19 +31,12 @@ HANDLE watchGone = nullptr;
 BOOL WINAPI onConsoleControl(DWORD event) {
     int number = 0;
     switch (event) {
-    case CTRL_C_EVENT:
-        number = SIGINT;
-        break;
-    case CTRL_BREAK_EVENT:
-        number = SIGBREAK;
-        break;
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-        number = SIGTERM;
-        break;
-    default:
-        return FALSE;
+        case CTRL_C_EVENT: number = SIGINT; break;
+        case CTRL_BREAK_EVENT: number = SIGBREAK; break;
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT: number = SIGTERM; break;
+        default: return FALSE;
     }
     // This runs on a thread of its own: the request crosses to the watch's thread.
     TerminationWatch* watch = theWatch.data();
