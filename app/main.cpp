@@ -24,6 +24,7 @@
 #include "model/main_screen.h"
 #include "platform/console.h"
 #include "platform/path_text.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -183,10 +184,7 @@ int main(int argc, char** argv) {
         window.installEventFilter(&quitter);
     }
     if (options.quitWhenReady) {
-        QObject::connect(&window, &kva::ui::MainWindow::ready, &window, [] {
-            std::fflush(nullptr);
-            std::_Exit(0);
-        });
+        QObject::connect(&window, &kva::ui::MainWindow::ready, &window, [] { kva::platform::endProgramNow(0); });
     }
     window.showMaximized();
     return app.exec();
