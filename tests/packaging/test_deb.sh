@@ -27,9 +27,11 @@ for field in "Package: kva" "Version: $version" "Maintainer: " "Description: " "
   grep -q "^ *$field" <<<"$info" || fail "dpkg-deb -I lacks \"$field\""
 done
 
-# lintian runs as root in CI, which it only remarks on.
-lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>"$scratch/lintian.err" ||
+# No error, no warning, and of the remarks none on missing hardening. lintian runs as root in
+# CI, which it only remarks on.
+lintian -I --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>"$scratch/lintian.err" ||
   fail "lintian: $(cat "$scratch/lintian.log" "$scratch/lintian.err" | grep -v 'root privileges')"
+grep 'hardening-no-' "$scratch/lintian.log" && fail "the programs lack hardening"
 
 # The caches of file types and desktop entries belong to the system: its triggers rebuild them
 # from what the package holds; a package shipping them would clash with every other one.
