@@ -3,10 +3,11 @@
 # copyright, changelog and compressed man pages Debian asks for; no cache that the system builds
 # itself; and the programs it holds working from a scratch root they were unpacked into (dpkg -x),
 # kvatool running the kvatool-pdf beside it.
-#   test_deb.sh BUILD_DIR SOURCE_DIR
+#   test_deb.sh BUILD_DIR SOURCE_DIR [HARDENED]   (HARDENED 1: the build hardens its programs)
 set -uo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
+hardened=${3:-1}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -27,11 +28,11 @@ for field in "Package: kva" "Version: $version" "Maintainer: " "Description: " "
   grep -q "^ *$field" <<<"$info" || fail "dpkg-deb -I lacks \"$field\""
 done
 
-# No error, no warning, and of the remarks none on missing hardening. lintian runs as root in
-# CI, which it only remarks on.
+# No error, no warning, and of the remarks none on missing hardening where the build hardens.
+# lintian runs as root in CI, which it only remarks on.
 lintian -I --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>"$scratch/lintian.err" ||
   fail "lintian: $(cat "$scratch/lintian.log" "$scratch/lintian.err" | grep -v 'root privileges')"
-grep 'hardening-no-' "$scratch/lintian.log" && fail "the programs lack hardening"
+[ "$hardened" = 1 ] && grep 'hardening-no-' "$scratch/lintian.log" && fail "the programs lack hardening"
 
 # The caches of file types and desktop entries belong to the system: its triggers rebuild them
 # from what the package holds; a package shipping them would clash with every other one.
