@@ -109,21 +109,22 @@ void fillWriteOff(Page& page, const CaseRecord& r, const ProductGrid& grid) {
 }
 
 // The reason in three lines of 54 bytes (27 Chinese characters, the width of
-// the area); line breaks inside a piece start new lines when printed. A piece
-// wider than the area is set smaller, and wraps only below the smallest size;
-// lines beyond the area's three run on in the empty form below it.
+// the area); line breaks inside a piece start new lines when printed. The whole
+// reason takes one size: when a piece is wider than the area, every line is set
+// at the size its widest piece fits in (and wraps only below the smallest
+// size), at the line step of that size; lines beyond the area's three run on in
+// the empty form below it.
 void fillExtension(Page& page, const CaseRecord& r, const TextMeasure& measure) {
     fillApplicant(page, r);
     page.setField(fields::kNoticeNo, printedNoticeNo(r));
     page.clearList(kReasonMemo);
     const FieldDef& area = page.field(kReasonMemo);
-    auto append = [&](Big5String piece) {
-        page.appendLine(kReasonMemo, setLineToFit(std::move(piece), true, area.font, area.width, measure));
-    };
     if (r.extensionReason.empty()) {
-        append(blankPlaceholder());
+        page.appendLine(kReasonMemo, setLineToFit(blankPlaceholder(), true, area.font, area.width, measure));
         return;
     }
+    std::vector<Big5String> lines;
+    auto append = [&](Big5String piece) { lines.push_back(std::move(piece)); };
     std::vector<Big5String> pieces = big5::splitAt(r.extensionReason, {54, 54});
     // A CR LF pair is one line break: keep it whole in the later piece.
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
@@ -139,6 +140,16 @@ void fillExtension(Page& page, const CaseRecord& r, const TextMeasure& measure) 
         if (!pieces[i].empty()) {
             append(pieces[i]);
         }
+    }
+    double size = 0;  // the box's font
+    for (const Big5String& line : lines) {
+        const double own = setLineToFit(line, true, area.font, area.width, measure).pointSize;
+        if (own > 0 && (size == 0 || own < size)) {
+            size = own;
+        }
+    }
+    for (Big5String& line : lines) {
+        page.appendLine(kReasonMemo, BoxLine{std::move(line), true, size, 0});
     }
 }
 
