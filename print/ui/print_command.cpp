@@ -149,6 +149,27 @@ void printDocument(QPrinter& printer, const print::Document& document) {
         }
     }
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(printer.copyCount(), 1);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Printing to a file writes the PDF that the save action writes, with its
+        // title, author and subset fonts: the sheets chosen, in the order printed.
+        print::Document chosen{{}, document.title, document.author};
+        auto add = [&](std::size_t i) { chosen.pages.push_back(document.pages[i]); };
+        if (printer.collateCopies()) {
+            for (int c = 0; c < copies; ++c) {
+                std::for_each(sheets.begin(), sheets.end(), add);
+            }
+        } else {
+            for (std::size_t i : sheets) {
+                for (int c = 0; c < copies; ++c) {
+                    add(i);
+                }
+            }
+        }
+        if (!chosen.pages.empty()) {
+            render::writePdf(chosen, platform::pathFromUtf8(printer.outputFileName().toStdString()));
+        }
+        return;
+    }
     if (!document.title.empty()) {
         printer.setDocName(QString::fromStdU16String(big5::toUtf16(document.title)));
     }
