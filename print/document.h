@@ -58,6 +58,15 @@ inline constexpr double kSmallestPointSize = 7;
 /// that the lines a page is filled by are the lines the painter draws. Where
 /// only the line's last value is set smaller, the columns before it keep the
 /// box's font, so they stay under their headings.
+/// A piece of a box line printed at its own place: x in mm from the box's left
+/// edge, on the line's baseline; pointSize 0: the box's font.
+struct BoxSpan {
+    Big5String text;
+    double x = 0;
+    double pointSize = 0;
+    friend bool operator==(const BoxSpan&, const BoxSpan&) = default;
+};
+
 struct BoxLine {
     Big5String text;
     bool wrap = true;
@@ -68,6 +77,11 @@ struct BoxLine {
     /// With pointSize: the byte from which the line is set at that size, the
     /// bytes before it at the box's font on the same baseline; 0: the whole line.
     std::size_t smallFrom = 0;
+    /// A line in columns of which some values are set smaller to fit their
+    /// columns: it prints as these pieces, each at its column's place, on one
+    /// line of the box's font (text is then what the pieces print). Empty: the
+    /// line prints as text.
+    std::vector<BoxSpan> spans{};
     friend bool operator==(const BoxLine&, const BoxLine&) = default;
 };
 

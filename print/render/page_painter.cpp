@@ -257,12 +257,16 @@ private:
         const qreal width = x(b.width) + x(kFitSlack);
         LineSlots place{b, print::lineStepMm(b.font), print::linesThatFit(b.height, b.font)};
         for (const print::BoxLine& boxLine : b.lines) {
-            if (boxLine.smallFrom > 0) {
+            if (boxLine.smallFrom > 0 || !boxLine.spans.empty()) {
                 const std::optional<double> top = place.next(place.step);
                 if (!top) {
                     return;
                 }
-                drawWithSmallValue(b, boxLine, y(*top));
+                if (boxLine.spans.empty()) {
+                    drawWithSmallValue(b, boxLine, y(*top));
+                } else {
+                    drawSpans(b, boxLine, y(*top));
+                }
                 place.advance(place.step);
                 continue;
             }
@@ -323,6 +327,16 @@ private:
         p_.drawText(QPointF(x(b.x), baseline), columns);
         use(print::lineFont(l, b.font));
         p_.drawText(QPointF(valueLeft, baseline), value);
+    }
+
+    // A line in columns: each piece at its column's place and size, on the
+    // baseline of the box's font.
+    void drawSpans(const print::BoxItem& b, const print::BoxLine& l, qreal top) {
+        const qreal baseline = top + use(b.font).ascent;
+        for (const print::BoxSpan& span : l.spans) {
+            use(print::lineFont(print::BoxLine{span.text, true, span.pointSize, 0}, b.font));
+            p_.drawText(QPointF(x(b.x + span.x), baseline), printable(big5::toQString(span.text)));
+        }
     }
 
     QString cutAtEdge(const std::u16string& text, const print::Font& font, const print::WidthOf& widthOf, qreal width) {

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -312,6 +314,90 @@ TEST(PrintPdf, AWriteOffQuantityTooWideForTheLineStaysOnItsColumnLine) {
         }
         // The entry keeps its three lines: the name and the next entry where they were.
         expectWordsAt(pdf, 2, {{"品名:", 14.2, 44.7 + kLine}, {"筆記型電腦2", 14.2 + 6 * kByte, 44.7 + 4 * kLine}});
+    }
+}
+
+TEST(PrintPdf, ListColumnsStayUnderTheirHeadingsWhateverTheirValues) {
+    // Rows of ordinary values between one with a 12-byte quantity and one with
+    // every cell at its longest: each column starts at one place in all rows.
+    struct Column {
+        const char* what;
+        std::vector<std::string> starts;  // how the column's word begins, row by row
+    };
+    struct Row {
+        CaseKind kind;
+        std::vector<ProductGrid::Row> rows;
+        std::vector<Column> columns;
+    };
+    auto a = [](const char* t) { return Big5String::ascii(t); };
+    auto word = [](std::size_t bytes, char c) { return Big5String::ascii(std::string(bytes, c)); };
+    const ProductGrid::Row ordinary = {a("1"),    a("8471300000"), b5("筆記型電腦"), b5("15吋"),
+                                       a("NB-1"), a("10"),         a("PCE")};
+    ProductGrid::Row quantity = ordinary;
+    quantity[0] = a("2");
+    quantity[5] = a("1234567.8901");
+    const ProductGrid::Row longest = {a("3"),        word(12, '8'), b5("筆記型電腦"), word(50, 'S'),
+                                      word(50, 'M'), word(12, '9'), a("UUU")};
+    ProductGrid::Row ordinary4 = ordinary;
+    ordinary4[0] = a("4");
+    const ProductGrid::Row writeOff = {a("1"),    a("A1"), b5("螺絲"), a("AB/12/345/6789/12345"),
+                                       a("DOC1"), a("5"),  a("1")};
+    ProductGrid::Row writeOffLong = {a("2"),        word(12, '1'), b5("螺絲"),  word(20, 'E'),
+                                     word(14, 'D'), word(12, '9'), word(5, '7')};
+    const Row rows[] = {
+        {CaseKind::Exemption,
+         {ordinary, quantity, longest, ordinary4},
+         {{"CCC.CODE", {"8471300000", "8471300000", "888888888888", "8471300000"}},
+          {"規格", {"15吋", "15吋", "SSSS", "15吋"}},
+          {"型號", {"NB-1", "NB-1", "MMMM", "NB-1"}},
+          {"數量", {"10", "1234567.8901", "9999", "10"}},
+          // the rest of a long specification and model, on the line below
+          {"規格 and its rest", {"15吋", "15吋", "+SSSS", "15吋"}},
+          {"型號 and its rest", {"NB-1", "NB-1", "+MMMM", "NB-1"}}}},
+        {CaseKind::WriteOff,
+         {writeOff, writeOffLong},
+         {{"商品列號", {"A1", "1111"}}, {"出口報單", {"AB/12", "EEEE"}}, {"其他核銷文件號碼", {"DOC1", "DDDD"}}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(kindName(r.kind));
+        auto c = makeCase(r.kind, static_cast<int>(r.rows.size()));
+        for (std::size_t i = 0; i < r.rows.size(); ++i) {
+            c->screen.gridFor(r.kind).setDataRow(static_cast<int>(i) + 1, r.rows[i]);
+        }
+        const PdfText pdf = printAndRead(c->screen, std::string("columns-") + kindName(r.kind));
+        // The column lines, top down: the lines that begin with an item number.
+        std::vector<double> tops;
+        for (const PdfWord& w : pdf.onPage(2)) {
+            if (w.xMin < 15 && w.text.size() == 1 && std::isdigit(static_cast<unsigned char>(w.text[0]))) {
+                tops.push_back(w.yMin);
+            }
+        }
+        ASSERT_EQ(tops.size(), r.rows.size());
+        for (const Column& col : r.columns) {
+            std::vector<double> xs;
+            for (std::size_t i = 0; i < r.rows.size(); ++i) {
+                if (col.starts[i].empty()) continue;
+                // "+": on the line below the column line.
+                const bool below = col.starts[i][0] == '+';
+                const std::string start = col.starts[i].substr(below ? 1 : 0);
+                const double top = tops[i] + (below ? 25.4 / 6 : 0);
+                for (const PdfWord& w : pdf.onPage(2)) {
+                    // (a value set smaller sits on the line's baseline: its top is lower)
+                    if (w.yMin > top - 0.5 && w.yMin < top + 2.5 && w.xMin > 20 && w.text.rfind(start, 0) == 0) {
+                        xs.push_back(w.xMin);
+                        break;
+                    }
+                }
+            }
+            ASSERT_EQ(xs.size(),
+                      static_cast<std::size_t>(std::count_if(col.starts.begin(), col.starts.end(),
+                                                             [](const std::string& t) { return !t.empty(); })))
+                << col.what;
+            const auto [least, most] = std::minmax_element(xs.begin(), xs.end());
+            EXPECT_LE(*most - *least, 0.3) << col.what << " from " << *least << " to " << *most;
+            std::printf("%-10s %-20s x %.2f to %.2f, spread %.2f mm\n", kindName(r.kind), col.what, *least, *most,
+                        *most - *least);
+        }
     }
 }
 
