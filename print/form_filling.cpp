@@ -14,8 +14,11 @@ Big5String orBlank(const Big5String& value) {
 // The applicant name over two fields: a name of up to 30 bytes goes on the line
 // beside the caption; a longer one puts its first 30 bytes on the line above
 // and the rest beside the caption. A character that the cut would break goes to
-// the lower line.
-void fillName(Page& page, const Big5String& name) {
+// the lower line. The two lines of a long name take one size: the largest at
+// which each fits its line (the painter sets either smaller where that fails).
+void fillName(Page& page, const Big5String& name, const TextMeasure& measure) {
+    page.setFieldSize(fields::kNameUpper, 0);
+    page.setFieldSize(fields::kNameLower, 0);
     if (name.size() <= 30) {
         page.setField(fields::kNameUpper, Big5String());
         page.setField(fields::kNameLower, name);
@@ -24,11 +27,30 @@ void fillName(Page& page, const Big5String& name) {
     const std::vector<Big5String> pieces = big5::splitAt(name, {30});
     page.setField(fields::kNameUpper, pieces[0]);
     page.setField(fields::kNameLower, pieces[1]);
+    const fields::Name parts[] = {fields::kNameUpper, fields::kNameLower};
+    auto fitsAt = [&](const Font& f) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            const FieldDef& def = page.field(parts[i]);
+            const double width = def.placeRight > def.x ? def.placeRight - def.x : def.width;
+            for (const std::u16string& para : printableParagraphs(pieces[i])) {
+                if (measure.widthMm(para, f) > width + 0.01) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    const Font font = page.field(fields::kNameLower).font;
+    if (!fitsAt(font)) {
+        const double size = largestSizeThatFits(font, fitsAt);
+        page.setFieldSize(fields::kNameUpper, size);
+        page.setFieldSize(fields::kNameLower, size);
+    }
 }
 
 // The header fields that every form page has.
-void fillApplicant(Page& page, const CaseRecord& r) {
-    fillName(page, r.applicantName);
+void fillApplicant(Page& page, const CaseRecord& r, const TextMeasure& measure) {
+    fillName(page, r.applicantName, measure);
     page.setField(fields::kApplicantId, orBlank(r.applicantId));
     page.setField(fields::kAddress, orBlank(r.applicantAddress));
     page.setField(fields::kPhone, orBlank(r.applicantPhone));
@@ -60,8 +82,8 @@ Big5String markIf(bool set) {
     return set ? checkMark() : Big5String();
 }
 
-void fillExemption(Page& page, const CaseRecord& r, const ProductGrid& grid) {
-    fillApplicant(page, r);
+void fillExemption(Page& page, const CaseRecord& r, const ProductGrid& grid, const TextMeasure& measure) {
+    fillApplicant(page, r, measure);
     page.setField(fields::exemption::kOriginImport, markIf(r.origin == 0));
     page.setField(fields::exemption::kOriginDomestic, markIf(r.origin != 0));
     page.setField(fields::exemption::kAttachImportDeclaration, markIf(r.attachImportDeclaration));
@@ -95,8 +117,8 @@ void fillExemption(Page& page, const CaseRecord& r, const ProductGrid& grid) {
                   {fields::exemption::kUnit, 6}});
 }
 
-void fillWriteOff(Page& page, const CaseRecord& r, const ProductGrid& grid) {
-    fillApplicant(page, r);
+void fillWriteOff(Page& page, const CaseRecord& r, const ProductGrid& grid, const TextMeasure& measure) {
+    fillApplicant(page, r, measure);
     page.setField(fields::kNoticeNo, printedNoticeNo(r));
     fillProducts(page, grid,
                  {{fields::writeoff::kNoticeItem, 0},
@@ -115,7 +137,7 @@ void fillWriteOff(Page& page, const CaseRecord& r, const ProductGrid& grid) {
 // size), at the line step of that size; lines beyond the area's three run on in
 // the empty form below it.
 void fillExtension(Page& page, const CaseRecord& r, const TextMeasure& measure) {
-    fillApplicant(page, r);
+    fillApplicant(page, r, measure);
     page.setField(fields::kNoticeNo, printedNoticeNo(r));
     page.clearList(kReasonMemo);
     const FieldDef& area = page.field(kReasonMemo);
@@ -153,7 +175,7 @@ void fillExtension(Page& page, const CaseRecord& r, const TextMeasure& measure) 
     }
 }
 
-void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid) {
+void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid, const TextMeasure& measure) {
     // The wording follows the kind of application, and four fields move with
     // their captions.
     const bool supplementary = r.supplementaryInspection;
@@ -168,7 +190,7 @@ void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid) {
     page.placeField(fields::usechange::kReasonUpper, supplementary ? 78.8 : 68.2, supplementary ? 123.0 : 128.3);
     page.placeField(fields::usechange::kReasonLower, supplementary ? 78.8 : 68.2, supplementary ? 123.0 : 128.3);
 
-    fillApplicant(page, r);
+    fillApplicant(page, r, measure);
     page.setField(fields::kNoticeNo, printedNoticeNo(r));
     fillProducts(page, grid,
                  {{fields::usechange::kNoticeItem, 0},
@@ -238,10 +260,10 @@ void FillFormPage(PageSet& pages, const MainScreen& screen, CaseKind kind, const
     Page& page = pages.formPage(kind);
     const CaseRecord r = screen.record(kind);
     switch (kind) {
-        case CaseKind::Exemption: fillExemption(page, r, screen.gridFor(kind)); break;
-        case CaseKind::WriteOff: fillWriteOff(page, r, screen.gridFor(kind)); break;
+        case CaseKind::Exemption: fillExemption(page, r, screen.gridFor(kind), measure); break;
+        case CaseKind::WriteOff: fillWriteOff(page, r, screen.gridFor(kind), measure); break;
         case CaseKind::Extension: fillExtension(page, r, measure); break;
-        case CaseKind::UseChange: fillUseChange(page, r, screen.gridFor(kind)); break;
+        case CaseKind::UseChange: fillUseChange(page, r, screen.gridFor(kind), measure); break;
     }
 }
 

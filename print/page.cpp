@@ -41,7 +41,7 @@ void Page::addField(FieldDef def) {
     if (hasField(def.name)) {
         throw std::logic_error("field " + def.name + " defined twice on " + name_);
     }
-    fields_.push_back(FieldState{std::move(def), {}, {}});
+    fields_.push_back(FieldState{std::move(def), {}, 0, {}});
 }
 
 bool Page::hasField(std::string_view name) const {
@@ -72,6 +72,10 @@ const FieldDef& Page::field(std::string_view name) const {
 
 void Page::setField(std::string_view name, Big5String text) {
     state(name).text = std::move(text);
+}
+
+void Page::setFieldSize(std::string_view name, double pointSize) {
+    state(name).pointSize = pointSize;
 }
 
 const Big5String& Page::fieldText(std::string_view name) const {
@@ -133,7 +137,10 @@ ComposedPage Page::compose() const {
         page.items.emplace_back(TextItem{t.x, t.y, t.anchor, t.font, t.text});
     }
     for (const FieldState& f : fields_) {
-        const FieldDef& d = f.def;
+        FieldDef d = f.def;
+        if (f.pointSize > 0) {
+            d.font.pointSize = f.pointSize;
+        }
         const bool placed = d.placeRight > d.x && d.placeBottom > d.y;
         switch (d.kind) {
             case FieldKind::Line:

@@ -894,6 +894,10 @@ TEST(PrintPdf, LongValuesStayInTheirPlaces) {
                 EXPECT_EQ(upper.tops.size(), 1u);
                 EXPECT_EQ(lower.tops.size(), 1u);
             }
+            // Both parts of the name at one size.
+            if (!upper.heights.empty() && !lower.heights.empty()) {
+                EXPECT_NEAR(upper.heights[0], lower.heights[0], 0.05);
+            }
             std::string nameShown = upper.text + lower.text, nameGiven = v.name;
             std::erase(nameGiven, ' ');
             EXPECT_EQ(nameShown, nameGiven);
