@@ -304,8 +304,10 @@ BoxLine setColumnsToFit(Big5String text, const std::vector<ColumnValue>& values,
             run += column;
         } else {
             endRun();
+            // A value set smaller keeps a blank of its size before the next column.
+            const std::u16string spaced = last ? shown : shown + u' ';
             const double size = largestSizeThatFits(
-                font, [&](const Font& f) { return measure.widthMm(shown, f) <= right - left + 0.01; });
+                font, [&](const Font& f) { return measure.widthMm(spaced, f) <= right - left + 0.01; });
             if (size == 0 || shown.empty()) {
                 return setLineToFit(std::move(text), true, font, widthMm, measure, valueAt);
             }

@@ -89,7 +89,8 @@ struct ColumnValue {
 /// A line of a list laid out in columns, set to fit: `text` is the line as its
 /// columns pad it. Where a value other than the last is wider than its column,
 /// only the values too wide for their columns are set smaller, each to fit its
-/// column, and every value prints at its column's place (BoxLine::spans); the
+/// column with a blank of its size to spare (the last value: up to the end of
+/// the line), and every value prints at its column's place (BoxLine::spans); the
 /// others keep their size. Otherwise, or when a value does not fit its column
 /// even at the smallest size, the line is set as setLineToFit sets it, its last
 /// value beginning at byte `valueAt` of text.

@@ -634,7 +634,8 @@ TEST(AttachmentPages, ALineWiderThanTheListIsSetSmallerThenWrapped) {
 
 TEST(AttachmentPages, AValueTooWideForItsColumnIsSetSmallerInItsColumn) {
     // Three columns of 7, 10 and 6 bytes and a last value, in 12 pt Kai (a byte
-    // 2.117 mm) across a list of 60 bytes.
+    // 2.117 mm) across a list of 60 bytes. A value set smaller keeps a blank of
+    // its size before the next column.
     const print::Font kai{print::Typeface::Kai, 12, false};
     const double byte = 25.4 / 72 * 6;
     const double width = 60 * byte;
@@ -650,12 +651,12 @@ TEST(AttachmentPages, AValueTooWideForItsColumnIsSetSmallerInItsColumn) {
         {"every value fits its column", {a("1"), a("AB"), a("X"), a("END")}, {}, 0, 0},
         {"the second too wide: it alone smaller, the others in place",
          {a("1"), letters(15), a("X"), a("END")},
-         {{a("1") + ascii(std::string(6, ' ')), 0, 0}, {letters(15), 7 * byte, 8}, {a("X     END"), 17 * byte, 0}},
+         {{a("1") + ascii(std::string(6, ' ')), 0, 0}, {letters(15), 7 * byte, 7.5}, {a("X     END"), 17 * byte, 0}},
          0,
          0},
         {"blanks before a value are its column's place",
          {a("1"), a("  ") + letters(12), a("X"), a("END")},
-         {{a("1") + ascii(std::string(6, ' ')), 0, 0}, {letters(12), 9 * byte, 8}, {a("X     END"), 17 * byte, 0}},
+         {{a("1") + ascii(std::string(6, ' ')), 0, 0}, {letters(12), 9 * byte, 7}, {a("X     END"), 17 * byte, 0}},
          0,
          0},
         {"only the last value too wide: the last value alone smaller",

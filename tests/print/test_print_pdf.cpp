@@ -883,7 +883,8 @@ TEST(PrintPdf, LongValuesStayInTheirPlaces) {
             const std::filesystem::path file = outDir() / (name + ".pdf");
             ASSERT_TRUE(render::writePdf(*doc, file));
             const PdfText pdf = readPdfText(file.string());
-            for (const std::string& fault : sheetFaults(pdf, *doc)) ADD_FAILURE() << fault;
+            const std::vector<std::string> faults = sheetFaults(pdf, *doc);
+            for (const std::string& fault : faults) ADD_FAILURE() << fault;
 
             const print::Page& form = pages.formPage(kind);
             // Each part of a realistic name on its one line (the widest letters
@@ -922,13 +923,35 @@ TEST(PrintPdf, LongValuesStayInTheirPlaces) {
                     EXPECT_GE(pitch, 0.85 * reason.heights[0]);
                 }
                 char line[96];
-                std::snprintf(line, sizeof line, ", reason %zu lines, boxes %.2f mm, pitch %.2f mm", reason.tops.size(),
-                              reason.heights[0], reason.tops.size() > 1 ? pitch : 0.0);
+                std::vector<double> heights = reason.heights;
+                std::sort(heights.begin(), heights.end());
+                std::snprintf(line, sizeof line, "; reason %zu lines, boxes %.2f-%.2f mm, pitch %.2f mm",
+                              reason.tops.size(), heights.front(), heights.back(),
+                              reason.tops.size() > 1 ? pitch : 0.0);
                 sizes = line;
             }
-            std::printf("%-40s name %zu+%zu lines, boxes %.2f/%.2f mm%s\n", (name + " " + v.what).c_str(),
-                        upper.tops.size(), lower.tops.size(), upper.heights.empty() ? 0.0 : upper.heights[0],
-                        lower.heights.empty() ? 0.0 : lower.heights[0], sizes.c_str());
+            // The size of a line, from its box against the box of a value of
+            // the same face at the field's size (the phone, or the contact person).
+            const FieldLines reference =
+                fieldLines(pdf, 1, form.field(v.chinese ? print::fields::kContactPerson : print::fields::kPhone));
+            const double base = form.field(print::fields::kNameLower).font.pointSize;
+            auto pt = [&](const FieldLines& l) {
+                return l.heights.empty() || reference.heights.empty() ? 0.0
+                                                                      : base * l.heights[0] / reference.heights[0];
+            };
+            std::string declaration;
+            for (const PdfWord& w : pdf.onPage(1)) {
+                if (w.text.rfind(v.declaration.substr(0, 2) + "/", 0) == 0) {
+                    char d[48];
+                    std::snprintf(d, sizeof d, "%.1f pt, right end %.1f mm",
+                                  base * (w.yMax - w.yMin) / (reference.heights.empty() ? 1.0 : reference.heights[0]),
+                                  w.xMax);
+                    declaration = d;
+                }
+            }
+            std::printf("%-36s name %zu+%zu lines at %.1f/%.1f pt; declaration %zu line, %s%s; %zu faults\n",
+                        (name + " " + v.what).c_str(), upper.tops.size(), lower.tops.size(), pt(upper), pt(lower),
+                        declarationLines, declaration.c_str(), sizes.c_str(), faults.size());
         }
     }
 }
