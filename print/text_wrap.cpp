@@ -256,11 +256,11 @@ BoxLine setColumnsToFit(Big5String text, const std::vector<ColumnValue>& values,
         return p.size() == 1 ? p[0] : std::u16string();
     };
     // Only a value too wide for a column before the last moves the columns after it.
-    bool narrower = false;
+    bool tooWide = false;
     for (std::size_t i = 0; i + 1 < values.size(); ++i) {
-        narrower = narrower || (values[i].width > 0 && values[i].text.size() > values[i].width);
+        tooWide = tooWide || (values[i].width > 0 && values[i].text.size() > values[i].width);
     }
-    if (!narrower || font.pointSize <= kSmallestPointSize) {
+    if (!tooWide || font.pointSize <= kSmallestPointSize) {
         return setLineToFit(std::move(text), true, font, widthMm, measure, valueAt);
     }
     std::vector<BoxSpan> spans;

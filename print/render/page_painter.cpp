@@ -334,7 +334,11 @@ private:
     void drawSpans(const print::BoxItem& b, const print::BoxLine& l, qreal top) {
         const qreal baseline = top + use(b.font).ascent;
         for (const print::BoxSpan& span : l.spans) {
-            use(print::lineFont(print::BoxLine{span.text, true, span.pointSize, 0}, b.font));
+            print::Font font = b.font;
+            if (span.pointSize > 0) {
+                font.pointSize = span.pointSize;
+            }
+            use(font);
             p_.drawText(QPointF(x(b.x + span.x), baseline), printable(big5::toQString(span.text)));
         }
     }
