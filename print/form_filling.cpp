@@ -11,28 +11,19 @@ Big5String orBlank(const Big5String& value) {
     return value.empty() ? blankPlaceholder() : value;
 }
 
-// The applicant name over two fields: a name of up to 30 bytes goes on the line
-// beside the caption; a longer one puts its first 30 bytes on the line above
-// and the rest beside the caption. A character that the cut would break goes to
-// the lower line. The two lines of a long name take one size: the largest at
-// which each fits its line (the painter sets either smaller where that fails).
-void fillName(Page& page, const Big5String& name, const TextMeasure& measure) {
-    page.setFieldSize(fields::kNameUpper, 0);
-    page.setFieldSize(fields::kNameLower, 0);
-    if (name.size() <= 30) {
-        page.setField(fields::kNameUpper, Big5String());
-        page.setField(fields::kNameLower, name);
-        return;
+// A value printed over two fields takes one size: the largest at which each
+// piece fits its line, or the smallest, at which a piece too wide wraps (the
+// painter sets either smaller where its own measure says it does not fit).
+void setOneSize(Page& page, fields::Name first, fields::Name second, const TextMeasure& measure) {
+    const fields::Name parts[] = {first, second};
+    for (const fields::Name part : parts) {
+        page.setFieldSize(part, 0);
     }
-    const std::vector<Big5String> pieces = big5::splitAt(name, {30});
-    page.setField(fields::kNameUpper, pieces[0]);
-    page.setField(fields::kNameLower, pieces[1]);
-    const fields::Name parts[] = {fields::kNameUpper, fields::kNameLower};
     auto fitsAt = [&](const Font& f) {
-        for (std::size_t i = 0; i < 2; ++i) {
-            const FieldDef& def = page.field(parts[i]);
+        for (const fields::Name part : parts) {
+            const FieldDef& def = page.field(part);
             const double width = def.placeRight > def.x ? def.placeRight - def.x : def.width;
-            for (const std::u16string& para : printableParagraphs(pieces[i])) {
+            for (const std::u16string& para : printableParagraphs(page.fieldText(part))) {
                 if (measure.widthMm(para, f) > width + 0.01) {
                     return false;
                 }
@@ -40,12 +31,30 @@ void fillName(Page& page, const Big5String& name, const TextMeasure& measure) {
         }
         return true;
     };
-    const Font font = page.field(fields::kNameLower).font;
-    if (!fitsAt(font)) {
-        const double size = largestSizeThatFits(font, fitsAt);
-        page.setFieldSize(fields::kNameUpper, size);
-        page.setFieldSize(fields::kNameLower, size);
+    const Font font = page.field(second).font;
+    if (page.fieldText(first).empty() || page.fieldText(second).empty() || fitsAt(font)) {
+        return;
     }
+    const double size = largestSizeThatFits(font, fitsAt);
+    for (const fields::Name part : parts) {
+        page.setFieldSize(part, size > 0 ? size : kSmallestPointSize);
+    }
+}
+
+// The applicant name over two fields: a name of up to 30 bytes goes on the line
+// beside the caption; a longer one puts its first 30 bytes on the line above
+// and the rest beside the caption, both lines at one size. A character that the
+// cut would break goes to the lower line.
+void fillName(Page& page, const Big5String& name, const TextMeasure& measure) {
+    if (name.size() <= 30) {
+        page.setField(fields::kNameUpper, Big5String());
+        page.setField(fields::kNameLower, name);
+    } else {
+        const std::vector<Big5String> pieces = big5::splitAt(name, {30});
+        page.setField(fields::kNameUpper, pieces[0]);
+        page.setField(fields::kNameLower, pieces[1]);
+    }
+    setOneSize(page, fields::kNameUpper, fields::kNameLower, measure);
 }
 
 // The header fields that every form page has.
@@ -217,6 +226,8 @@ void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid, con
         page.setField(fields::usechange::kReasonUpper, Big5String());
         page.setField(fields::usechange::kReasonLower, seeAttachment());
     }
+    // A reason over both lines takes one size.
+    setOneSize(page, fields::usechange::kReasonUpper, fields::usechange::kReasonLower, measure);
     // The upper reason line may take the lower line's room while that is empty.
     page.setPlace(fields::usechange::kReasonUpper, 198,
                   page.fieldText(fields::usechange::kReasonLower).empty() ? 195 : 190);

@@ -908,6 +908,22 @@ TEST(PrintPdf, LongValuesStayInTheirPlaces) {
                 declarationLines += w.text.rfind(v.declaration.substr(0, 2) + "/", 0) == 0;
             EXPECT_EQ(declarationLines, 1u);
             std::string sizes;
+            if (kind == CaseKind::UseChange) {
+                // The reason over its two lines at one size.
+                const FieldLines upperReason = fieldLines(pdf, 1, form.field(print::fields::usechange::kReasonUpper));
+                const FieldLines lowerReason = fieldLines(pdf, 1, form.field(print::fields::usechange::kReasonLower));
+                ASSERT_FALSE(upperReason.heights.empty());
+                ASSERT_FALSE(lowerReason.heights.empty());
+                for (double h : lowerReason.heights) EXPECT_NEAR(h, upperReason.heights[0], 0.05);
+                if (v.realistic) {
+                    EXPECT_EQ(upperReason.tops.size(), 1u);
+                    EXPECT_EQ(lowerReason.tops.size(), 1u);
+                }
+                char line[96];
+                std::snprintf(line, sizeof line, "; reason %zu+%zu lines, boxes %.2f/%.2f mm", upperReason.tops.size(),
+                              lowerReason.tops.size(), upperReason.heights[0], lowerReason.heights[0]);
+                sizes = line;
+            }
             if (kind == CaseKind::Extension) {
                 // All lines of the reason at one size, one line pitch apart.
                 const FieldLines reason = fieldLines(pdf, 1, form.field(print::kReasonMemo));
