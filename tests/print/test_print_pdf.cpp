@@ -866,6 +866,21 @@ const LongValues kLongValues[] = {
      std::string(16, 'M')},
 };
 
+TEST(PrintPdf, OrdinaryCasesShowNoTextOnARuleOrOverAnother) {
+    for (CaseKind kind : kAllKinds) {
+        for (int lines : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(kindName(kind)) + ", " + std::to_string(lines) + " product lines");
+            auto c = makeCase(kind, lines);
+            const auto doc = print::ComposePrintRun(c->screen, render::PrintedTextMeasure());
+            ASSERT_TRUE(doc);
+            const std::filesystem::path file =
+                outDir() / ("ordinary-" + std::string(kindName(kind)) + "-" + std::to_string(lines) + ".pdf");
+            ASSERT_TRUE(render::writePdf(*doc, file));
+            for (const std::string& fault : sheetFaults(readPdfText(file.string()), *doc)) ADD_FAILURE() << fault;
+        }
+    }
+}
+
 TEST(PrintPdf, LongValuesStayInTheirPlaces) {
     for (const LongValues& v : kLongValues) {
         for (CaseKind kind : kAllKinds) {
