@@ -107,7 +107,11 @@ private:
         if (dialog.exec() != QDialog::Accepted) {
             return;
         }
-        printDocument(ownPrinter, document_);
+        std::string error;
+        if (!printDocument(ownPrinter, document_, &error)) {
+            prompts_->error(error);
+            return;
+        }
         accept();
     }
 
@@ -140,7 +144,7 @@ void preparePrinter(QPrinter& printer) {
     printer.setDocName(u8("免驗申請書"));
 }
 
-void printDocument(QPrinter& printer, const print::Document& document) {
+bool printDocument(QPrinter& printer, const print::Document& document, std::string* error) {
     std::vector<std::size_t> sheets;
     const QPageRanges ranges = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
     for (std::size_t i = 0; i < document.pages.size(); ++i) {
@@ -165,10 +169,8 @@ void printDocument(QPrinter& printer, const print::Document& document) {
                 }
             }
         }
-        if (!chosen.pages.empty()) {
-            render::writePdf(chosen, platform::pathFromUtf8(printer.outputFileName().toStdString()));
-        }
-        return;
+        return chosen.pages.empty() ||
+               render::writePdf(chosen, platform::pathFromUtf8(printer.outputFileName().toStdString()), error);
     }
     if (!document.title.empty()) {
         printer.setDocName(QString::fromStdU16String(big5::toUtf16(document.title)));
@@ -178,8 +180,14 @@ void printDocument(QPrinter& printer, const print::Document& document) {
     // the corner of the sheet again, whatever margins the printer has.
     printer.setFullPage(true);
     QPainter painter;
-    if (sheets.empty() || !painter.begin(&printer)) {
-        return;
+    if (sheets.empty()) {
+        return true;
+    }
+    if (!painter.begin(&printer)) {
+        if (error) {
+            *error = "無法列印到「" + printer.printerName().toStdString() + "」。";
+        }
+        return false;
     }
     bool first = true;
     auto sheet = [&](std::size_t i) {
@@ -200,7 +208,7 @@ void printDocument(QPrinter& printer, const print::Document& document) {
             }
         }
     }
-    painter.end();
+    return painter.end();
 }
 
 std::filesystem::path withPdfExtension(const std::filesystem::path& chosen) {

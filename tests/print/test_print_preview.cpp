@@ -200,6 +200,21 @@ TEST(PrintPreview, PrintingTakesThePageRangeAndTheCopies) {
     }
 }
 
+TEST(PrintPreview, AFileThatCannotBeWrittenIsReported) {
+    auto c = makeCase(CaseKind::Exemption, 1);
+    const auto doc = print::ComposePrintRun(c->screen);
+    ASSERT_TRUE(doc);
+    const std::filesystem::path file = scratch("no such folder") / "out.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    ui::preparePrinter(printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file.string()));
+    std::string error;
+    EXPECT_FALSE(ui::printDocument(printer, *doc, &error));
+    EXPECT_NE(error.find("out.pdf"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 }  // namespace
 }  // namespace kva::test
 
