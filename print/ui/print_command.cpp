@@ -107,7 +107,11 @@ private:
         if (dialog.exec() != QDialog::Accepted) {
             return;
         }
-        printDocument(ownPrinter, document_);
+        std::string error;
+        if (!printDocument(ownPrinter, document_, &error)) {
+            prompts_->error(error);
+            return;
+        }
         accept();
     }
 
@@ -140,7 +144,7 @@ void preparePrinter(QPrinter& printer) {
     printer.setDocName(u8("免驗申請書"));
 }
 
-void printDocument(QPrinter& printer, const print::Document& document) {
+bool printDocument(QPrinter& printer, const print::Document& document, std::string* error) {
     std::vector<std::size_t> sheets;
     const QPageRanges ranges = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
     for (std::size_t i = 0; i < document.pages.size(); ++i) {
@@ -149,6 +153,25 @@ void printDocument(QPrinter& printer, const print::Document& document) {
         }
     }
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(printer.copyCount(), 1);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Printing to a file writes the PDF that the save action writes, with its
+        // title, author and subset fonts: the sheets chosen, in the order printed.
+        print::Document chosen{{}, document.title, document.author};
+        auto add = [&](std::size_t i) { chosen.pages.push_back(document.pages[i]); };
+        if (printer.collateCopies()) {
+            for (int c = 0; c < copies; ++c) {
+                std::for_each(sheets.begin(), sheets.end(), add);
+            }
+        } else {
+            for (std::size_t i : sheets) {
+                for (int c = 0; c < copies; ++c) {
+                    add(i);
+                }
+            }
+        }
+        return chosen.pages.empty() ||
+               render::writePdf(chosen, platform::pathFromUtf8(printer.outputFileName().toStdString()), error);
+    }
     if (!document.title.empty()) {
         printer.setDocName(QString::fromStdU16String(big5::toUtf16(document.title)));
     }
@@ -157,8 +180,14 @@ void printDocument(QPrinter& printer, const print::Document& document) {
     // the corner of the sheet again, whatever margins the printer has.
     printer.setFullPage(true);
     QPainter painter;
-    if (sheets.empty() || !painter.begin(&printer)) {
-        return;
+    if (sheets.empty()) {
+        return true;
+    }
+    if (!painter.begin(&printer)) {
+        if (error) {
+            *error = "無法列印到「" + printer.printerName().toStdString() + "」。";
+        }
+        return false;
     }
     bool first = true;
     auto sheet = [&](std::size_t i) {
@@ -179,7 +208,7 @@ void printDocument(QPrinter& printer, const print::Document& document) {
             }
         }
     }
-    painter.end();
+    return painter.end();
 }
 
 std::filesystem::path withPdfExtension(const std::filesystem::path& chosen) {

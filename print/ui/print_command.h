@@ -4,6 +4,7 @@
 // system's print dialog (copies, page range) or saves a PDF.
 
 #include <filesystem>
+#include <string>
 
 class QPrinter;
 class QPrintPreviewDialog;
@@ -36,8 +37,10 @@ void preparePrinter(QPrinter& printer);
 
 /// Prints the document on a printer set up by the print dialog: the page range
 /// it chose (all pages when none), and the copies it asked for when the printer
-/// does not make copies itself.
-void printDocument(QPrinter& printer, const print::Document& document);
+/// does not make copies itself. Printed to a PDF file, the file is the one the
+/// "save as PDF" action writes. False with `error` (UTF-8) when the printout
+/// could not be made.
+bool printDocument(QPrinter& printer, const print::Document& document, std::string* error = nullptr);
 
 /// The proposed PDF name and the dialog the "save as PDF" action asks with.
 std::filesystem::path withPdfExtension(const std::filesystem::path& chosen);

@@ -10,7 +10,9 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include "print/print_run.h"
 #include "print/ui/print_command.h"
@@ -20,6 +22,16 @@
 
 namespace kva::test {
 namespace {
+
+std::string commandOutput(const std::string& command) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    if (!pipe) return out;
+    char buffer[1024];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
 
 std::filesystem::path scratch(const std::string& name) {
     return outputPath("print/out/preview", name);
@@ -161,6 +173,22 @@ TEST(PrintPreview, PrintingTakesThePageRangeAndTheCopies) {
         ui::printDocument(printer, *doc);
         const PdfText pdf = readPdfText(file.string());
         ASSERT_EQ(pdf.pages, static_cast<int>(r.listPages.size()));
+        // Printed to a file, the PDF is the one the save action and kvatool write:
+        // named by the form and the applicant, its fonts embedded as subsets.
+        const std::string info = commandOutput("pdfinfo '" + file.string() + "'");
+        EXPECT_NE(info.find("Title:           應施檢驗商品免驗申請書 - 測試貿易股份有限公司\n"), std::string::npos)
+            << info;
+        EXPECT_NE(info.find("Author:          測試貿易股份有限公司\n"), std::string::npos) << info;
+        EXPECT_NE(info.find("Creator:         KVA "), std::string::npos) << info;
+        const std::string fonts = commandOutput("pdffonts '" + file.string() + "'");
+        std::istringstream listing(fonts);
+        int subsets = 0;
+        for (std::string line; std::getline(listing, line);) {
+            if (line.find("CID TrueType") == std::string::npos) continue;
+            EXPECT_EQ(line[6], '+') << line;
+            ++subsets;
+        }
+        EXPECT_GE(subsets, 1) << fonts;
         for (int sheet = 1; sheet <= pdf.pages; ++sheet) {
             const int k = r.listPages[static_cast<std::size_t>(sheet - 1)];
             if (k == 0) {
@@ -170,6 +198,21 @@ TEST(PrintPreview, PrintingTakesThePageRangeAndTheCopies) {
             }
         }
     }
+}
+
+TEST(PrintPreview, AFileThatCannotBeWrittenIsReported) {
+    auto c = makeCase(CaseKind::Exemption, 1);
+    const auto doc = print::ComposePrintRun(c->screen);
+    ASSERT_TRUE(doc);
+    const std::filesystem::path file = scratch("no such folder") / "out.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    ui::preparePrinter(printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file.string()));
+    std::string error;
+    EXPECT_FALSE(ui::printDocument(printer, *doc, &error));
+    EXPECT_NE(error.find("out.pdf"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace
