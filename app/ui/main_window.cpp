@@ -476,6 +476,11 @@ QWidget* MainWindow::makeControl(Control c, QWidget* parent, QRect place) {
         case ControlType::Edit: {
             auto* e = new FieldEdit(parent);
             e->big5Validator()->setUpperCase(info.upperCase);
+            // The IDs and the notice number's parts hold letters and digits
+            // only: full-width ones as keyed become half-width.
+            e->big5Validator()->setHalfWidth(info.field == Field::ApplicantId || info.field == Field::NoticePart2 ||
+                                             info.field == Field::NoticePart1a || info.field == Field::NoticePart1b ||
+                                             info.field == Field::NoticePart5);
             if (info.readOnly) {
                 e->setReadOnly(true);
                 e->setFocusPolicy(Qt::NoFocus);

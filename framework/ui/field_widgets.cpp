@@ -72,6 +72,15 @@ void Big5Validator::setBaseline(const QString& text) {
 }
 
 QValidator::State Big5Validator::validate(QString& input, int& pos) const {
+    if (halfWidth_) {
+        for (QChar& c : input) {
+            if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) {
+                c = QChar(static_cast<char16_t>(c.unicode() - 0xFF01 + 0x21));
+            } else if (c.unicode() == 0x3000) {
+                c = QLatin1Char(' ');
+            }
+        }
+    }
     if (upperCase_) {
         for (QChar& c : input) {
             if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {

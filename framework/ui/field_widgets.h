@@ -36,6 +36,10 @@ public:
     void setMaxBytes(int bytes) { maxBytes_ = bytes; }
     int maxBytes() const { return maxBytes_; }
     void setUpperCase(bool on) { upperCase_ = on; }
+    /// For a box that takes only letters and digits (an ID): full-width
+    /// letters, digits and signs as keyed turn to their half-width forms, so
+    /// "１２３４" is kept as the four bytes "1234".
+    void setHalfWidth(bool on) { halfWidth_ = on; }
     /// While set, an insertion over the limit is refused whole (an input
     /// method's commit) instead of being cut to what fits.
     void setWholeInsertions(bool on) { wholeInsertions_ = on; }
@@ -54,6 +58,7 @@ public:
 private:
     int maxBytes_ = 0;
     bool upperCase_ = false;
+    bool halfWidth_ = false;
     bool wholeInsertions_ = false;
     mutable bool cut_ = false;
     mutable QString baselineText_;

@@ -588,6 +588,27 @@ private slots:
         QCOMPARE(QString::fromStdString(text(rig->screen, *controlFromName(box.toStdString()))), stored);
     }
 
+    // Full-width letters and digits typed into a box of letters and digits
+    // only are kept half-width; elsewhere they stay as typed.
+    void fullWidthTurnedToHalfWidthInIdBoxes_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Edit4 business number") << u("Edit4") << u("１２３４５６７８") << u("12345678");
+        QTest::newRow("Kv3Edit4 personal ID") << u("Kv3Edit4") << u("ａ１２３４５６７") << u("A1234567");
+        QTest::newRow("Kv2Edit9 notice part") << u("Kv2Edit9") << u("ＡＢ") << u("AB");
+        QTest::newRow("Edit1 name stays") << u("Edit1") << u("１２") << u("１２");
+    }
+    void fullWidthTurnedToHalfWidthInIdBoxes() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        auto* edit = rig->window->findChild<QLineEdit*>(box);
+        typeText(edit, typed);
+        QCOMPARE(edit->text(), stored);
+        QCOMPARE(QString::fromStdString(text(rig->screen, *controlFromName(box.toStdString()))), stored);
+    }
+
     void declarationBox_data() {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("value");
