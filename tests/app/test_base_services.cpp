@@ -204,6 +204,15 @@ TEST(BaseServices, ServerList) {
     }
 }
 
+TEST(BaseServices, CaseFileNamesAmongStartArguments) {
+    for (const char* name : {"missing.KVA", "a/b.kvw", "C:\\x\\case.Kve", "u.KVU", "em103.xml"}) {
+        EXPECT_TRUE(looksLikeCaseFileName(name)) << name;
+    }
+    for (const char* param : {"xTESTx", "人員測試", "KVA", ".KVA", "case.KVAX", "t30", "a.txt"}) {
+        EXPECT_FALSE(looksLikeCaseFileName(param)) << param;
+    }
+}
+
 TEST(BaseServices, SetApRequests) {
     EXPECT_EQ(setApAction(0), SetApAction::Quit);
     EXPECT_EQ(setApAction(1), SetApAction::Minimize);
