@@ -1084,6 +1084,7 @@ void MainWindow::saveShownCase() {
     if (outcome.written()) {
         unsaved_->markClean(kind);
         rememberFile(outcome.path);
+        showMessage(QString::fromUtf8("已存入 ") + framework::ui::pathToQString(outcome.path.filename()));
     }
     updateRecovery();
 }

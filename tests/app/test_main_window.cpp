@@ -840,6 +840,7 @@ private slots:
                                          .bytes();
         QCOMPARE(readBytes(rig->path("case.KVA")), expected);
         QVERIFY(!rig->window->unsavedChanges().anyDirty());
+        QCOMPARE(rig->window->message(), u("已存入 case.KVA"));
 
         // Read back after clearing.
         QTest::keyClick(rig->find("Edit6"), Qt::Key_F2);
