@@ -85,6 +85,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Big5Validator* validator_;
@@ -107,6 +108,7 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 /// The multi-line reason box: Enter starts a new line, Tab types a tab
@@ -141,6 +143,10 @@ private:
     int acceptedBytes_ = 0;
     int acceptedBad_ = 0;
 };
+
+/// True for a key with Alt that no hot key took: it types nothing (the box
+/// lets it pass on), as Alt with a letter never types the letter.
+bool isUnboundAltKey(const QKeyEvent* event);
 
 /// True for a focus change that a field's exit handler answers: the focus moved
 /// inside the window, not to another window, a menu or a message box.

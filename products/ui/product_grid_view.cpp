@@ -387,6 +387,10 @@ QModelIndex ProductGridView::moveCursor(CursorAction action, Qt::KeyboardModifie
 }
 
 void ProductGridView::keyPressEvent(QKeyEvent* event) {
+    if (isUnboundAltKey(event)) {
+        event->ignore();  // no hot key took it; it opens no cell and types nothing
+        return;
+    }
     const bool plain = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == 0;
     if (!isEditing()) {
         switch (event->key()) {

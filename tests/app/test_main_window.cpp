@@ -38,6 +38,16 @@ namespace {
 
 // Types text as key presses with their characters, as a keyboard (or an input
 // method sending single characters) does.
+QString textOf(QWidget* w) {
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        return line->displayText();
+    }
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        return memo->toPlainText();
+    }
+    return {};
+}
+
 void typeText(QWidget* w, const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
@@ -607,6 +617,23 @@ private slots:
         typeText(edit, typed);
         QCOMPARE(edit->text(), stored);
         QCOMPARE(QString::fromStdString(text(rig->screen, *controlFromName(box.toStdString()))), stored);
+    }
+
+    // Alt with a letter no hot key takes types nothing, in any kind of box.
+    void altWithAnUnboundLetterTypesNothing_data() {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("Edit1 one-line box") << u("Edit1");
+        QTest::newRow("MaskEdit1 declaration box") << u("MaskEdit1");
+        QTest::newRow("Kv3Memo1 reason memo") << u("Kv3Memo1");
+    }
+    void altWithAnUnboundLetterTypesNothing() {
+        QFETCH(QString, box);
+        QWidget* w = rig->window->findChild<QWidget*>(box);
+        QVERIFY(w);
+        const QString before = textOf(w);
+        QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier);
+        QTest::keyClick(w, Qt::Key_Z, Qt::AltModifier);
+        QCOMPARE(textOf(w), before);
     }
 
     void declarationBox_data() {
