@@ -714,6 +714,23 @@ private slots:
         }
     }
 
+    // Every usage text shows whole at the installed fonts: no line, not even a
+    // closing 「。」, falls below or beside its label.
+    void usageTextsFitTheirLabels() {
+        for (int u = 1; u <= 5; ++u) {
+            auto* text = rig->window->findChild<QLabel*>(QStringLiteral("UsageText%1").arg(u));
+            QVERIFY(text);
+            const QSize need = text->fontMetrics().size(0, text->text());
+            QVERIFY2(need.height() <= text->height() && need.width() <= text->width(),
+                     qPrintable(QStringLiteral("UsageText%1 needs %2x%3, has %4x%5")
+                                    .arg(u)
+                                    .arg(need.width())
+                                    .arg(need.height())
+                                    .arg(text->width())
+                                    .arg(text->height())));
+        }
+    }
+
     void usageChoiceAndOtherDocument() {
         auto* assembled = rig->find<QLineEdit>("Edit5");
         auto* rb2 = rig->find<QRadioButton>("RadioButton2");
