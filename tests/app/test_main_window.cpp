@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <fstream>
@@ -981,6 +982,9 @@ private slots:
             QCOMPARE(about->windowTitle(), u("免驗申請案件資料登錄程式操作說明"));
             QCOMPARE(about->memo()->toPlainText(), QString::fromStdString(instructionText()));
             QVERIFY(about->memo()->isReadOnly());
+            // The web address is a link that opens in the browser.
+            QVERIFY(about->memo()->openExternalLinks());
+            QVERIFY(about->memo()->toHtml().contains(QStringLiteral("href=\"") + QString::fromUtf8(kAgencyWebAddress)));
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about, Qt::Key_F2);
             QCOMPARE(text(rig->screen, Control::Edit1), std::string("公司"));
             checked = true;
