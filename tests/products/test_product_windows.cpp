@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -416,6 +417,37 @@ private slots:
         QCOMPARE(grid().dataRowCount(), 2);
         QCOMPARE(cellText(grid(), 2, 2), u("PEN"));
         QCOMPARE(current(), QPoint(0, 2));
+    }
+
+    // The context menu offers the clipboard, undo and the list files; 複製
+    // there copies cells, while the 複製 button still copies the row.
+    void contextMenuHoldsClipboardUndoAndListFiles() {
+        grid().setCell(0, 1, b5("9"));
+        QStringList texts;
+        QTimer::singleShot(0, form, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QAction* copyAction = nullptr;
+            for (QAction* a : menu->actions()) {
+                if (!a->isSeparator()) {
+                    texts << a->text();
+                }
+                if (a->text() == u("複製")) {
+                    copyAction = a;
+                }
+            }
+            QVERIFY(copyAction);
+            menu->setActiveAction(copyAction);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        view->showContextMenu(QPoint());
+        QCOMPARE(texts,
+                 QStringList({u("複製"), u("貼上"), u("復原"), u("重做"), u("匯入產品資料…"), u("匯出產品資料…")}));
+        QCOMPARE(QGuiApplication::clipboard()->text(), u("9\n"));
+        QCOMPARE(grid().dataRowCount(), 1);
+        QTest::mouseClick(form->button(B::Copy), Qt::LeftButton);
+        QCOMPARE(grid().dataRowCount(), 2);
+        QCOMPARE(cellText(grid(), 0, 2), u("9"));
     }
 
     void newDetailButtonsActOnTheShownGrid() {
