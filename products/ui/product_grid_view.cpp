@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QTimer>
@@ -163,14 +164,17 @@ class CellEditor : public FieldEdit {
 public:
     CellEditor(ProductGridView* view, QWidget* parent) : FieldEdit(parent), view_(view) {}
 
-    void pasteFromClipboard() {
-        QString text = clipboardText();
+    void pasteFromClipboard() { take(clipboardText()); }
+
+    /// Text pasted or dropped into the editor: a block leaves the editor and
+    /// fills the cells; one cell's text is inserted as typed.
+    void take(QString text) {
         if (isBlock(text)) {
             QMetaObject::invokeMethod(
                 view_,
-                [view = QPointer<ProductGridView>(view_)] {
+                [view = QPointer<ProductGridView>(view_), text] {
                     if (view) {
-                        view->pasteClipboard();
+                        view->pasteText(text);
                     }
                 },
                 Qt::QueuedConnection);
@@ -191,12 +195,26 @@ protected:
         }
         FieldEdit::keyPressEvent(event);
     }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        // The middle button pastes the X selection: the same rules as any paste.
+        if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+            take(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            event->accept();
+            return;
+        }
+        FieldEdit::mouseReleaseEvent(event);
+    }
     void contextMenuEvent(QContextMenuEvent* event) override {
         QMenu* menu = createStandardContextMenu();
+        menu->setObjectName(QStringLiteral("CellEditorMenu"));
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-            paste->disconnect();
-            connect(paste, &QAction::triggered, this, [this] { pasteFromClipboard(); });
+        // The line edit's own paste action, known by its (translated) text.
+        const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+        for (QAction* action : menu->actions()) {
+            if (action->text().section(u'\t', 0, 0) == pasteText) {
+                action->disconnect();
+                connect(action, &QAction::triggered, this, [this] { pasteFromClipboard(); });
+            }
         }
         menu->popup(event->globalPos());
     }
@@ -452,7 +470,10 @@ void ProductGridView::keyPressEvent(QKeyEvent* event) {
 }
 
 void ProductGridView::pasteClipboard() {
-    const QString text = clipboardText();
+    pasteText(clipboardText());
+}
+
+void ProductGridView::pasteText(const QString& text) {
     if (!text.isEmpty()) {
         pasteBlock(text);
     }

@@ -116,6 +116,8 @@ public:
     /// Ctrl+V: the clipboard's block from the current cell on. With a cell
     /// editor open, a block of one cell goes into the editor as typed text.
     void pasteClipboard();
+    /// The same with a block of text from elsewhere (the X selection, a drop).
+    void pasteText(const QString& text);
     /// Ctrl+C: the selected cells (or the current one) onto the clipboard.
     void copySelection();
     void undo();

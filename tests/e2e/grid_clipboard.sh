@@ -4,7 +4,8 @@
 # offers it) and once as text/csv only, each with one cell its rule refuses, is
 # pasted with Ctrl+V; the message names the refused cell (read back with the
 # message box's own Ctrl+C). Three rows copied with Ctrl+C read back equal the
-# expected text; a row taken by Delete comes back with Ctrl+Z; the case saved
+# expected text; a row taken by Delete comes back with Ctrl+Z; a block pasted
+# with the middle button into an open cell editor fills cells; the case saved
 # with F4 equals the expected file. Both product windows are photographed at
 # the size of a 1600x1000 screen.
 #   grid_clipboard.sh KVA EXPECTED ARTIFACTS
@@ -147,6 +148,22 @@ xdotool windowfocus --sync "$detail"
 offer text/plain $'1\t0001\t筆記型電腦\tAB/12/345/6789/12345\tDOC-1\t2\t1\n2\t0002\t滑鼠\t\t\t10\t2\n'
 xdotool key ctrl+v
 sleep 0.5
+# The X selection pasted with the middle button into an open cell editor
+# (row 2, column 4 其他核銷文件號碼: the grid at 24, 47, its header and rows
+# 24 high) fills the cells as a block, not the one cell with its tabs.
+printf 'D7\t8\nD9\t10\n' | xclip -selection primary -i -quiet >/dev/null 2>&1 &
+primary_pid=$!
+waitfor "xclip -selection primary -o >/dev/null 2>&1" 50 || fail "xclip did not take the selection"
+xdotool mousemove --window "$detail" 639 108 click 1
+sleep 0.7
+xdotool click 1
+sleep 0.5
+xdotool click 2
+sleep 0.5
+kill "$primary_pid" 2>/dev/null || true
+xdotool key ctrl+a ctrl+c
+waitfor '[ "$(clipboard | tail -2)" = "$(printf "2\t0002\t滑鼠\t\tD7\t8\t2\n\t\t\t\tD9\t10\t")" ]' 30 ||
+    { clipboard >&2; fail "the middle-button paste did not fill the cells as a block"; }
 xdotool windowmove "$detail" 0 0 windowsize "$detail" 1600 1000
 sleep 0.8
 import -window root "$artifacts/new_detail_1600x1000.png"

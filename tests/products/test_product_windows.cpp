@@ -2,6 +2,7 @@
 // appending a row, Insert and Delete, the cell check vetoing every cursor move
 // (Tab, arrows, Enter, a click), the buttons and the closing with the sweep.
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -383,6 +384,29 @@ private slots:
         QCOMPARE(editor()->text(), u("AB"));
         key(Qt::Key_Return);
         QCOMPARE(cellText(grid(), 2, 1), u("AB"));
+    }
+
+    // The editor's own context menu 貼上 takes a block as a block too.
+    void theEditorsMenuPastesABlockIntoTheCells() {
+        typeCell(u("x"));
+        QVERIFY(editor());
+        QGuiApplication::clipboard()->setText(u("1\t2\n3\t4\n"));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), editor()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(editor(), &menuEvent);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text().section(u'\t', 0, 0) == QCoreApplication::translate("QLineEdit", "&Paste")) {
+                paste = a;
+            }
+        }
+        QVERIFY(paste);
+        menu->setActiveAction(paste);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(cellText(grid(), 0, 1), u("1"));
+        QCOMPARE(cellText(grid(), 1, 2), u("4"));
     }
 
     void ctrlCCopiesTheSelectionAndCtrlACopiesAll() {
