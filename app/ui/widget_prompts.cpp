@@ -7,12 +7,14 @@
 #include "platform/paths.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 
 namespace kva::ui {
 
@@ -74,6 +76,9 @@ int run(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QSt
     box.setFont(framework::ui::designFont(framework::ui::kPMingLiU, 16));
     box.setDefaultButton(defaultButton);
     nameButtons(box);
+    // Ctrl+C copies the message, on every platform, for a report or a search.
+    auto* copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, &box, [&box] { QGuiApplication::clipboard()->setText(box.text()); });
     return box.exec();
 }
 
@@ -104,7 +109,11 @@ void WidgetPrompts::error(const std::string& message) {
 }
 
 void WidgetPrompts::notice(const std::string& message) {
-    run(parent_, QMessageBox::NoIcon, applicationTitle(), utf8(message), QMessageBox::Ok, QMessageBox::Ok);
+    // A plain box under the caption of the window it belongs to.
+    const QWidget* owner = ownerFor(parent_);
+    const QString caption = owner ? owner->window()->windowTitle() : QString();
+    run(parent_, QMessageBox::NoIcon, caption.isEmpty() ? applicationTitle() : caption, utf8(message), QMessageBox::Ok,
+        QMessageBox::Ok);
 }
 
 void WidgetPrompts::information(const std::string& title, const std::string& message) {

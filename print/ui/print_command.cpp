@@ -39,8 +39,12 @@ struct PrinterHolder {
 
 class PrintPreview : private PrinterHolder, public QPrintPreviewDialog {
 public:
-    PrintPreview(const print::Document& document, UserPrompts& prompts, QWidget* parent)
-        : QPrintPreviewDialog(prepared(ownPrinter), parent), document_(document), prompts_(&prompts) {
+    PrintPreview(const print::Document& document, UserPrompts& prompts, QWidget* parent,
+                 const std::filesystem::path& besideFile)
+        : QPrintPreviewDialog(prepared(ownPrinter), parent),
+          document_(document),
+          prompts_(&prompts),
+          besideFile_(besideFile) {
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowModality(Qt::NonModal);
         setWindowTitle(u8("預覽列印"));
@@ -116,8 +120,16 @@ private:
     }
 
     void saveAsPdf() {
-        const FileDialogRequest request{platform::driveC(), "TWKVA000", "pdf", "PDF Files [*.PDF]|*.PDF"};
+        FileDialogRequest request{platform::driveC(), "TWKVA000", "pdf", "PDF Files [*.PDF]|*.PDF"};
+        if (!besideFile_.empty()) {
+            request.initialDirectory = besideFile_.parent_path();
+            request.fileName = platform::pathToUtf8(besideFile_.stem());
+        }
         const std::optional<std::filesystem::path> chosen = prompts_->chooseSaveFile(request);
+        // The dialog may hand the keys back to the main window behind: they
+        // belong to the preview still (Esc closes it, F2 must not clear the case).
+        raise();
+        activateWindow();
         if (!chosen) {
             return;
         }
@@ -129,6 +141,7 @@ private:
 
     const print::Document document_;
     UserPrompts* prompts_;
+    std::filesystem::path besideFile_;
 };
 
 }  // namespace
@@ -223,8 +236,9 @@ std::filesystem::path withPdfExtension(const std::filesystem::path& chosen) {
     return withExt;
 }
 
-QPrintPreviewDialog* OpenPrintPreview(const print::Document& document, UserPrompts& prompts, QWidget* parent) {
-    auto* preview = new PrintPreview(document, prompts, parent);
+QPrintPreviewDialog* OpenPrintPreview(const print::Document& document, UserPrompts& prompts, QWidget* parent,
+                                      const std::filesystem::path& besideFile) {
+    auto* preview = new PrintPreview(document, prompts, parent, besideFile);
     preview->show();
     preview->raise();
     preview->activateWindow();
@@ -236,7 +250,7 @@ void RunPrintCommand(MainScreen& screen, QWidget* parent) {
     if (!document) {
         return;
     }
-    OpenPrintPreview(*document, screen.prompts(), parent);
+    OpenPrintPreview(*document, screen.prompts(), parent, screen.lastOpenedFile());
 }
 
 }  // namespace kva::ui

@@ -27,9 +27,11 @@ void RunPrintCommand(MainScreen& screen, QWidget* parent);
 
 /// Opens the preview of a composed document: a non-modal window, deleted when
 /// closed, that keeps its own copy of the document. Its "save as PDF" action
-/// asks for the file name through `prompts` (the save dialog seam) and reports
-/// a failed write there.
-QPrintPreviewDialog* OpenPrintPreview(const print::Document& document, UserPrompts& prompts, QWidget* parent);
+/// asks for the file name through `prompts` (the save dialog seam), starting
+/// beside `besideFile` with its name when one is given (the case file loaded
+/// or saved last), and reports a failed write there.
+QPrintPreviewDialog* OpenPrintPreview(const print::Document& document, UserPrompts& prompts, QWidget* parent,
+                                      const std::filesystem::path& besideFile = {});
 
 /// Sets a printer to the pages' paper: A4 portrait, full page, no margins, one
 /// copy, no duplex.

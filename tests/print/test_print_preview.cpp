@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPageRanges>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -128,6 +129,25 @@ TEST(PrintPreview, SaveAsPdfAsksThroughTheSaveDialogAndWritesTheSheets) {
     EXPECT_EQ(c->prompts.shown[0].kind, ScriptedPrompts::Shown::Error);
     EXPECT_FALSE(std::filesystem::exists(target.parent_path() / "missing"));
     closeAll();
+}
+
+// After a load or a save the PDF dialog starts beside that case file, with
+// its name; Esc closes the preview.
+TEST(PrintPreview, PdfDialogStartsBesideTheCaseFileAndEscCloses) {
+    auto c = makeCase(CaseKind::Exemption, 1);
+    const std::filesystem::path caseFile = scratch("case7.KVA");
+    c->screen.setLastOpenedFile(caseFile);
+    QPrintPreviewDialog* d = runPrint(c->screen);
+    ASSERT_TRUE(d);
+    d->findChild<QAction*>(QStringLiteral("savePdfAction"))->trigger();  // cancelled
+    ASSERT_EQ(c->prompts.dialogs.size(), 1u);
+    EXPECT_EQ(c->prompts.dialogs[0].initialDirectory, caseFile.parent_path());
+    EXPECT_EQ(c->prompts.dialogs[0].fileName, "case7");
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(d, &esc);
+    EXPECT_FALSE(d->isVisible());
+    closeAll();
+    EXPECT_TRUE(openPreviews().empty());
 }
 
 TEST(PrintPreview, AWriteOffThatCannotBeOrderedOpensNothing) {
