@@ -24,16 +24,6 @@
 namespace kva::test {
 namespace {
 
-std::string commandOutput(const std::string& command) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    if (!pipe) return out;
-    char buffer[1024];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
 std::filesystem::path scratch(const std::string& name) {
     return outputPath("print/out/preview", name);
 }
@@ -195,12 +185,12 @@ TEST(PrintPreview, PrintingTakesThePageRangeAndTheCopies) {
         ASSERT_EQ(pdf.pages, static_cast<int>(r.listPages.size()));
         // Printed to a file, the PDF is the one the save action and kvatool write:
         // named by the form and the applicant, its fonts embedded as subsets.
-        const std::string info = commandOutput("pdfinfo '" + file.string() + "'");
+        const std::string info = runHostTool("pdfinfo", {}, {file.string()});
         EXPECT_NE(info.find("Title:           應施檢驗商品免驗申請書 - 測試貿易股份有限公司\n"), std::string::npos)
             << info;
         EXPECT_NE(info.find("Author:          測試貿易股份有限公司\n"), std::string::npos) << info;
         EXPECT_NE(info.find("Creator:         KVA "), std::string::npos) << info;
-        const std::string fonts = commandOutput("pdffonts '" + file.string() + "'");
+        const std::string fonts = runHostTool("pdffonts", {}, {file.string()});
         std::istringstream listing(fonts);
         int subsets = 0;
         for (std::string line; std::getline(listing, line);) {
