@@ -231,13 +231,19 @@ private slots:
             QApplication::sendEvent(run.window.get(), &drop);
             QCoreApplication::processEvents();
         } else {
-            framework::ui::userSettings().setValue(QStringLiteral("recentFiles"),
-                                                   QStringList{QString::fromStdString(file.string())});
+            // Stored as Qt names files, with "/"; shown as the system names them.
+            const QString stored = QDir::fromNativeSeparators(QString::fromStdString(file.string()));
+            framework::ui::userSettings().setValue(QStringLiteral("recentFiles"), QStringList{stored});
             auto* load = run.window->findChild<QToolButton*>(u("SpeedButton2"));
             QMenu* menu = load->menu();
             QVERIFY(menu);
             emit menu->aboutToShow();
             QCOMPARE(menu->actions().size(), 1);
+            const QString shown = menu->actions().front()->text();
+            QVERIFY2(shown.endsWith(QDir::toNativeSeparators(stored)), qPrintable(shown));
+#ifdef Q_OS_WIN
+            QVERIFY2(!shown.contains(QLatin1Char('/')), qPrintable(shown));
+#endif
             menu->actions().front()->trigger();
         }
         QCOMPARE(run.prompts.messages(), std::vector<std::string>{});
