@@ -428,8 +428,8 @@ void MainWindow::buildRecentMenu() {
         }
         int n = 0;
         for (const QString& f : files) {
+            ++n;
             // Shown with the system's separators (C:\Cases\a.KVA on Windows).
-            // Shown with the system's separators (C:\\Cases\\a.KVA on Windows).
             QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(n).arg(QDir::toNativeSeparators(f)));
             connect(a, &QAction::triggered, this, [this, f] { openFile(framework::ui::pathFromQString(f)); });
         }

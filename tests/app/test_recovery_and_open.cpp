@@ -240,7 +240,7 @@ private slots:
             emit menu->aboutToShow();
             QCOMPARE(menu->actions().size(), 1);
             const QString shown = menu->actions().front()->text();
-            QVERIFY2(shown.endsWith(QDir::toNativeSeparators(stored)), qPrintable(shown));
+            QCOMPARE(shown, u("&1 ") + QDir::toNativeSeparators(stored));
 #ifdef Q_OS_WIN
             QVERIFY2(!shown.contains(QLatin1Char('/')), qPrintable(shown));
 #endif
