@@ -125,9 +125,9 @@ std::vector<std::string> utf8ArgumentsAfterQt(int argc, char** argv) {
 #endif
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program from its arguments to the end of its window, everything it made
+// closed and written when it returns.
+int runKva(int argc, char** argv) {
     // --help and --version answer before anything of the window starts, so
     // they work without a display.
     const Options early = parse(utf8Arguments(argc, argv));
@@ -191,4 +191,17 @@ int main(int argc, char** argv) {
     }
     window.showMaximized();
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = runKva(argc, argv);
+#ifdef _WIN32
+    // The window, its files and Qt (its clipboard handed to the system) are closed now.
+    // An ordinary exit would go on to detach Qt's DLLs, and that was seen to wait for
+    // ever on a thread the exit had already stopped: the process outlived its window.
+    kva::platform::endProgramNow(status);
+#endif
+    return status;
 }

@@ -15,9 +15,10 @@ if(KVA_WINDOWS_LICENCE)
 endif()
 set(CPACK_NSIS_PACKAGE_NAME "KVA ${PROJECT_VERSION}")
 set(CPACK_NSIS_DISPLAY_NAME "免驗申請案件資料登錄程式")
-# The installer's icon, when the build made one from the program's drawing (docs/windows.md).
-if(EXISTS "${CMAKE_BINARY_DIR}/kva.ico")
-  set(CPACK_NSIS_MUI_ICON "${CMAKE_BINARY_DIR}/kva.ico")
+# The installer's icon: the program's, when the build renders it (app/CMakeLists.txt).
+if(KVA_WINDOWS_ICON)
+  set(CPACK_NSIS_MUI_ICON "${KVA_WINDOWS_ICON}")
+  set(CPACK_NSIS_MUI_UNIICON "${KVA_WINDOWS_ICON}")
 endif()
 set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\kva.exe")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
