@@ -361,6 +361,42 @@ std::size_t PrintedTextMeasure::WidthKeyHash::operator()(const WidthKey& k) cons
     return h ^ (static_cast<std::size_t>(k.face) << 1 | static_cast<std::size_t>(k.bold));
 }
 
+namespace {
+
+// Characters whose advance in a line is their advance alone where a font
+// substitutes and positions nothing (kerning is off): printable ASCII, and the
+// Chinese characters, their punctuation and full-width forms. Anything else
+// (controls, marks, other scripts) may be shaped with its neighbours.
+bool measuredAlone(char16_t c) {
+    return (c >= 0x20 && c < 0x7F) || (c >= 0x3000 && c < 0x3040) || (c >= 0x3400 && c < 0x4DC0) ||
+           (c >= 0x4E00 && c < 0xA000) || (c >= 0xF900 && c < 0xFB00) || (c >= 0xFF01 && c < 0xFF5F);
+}
+
+}  // namespace
+
+PrintedTextMeasure::FontWidths& PrintedTextMeasure::widthsOf(const print::Font& font) const {
+    const auto key = std::make_tuple(static_cast<int>(font.face), font.pointSize, font.bold);
+    auto it = metrics_.find(key);
+    if (it == metrics_.end()) {
+        FontWidths widths{QFontMetricsF(fontFor(font), &device_), true, {}};
+        // A font that joins or moves characters in these pairs (ligatures,
+        // kerning, contextual forms) is measured line by line, as it prints.
+        static const char16_t* const kProbes[] = {u"fi",  u"fl", u"ff", u"ffi",  u"AV",     u"To",
+                                                  u"Te",  u"Wa", u"Yo", u"LT",   u"P.",     u"r.",
+                                                  u"1/2", u"11", u"--", u"品名", u"（一）", u"：「」"};
+        for (const char16_t* probe : kProbes) {
+            const QString text = QString::fromUtf16(probe);
+            double sum = 0;
+            for (QChar c : text) {
+                sum += widths.metrics.horizontalAdvance(QString(c));
+            }
+            widths.sumsHold = widths.sumsHold && sum == widths.metrics.horizontalAdvance(text);
+        }
+        it = metrics_.emplace(key, std::move(widths)).first;
+    }
+    return it->second;
+}
+
 double PrintedTextMeasure::widthMm(std::u16string_view text, const print::Font& font) const {
     // Room for the distinct texts of a few sheets; a full table starts again.
     constexpr std::size_t kMostWidths = 4096;
@@ -368,12 +404,23 @@ double PrintedTextMeasure::widthMm(std::u16string_view text, const print::Font& 
     if (const auto known = widths_.find(wkey); known != widths_.end()) {
         return known->second;
     }
-    const auto key = std::make_tuple(static_cast<int>(font.face), font.pointSize, font.bold);
-    auto it = metrics_.find(key);
-    if (it == metrics_.end()) {
-        it = metrics_.emplace(key, QFontMetricsF(fontFor(font), &device_)).first;
+    FontWidths& widths = widthsOf(font);
+    double advance = 0;
+    if (widths.sumsHold && std::all_of(text.begin(), text.end(), measuredAlone)) {
+        // The line's advance is the sum of its characters' (all multiples of
+        // 1/64 of a dot: the sum is exact), so a line tried at several sizes
+        // is not shaped again at each. Each character is measured once a font.
+        for (char16_t c : text) {
+            auto known = widths.advances.find(c);
+            if (known == widths.advances.end()) {
+                known = widths.advances.emplace(c, widths.metrics.horizontalAdvance(QString(QChar(c)))).first;
+            }
+            advance += known->second;
+        }
+    } else {
+        advance = widths.metrics.horizontalAdvance(fromU16(text));
     }
-    const double width = it->second.horizontalAdvance(fromU16(text)) * 25.4 / device_.logicalDpiX();
+    const double width = advance * 25.4 / device_.logicalDpiX();
     if (widths_.size() >= kMostWidths) {
         widths_.clear();
     }

@@ -62,8 +62,17 @@ private:
         std::size_t operator()(const WidthKey& k) const;
     };
 
+    /// One font's metrics, and the advances of the characters measured alone
+    /// where a text's width is the sum of them (see widthMm).
+    struct FontWidths {
+        QFontMetricsF metrics;
+        bool sumsHold = false;
+        std::unordered_map<char16_t, double> advances;
+    };
+    FontWidths& widthsOf(const print::Font& font) const;
+
     QImage device_;
-    mutable std::map<std::tuple<int, double, bool>, QFontMetricsF> metrics_;
+    mutable std::map<std::tuple<int, double, bool>, FontWidths> metrics_;
     /// Widths measured already: a text is measured at each size it is tried at
     /// once. The same values and labels come back on every sheet and every
     /// entry; held to a bounded number, so that memory stays flat.

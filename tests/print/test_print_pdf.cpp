@@ -744,6 +744,43 @@ TEST(PrintPdf, ALongPrintWrittenAsItIsDrawnIsTheFileFinishedWhole) {
     EXPECT_FALSE(render::writePdf(*doc, [](std::string_view) { return false; }));
 }
 
+// The widths the pages are filled by are the installed fonts' own, at every
+// size a line is tried at, whether a width is summed from its characters or
+// measured whole, the first time and when it is met again.
+TEST(PrintedTextMeasure, WidthsAreTheFontsOwnAtEverySize) {
+    const char* const texts[] = {
+        "Acme Trading Co., Ltd. office fi fl ffi AV To Wa Yo 1/2",
+        "品名: 筆記型電腦 & <配件> （一）「規格」，。",
+        "12345  888888888888 品品品品品品 SSSSS MMMMM 111111111111 PCS",
+        "ＡＢＣ１２３ 台北市中正區重慶南路一段122號",
+        "tab\there",         // a control character: measured whole
+        "cafe\u0301 Ωμέγα",  // a combining mark and another script: measured whole
+        "",
+    };
+    QImage device(1, 1, QImage::Format_Mono);
+    device.setDotsPerMeterX(47244);
+    device.setDotsPerMeterY(47244);
+    const render::PrintedTextMeasure measure;
+    for (const print::Typeface face : {print::Typeface::Kai, print::Typeface::Ming, print::Typeface::Arial}) {
+        for (const bool bold : {false, true}) {
+            for (int halves = 24; halves >= 14; --halves) {  // 12 pt down to 7 pt
+                const double size = halves / 2.0;
+                const print::Font font{face, size, bold};
+                const QFontMetricsF metrics(render::fontFor(font), &device);
+                for (const char* text : texts) {
+                    const QString q = QString::fromUtf8(text);
+                    const std::u16string u(reinterpret_cast<const char16_t*>(q.utf16()),
+                                           static_cast<std::size_t>(q.size()));
+                    const double expected = metrics.horizontalAdvance(q) * 25.4 / device.logicalDpiX();
+                    SCOPED_TRACE(std::string(text) + " at " + std::to_string(size));
+                    EXPECT_EQ(measure.widthMm(u, font), expected);
+                    EXPECT_EQ(measure.widthMm(u, font), expected);
+                }
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------- wrapping
 
 TEST(WrapParagraph, BreaksAtBlanksAndBetweenChineseCharactersOnly) {
