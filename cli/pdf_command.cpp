@@ -92,9 +92,11 @@ int runPdf(const std::vector<std::string>& arguments, Streams& io) {
 
     GuiSession gui;
     const std::size_t shownBefore = loaded.prompts->shown.size();
-    const std::optional<print::Document> document =
-        print::ComposePrintRun(*loaded.screen, render::PrintedTextMeasure());
-    if (!document) {
+    // The sheets are composed one at a time as they are drawn.
+    print::PageSet pages;
+    const std::optional<print::FilledPrintRun> run =
+        print::FillPrintRun(*loaded.screen, pages, render::PrintedTextMeasure());
+    if (!run) {
         // The WriteOff lines could not be ordered; the reason was shown as an error.
         std::string reason = "the case cannot be printed";
         for (std::size_t i = shownBefore; i < loaded.prompts->shown.size(); ++i) {
@@ -103,9 +105,15 @@ int runPdf(const std::vector<std::string>& arguments, Streams& io) {
         io.err << "kvatool: " << shownName(args[0]) << ": " << printable(reason) << '\n';
         return kUnusable;
     }
+    print::ComposedPage sheet;
+    const render::Sheets sheets{run->title, run->author, run->sheets.size(),
+                                [&](std::size_t i) -> const print::ComposedPage& {
+                                    sheet = run->sheets[i]->compose();
+                                    return sheet;
+                                }};
     std::string error;
     if (!isStandardStream(*out)) {
-        if (!render::writePdf(*document, *out, &error)) {
+        if (!render::writePdf(sheets, *out, &error)) {
             io.err << "kvatool: " << printable(error) << '\n';
             return kUnusable;
         }
@@ -113,7 +121,7 @@ int runPdf(const std::vector<std::string>& arguments, Streams& io) {
     }
     // -o -: the file goes to standard output as it is made.
     const bool written = render::writePdf(
-        *document,
+        sheets,
         [&io](std::string_view piece) {
             io.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
             return static_cast<bool>(io.out);

@@ -660,11 +660,11 @@ private:
 
 // The writer set up for a document: the resolution the painter measures at,
 // the file's creator and title, A4 without margins.
-void setUpWriter(QPdfWriter& writer, const print::Document& doc) {
+void setUpWriter(QPdfWriter& writer, const Big5String& title) {
     writer.setResolution(1200);
     writer.setCreator(QStringLiteral("KVA ") +
                       QString::fromUtf8(versionLine().data(), static_cast<qsizetype>(versionLine().size())));
-    writer.setTitle(big5::toQString(doc.title));
+    writer.setTitle(big5::toQString(title));
     prepareDevice(writer);
 }
 
@@ -676,7 +676,7 @@ QByteArray pdfBytes(const print::Document& doc) {
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        setUpWriter(writer, doc);
+        setUpWriter(writer, doc.title);
         QPainter painter(&writer);
         drawDocument(painter, writer, doc, QPageRanges());
     }
@@ -696,7 +696,16 @@ QByteArray pdfBytes(const print::Document& doc) {
     return out;
 }
 
+Sheets sheetsOf(const print::Document& doc) {
+    return {doc.title, doc.author, doc.pages.size(),
+            [&doc](std::size_t i) -> const print::ComposedPage& { return doc.pages[i]; }};
+}
+
 bool writePdf(const print::Document& doc, const std::function<bool(std::string_view)>& sink, std::string* error) {
+    return writePdf(sheetsOf(doc), sink, error);
+}
+
+bool writePdf(const Sheets& sheets, const std::function<bool(std::string_view)>& sink, std::string* error) {
     // The pages go to a temporary file as they are drawn; only the start and
     // the end of it are read back to be finished.
     QTemporaryFile drawn(QDir::tempPath() + QStringLiteral("/kva-XXXXXX.pdf"));
@@ -707,9 +716,16 @@ bool writePdf(const print::Document& doc, const std::function<bool(std::string_v
     qint64 pagesEnd = 0;
     {
         QPdfWriter writer(&drawn);
-        setUpWriter(writer, doc);
+        setUpWriter(writer, sheets.title);
         QPainter painter(&writer);
-        drawDocument(painter, writer, doc, QPageRanges());
+        // One painter for all the sheets: the fonts and their metrics are made once.
+        Painter drawer(painter);
+        for (std::size_t i = 0; i < sheets.count; ++i) {
+            if (i > 0) {
+                writer.newPage();
+            }
+            drawer.draw(sheets.sheet(i));
+        }
         // All but the last page is written; the rest comes with the end.
         pagesEnd = drawn.pos();
         painter.end();
@@ -738,7 +754,7 @@ bool writePdf(const print::Document& doc, const std::function<bool(std::string_v
         if (!read(0, kStart, pieces[0].bytes) || !read(pagesEnd, size, pieces[1].bytes)) return failed();
     }
     PdfFinisher finisher(std::move(pieces), size);
-    finisher.finish(big5::toQString(doc.author));
+    finisher.finish(big5::toQString(sheets.author));
     QByteArray chunk;
     bool readFailed = false;
     const bool written = finisher.write(sink, [&](qint64 from, qint64 to) {
@@ -764,9 +780,13 @@ bool writePdf(const print::Document& doc, const std::function<bool(std::string_v
 }
 
 bool writePdf(const print::Document& doc, const std::filesystem::path& path, std::string* error) {
+    return writePdf(sheetsOf(doc), path, error);
+}
+
+bool writePdf(const Sheets& sheets, const std::filesystem::path& path, std::string* error) {
     std::string drawError;
     const bool written = platform::writeFileAtomically(
-        path, [&](const std::function<bool(std::string_view)>& write) { return writePdf(doc, write, &drawError); },
+        path, [&](const std::function<bool(std::string_view)>& write) { return writePdf(sheets, write, &drawError); },
         error);
     if (!written && error && !drawError.empty()) {
         *error = platform::pathToUtf8(path) + ": " + drawError;

@@ -92,6 +92,18 @@ void drawPage(QPainter& painter, const print::ComposedPage& page);
 /// those whose number (from 1) lies in `ranges` when it is not empty.
 void drawDocument(QPainter& painter, QPagedPaintDevice& device, const print::Document& doc, const QPageRanges& ranges);
 
+/// Sheets drawn one at a time: `count` of them, the i-th (from 0) made by
+/// `sheet(i)` when it is drawn and valid until the next call, so that a long
+/// print need not be held composed whole.
+struct Sheets {
+    Big5String title, author;
+    std::size_t count = 0;
+    std::function<const print::ComposedPage&(std::size_t)> sheet;
+};
+
+/// The sheets of a composed document (which must outlive them).
+Sheets sheetsOf(const print::Document& doc);
+
 /// The document as the bytes of a PDF file.
 QByteArray pdfBytes(const print::Document& doc);
 
@@ -105,6 +117,10 @@ bool writePdf(const print::Document& doc, const std::filesystem::path& path, std
 /// false when the sink refused a piece, or with `error` when drawing failed.
 bool writePdf(const print::Document& doc, const std::function<bool(std::string_view)>& sink,
               std::string* error = nullptr);
+
+/// The same for sheets made as they are drawn.
+bool writePdf(const Sheets& sheets, const std::filesystem::path& path, std::string* error = nullptr);
+bool writePdf(const Sheets& sheets, const std::function<bool(std::string_view)>& sink, std::string* error = nullptr);
 
 /// The lines a box of `width` device units shows for one paragraph: breaks at
 /// a blank (the blanks at the break are dropped) or between two Chinese
