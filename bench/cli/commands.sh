@@ -148,6 +148,12 @@ peak_of() {
 pdf_rounds() {
     local label=$1 i
     pdf_case=$work/$2
+    # Further sheets are costed within one family of cases (ordinary, at the limits).
+    local family=${label%-*}
+    if [ "$family" != "${first_family:-}" ]; then
+        first_pages=
+        first_family=$family
+    fi
     "$build/bench/cli/bench_pdf_items" "$pdf_case" "$pdf_case.items" >/dev/null 2>&1
     grep -v '^rule' "$pdf_case.items" >"$pdf_case.words"
     local -a names=(kvatool fair words cells)
