@@ -2,7 +2,6 @@
 // document, exactly the sheets the print command shows in its preview.
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -13,7 +12,6 @@
 #include "cli/options.h"
 #include "common/version.h"
 #include "model/main_screen.h"
-#include "platform/atomic_file.h"
 #include "platform/path_text.h"
 #include "platform/paths.h"
 #include "print/print_run.h"
@@ -103,9 +101,11 @@ int runPdf(const std::vector<std::string>& arguments, Streams& io) {
 
     GuiSession gui;
     const std::size_t shownBefore = loaded.prompts->shown.size();
-    const std::optional<print::Document> document =
-        print::ComposePrintRun(*loaded.screen, render::PrintedTextMeasure());
-    if (!document) {
+    // The sheets are composed one at a time as they are drawn.
+    print::PageSet pages;
+    const std::optional<print::FilledPrintRun> run =
+        print::FillPrintRun(*loaded.screen, pages, render::PrintedTextMeasure());
+    if (!run) {
         // The WriteOff lines could not be ordered; the reason was shown as an error.
         std::string reason = "the case cannot be printed";
         for (std::size_t i = shownBefore; i < loaded.prompts->shown.size(); ++i) {
@@ -114,28 +114,33 @@ int runPdf(const std::vector<std::string>& arguments, Streams& io) {
         io.err << "kvatool: " << shownName(args[0]) << ": " << printable(reason) << '\n';
         return kUnusable;
     }
+    print::ComposedPage sheet;
+    const render::Sheets sheets{run->title, run->author, run->sheets.size(),
+                                [&](std::size_t i) -> const print::ComposedPage& {
+                                    sheet = run->sheets[i]->compose();
+                                    return sheet;
+                                }};
     std::string error;
     if (!isStandardStream(*out)) {
-        if (!render::writePdf(*document, *out, &error)) {
+        if (!render::writePdf(sheets, *out, &error)) {
             io.err << "kvatool: " << printable(error) << '\n';
             return kUnusable;
         }
         return kSuccess;
     }
-    // -o -: the PDF writer needs a file; it is written in a folder only this user can reach,
-    // then copied to standard output.
-    const QTemporaryDir folder;
-    if (!folder.isValid()) {
-        io.err << "kvatool: no temporary folder for the PDF: " << folder.errorString().toStdString() << '\n';
-        return kUnusable;
-    }
-    const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdU16String()) / "out.pdf";
-    std::string bytes;
-    if (!render::writePdf(*document, pdf, &error) || !platform::readWholeFile(pdf, bytes, &error)) {
+    // -o -: the file goes to standard output as it is made.
+    const bool written = render::writePdf(
+        sheets,
+        [&io](std::string_view piece) {
+            io.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(io.out);
+        },
+        &error);
+    if (!written && !error.empty()) {
         io.err << "kvatool: " << printable(error) << '\n';
         return kUnusable;
     }
-    return writeOutput("-", bytes, args[0], io, error) ? kSuccess : kUnusable;
+    return kSuccess;  // a failed write is reported once the command ends
 }
 
 int runPdfTool(const std::vector<std::string>& args, Streams& io) {

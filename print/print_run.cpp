@@ -31,7 +31,7 @@ Big5String formName(const PageSet& pages, CaseKind kind) {
 
 }  // namespace
 
-std::optional<Document> ComposePrintRun(MainScreen& screen, PageSet& pages, const TextMeasure& measure) {
+std::optional<FilledPrintRun> FillPrintRun(MainScreen& screen, PageSet& pages, const TextMeasure& measure) {
     const CaseKind kind = screen.currentKind();
     FillFormPage(pages, screen, kind, measure);
     const int n = kind == CaseKind::Extension ? 0 : screen.gridFor(kind).dataRowCount();
@@ -42,13 +42,25 @@ std::optional<Document> ComposePrintRun(MainScreen& screen, PageSet& pages, cons
         }
         attachmentPages = FillAttachmentPages(pages, screen, kind, measure);
     }
-    Document doc;
-    doc.author = screen.record(kind).applicantName;
-    doc.title = formName(pages, kind);
-    if (!doc.author.empty()) {
-        doc.title += big5::literal(" - ") + doc.author;
+    FilledPrintRun run;
+    run.author = screen.record(kind).applicantName;
+    run.title = formName(pages, kind);
+    if (!run.author.empty()) {
+        run.title += big5::literal(" - ") + run.author;
     }
-    for (const Page* page : printRunPages(pages, kind, attachmentPages)) {
+    run.sheets = printRunPages(pages, kind, attachmentPages);
+    return run;
+}
+
+std::optional<Document> ComposePrintRun(MainScreen& screen, PageSet& pages, const TextMeasure& measure) {
+    const std::optional<FilledPrintRun> run = FillPrintRun(screen, pages, measure);
+    if (!run) {
+        return std::nullopt;
+    }
+    Document doc;
+    doc.author = run->author;
+    doc.title = run->title;
+    for (const Page* page : run->sheets) {
         doc.pages.push_back(page->compose());
     }
     return doc;

@@ -21,6 +21,19 @@ namespace kva::print {
 /// `attachmentPages` pages of its attachment family.
 std::vector<const Page*> printRunPages(PageSet& pages, CaseKind kind, int attachmentPages);
 
+/// A print run filled and not yet composed: its sheets are composed one at a
+/// time as they are drawn, so that a long run is never held composed whole.
+struct FilledPrintRun {
+    Big5String title;                 ///< the form's name, and the applicant's after " - "
+    Big5String author;                ///< the applicant's name
+    std::vector<const Page*> sheets;  ///< into the page set filled
+};
+
+/// Fills the pages of the shown case as ComposePrintRun does, without
+/// composing them.
+std::optional<FilledPrintRun> FillPrintRun(MainScreen& screen, PageSet& pages,
+                                           const TextMeasure& measure = CellWidthMeasure());
+
 /// Fills the form page of the shown kind and, with two or more product lines,
 /// its attachment pages (WriteOff lines are ordered first, and the grid keeps
 /// that order), then composes the sheets. Nothing when the WriteOff lines

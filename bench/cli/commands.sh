@@ -28,8 +28,20 @@
 #                     comparison with earlier figures.
 #                   With BEFORE=OTHER_BUILD_DIR the kvatool of that build is timed
 #                   in the same rounds, first of each round.
+#                   - words: the fair list without its rules, drawn the same way.
+#                   Peak RSS of each program is given beside its times.
 #   pdf-120         the same at 120 lines (13 sheets); with pdf-10k the cost per
 #                   sheet at both sizes tells whether it stays flat
+#   pdf-1200        the same at 1,200 lines (121 sheets)
+#   pdf-limits-120, pdf-limits-1200, pdf-limits-9999
+#                   the same with every cell of every line at its limit (13, 121
+#                   and 1,001 sheets; at 9,999 lines the largest case a file holds)
+#   pdf-limits-distinct   the largest case with no two lines alike
+#   xml-9999, xml-limits-9999
+#                   `kvatool xml` of the 9,999-line case (ordinary, at the limits)
+#                   to standard output against iconv reading it, in interleaved
+#                   rounds (with BEFORE, that kvatool too); peak RSS of each, and
+#                   of `kvatool show` of a small case (the program's floor)
 #
 #   bench/cli/commands.sh [BUILD_DIR] [RUNS] [COUNT] [PARTS...]
 set -euo pipefail
@@ -39,7 +51,8 @@ runs=${2:-5}
 count=${3:-10000}
 shift $(( $# < 3 ? $# : 3 ))
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(check-per-file show-json show-100k check-100k show-9999 check-9999 pdf-120 pdf-10k)
+[ ${#parts[@]} -gt 0 ] || parts=(check-per-file show-json show-100k check-100k show-9999 check-9999 xml-9999
+    xml-limits-9999 pdf-120 pdf-1200 pdf-10k pdf-limits-120 pdf-limits-1200 pdf-limits-9999 pdf-limits-distinct)
 
 kvatool="$build/cli/kvatool"
 for exe in "$kvatool" "$build/bench/cli/bench_empty_icu" "$build/bench/cli/bench_minimal_pdf" "$build/bench/cli/bench_pdf_items"; do
@@ -54,6 +67,9 @@ python3 "$here/make_cases.py" "$work/small" "$count"
 python3 "$here/make_cases.py" --big "$work/big100k.KVA" 100000
 python3 "$here/make_cases.py" --big "$work/big9999.KVA" 9999
 python3 "$here/make_cases.py" --big "$work/big120.KVA" 120
+python3 "$here/make_cases.py" --big "$work/big1200.KVA" 1200
+for n in 120 1200 9999; do python3 "$here/make_cases.py" --limits "$work/limits$n.KVA" "$n"; done
+python3 "$here/make_cases.py" --limits-distinct "$work/distinct9999.KVA" 9999
 small=("$work"/small/case*.KV?)
 one="$work/small/case00000.KVA"
 
@@ -110,19 +126,42 @@ pdf_case=
 pdf_before() { "$before_kvatool" pdf "$pdf_case" -o "$work/before.pdf"; }
 pdf_kvatool() { "$kvatool" pdf "$pdf_case" -o "$work/kva.pdf"; }
 pdf_fair() { "$build/bench/cli/bench_minimal_pdf" --items "$pdf_case.items" "$work/fair.pdf"; }
+pdf_words() { "$build/bench/cli/bench_minimal_pdf" --items "$pdf_case.words" "$work/words.pdf"; }
 pdf_cells() { "$build/bench/cli/bench_minimal_pdf" "$pdf_case.txt" "$work/cells.pdf"; }
+# The peak RSS of one of the runs above, by its name.
+peak_of() {
+    local -a cmd
+    case $1 in
+        pdf_before)  cmd=("$before_kvatool" pdf "$pdf_case" -o "$work/before.pdf") ;;
+        pdf_kvatool) cmd=("$kvatool" pdf "$pdf_case" -o "$work/kva.pdf") ;;
+        pdf_fair)    cmd=("$build/bench/cli/bench_minimal_pdf" --items "$pdf_case.items" "$work/fair.pdf") ;;
+        pdf_words)   cmd=("$build/bench/cli/bench_minimal_pdf" --items "$pdf_case.words" "$work/words.pdf") ;;
+        pdf_cells)   cmd=("$build/bench/cli/bench_minimal_pdf" "$pdf_case.txt" "$work/cells.pdf") ;;
+        xml_before)  cmd=("$before_kvatool" xml --serial 20260101120000 "$xml_case") ;;
+        xml_kvatool) cmd=("$kvatool" xml --serial 20260101120000 "$xml_case") ;;
+        xml_iconv)   cmd=(iconv -f CP950 -t UTF-8 "$xml_case") ;;
+    esac
+    peak "${cmd[@]}"
+}
 # pdf_rounds LABEL CASE: interleaved rounds of [the BEFORE kvatool,] kvatool, the fair
 # baseline and the cells baseline on one case; per sheet figures from the medians.
 pdf_rounds() {
     local label=$1 i
     pdf_case=$work/$2
+    # Further sheets are costed within one family of cases (ordinary, at the limits).
+    local family=${label%-*}
+    if [ "$family" != "${first_family:-}" ]; then
+        first_pages=
+        first_family=$family
+    fi
     "$build/bench/cli/bench_pdf_items" "$pdf_case" "$pdf_case.items" >/dev/null 2>&1
-    local -a names=(kvatool fair cells)
+    grep -v '^rule' "$pdf_case.items" >"$pdf_case.words"
+    local -a names=(kvatool fair words cells)
     if [ -n "${BEFORE:-}" ]; then
         before_kvatool=$(realpath "$BEFORE")/cli/kvatool
         names=(before "${names[@]}")
     fi
-    local n=${#names[@]} fair=$((${#names[@]} - 2)) cells=$((${#names[@]} - 1))
+    local n=${#names[@]} fair=$((${#names[@]} - 3)) words=$((${#names[@]} - 2)) cells=$((${#names[@]} - 1))
     for ((i = 0; i < n; ++i)); do "pdf_${names[i]}" >/dev/null 2>&1 || true; : >"$work/p$i"; done
     for _ in $(seq "$runs"); do
         for ((i = 0; i < n; ++i)); do seconds "pdf_${names[i]}" >>"$work/p$i"; done
@@ -133,17 +172,19 @@ pdf_rounds() {
     ratio() { paste "$1" "$2" | awk '{print $1 / $2}' | stats; }
     printf '%-15s %s sheets; seconds, ms a sheet (medians) and ratios: min / median / max of %d rounds\n' "$label" "$pages" "$runs"
     for ((i = 0; i < n; ++i)); do
-        printf '                %-7s %s s, %.3f ms a sheet' "${names[i]}" "$(stats <"$work/p$i")" \
-            "$(awk -v m="$(median "$work/p$i")" -v p="$pages" 'BEGIN { print m / p * 1000 }')"
+        printf '                %-7s %s s, %.3f ms a sheet, peak RSS %s MiB' "${names[i]}" "$(stats <"$work/p$i")" \
+            "$(awk -v m="$(median "$work/p$i")" -v p="$pages" 'BEGIN { print m / p * 1000 }')" \
+            "$(peak_of "pdf_${names[i]}")"
         if [ "$i" -lt "$fair" ]; then
-            printf ' | to fair %s | to cells %s' "$(ratio "$work/p$i" "$work/p$fair")" "$(ratio "$work/p$i" "$work/p$cells")"
+            printf ' | to fair %s | to words %s | to cells %s' "$(ratio "$work/p$i" "$work/p$fair")" \
+                "$(ratio "$work/p$i" "$work/p$words")" "$(ratio "$work/p$i" "$work/p$cells")"
         fi
         echo
     done
     local same=no
     if pdftotext -bbox "$work/kva.pdf" "$work/kva.html" && pdftotext -bbox "$work/fair.pdf" "$work/fair.html" &&
         cmp -s <(grep '<word' "$work/kva.html") <(grep '<word' "$work/fair.html"); then same=yes; fi
-    echo "                sheets: kvatool $pages, fair $(sheets "$work/fair.pdf"), cells $(sheets "$work/cells.pdf"); fair draws kvatool's words at kvatool's places: $same"
+    echo "                sheets: kvatool $pages, fair $(sheets "$work/fair.pdf"), words $(sheets "$work/words.pdf"), cells $(sheets "$work/cells.pdf"); fair draws kvatool's words at kvatool's places: $same"
     # The cost of each further sheet, between the first case timed and this one.
     for ((i = 0; i < n; ++i)); do
         local m
@@ -156,6 +197,41 @@ pdf_rounds() {
         [ -n "${first_pages:-}" ] || first_median[i]=$m
     done
     first_pages=${first_pages:-$pages}
+}
+
+xml_case=
+xml_before() { "$before_kvatool" xml --serial 20260101120000 "$xml_case"; }
+xml_kvatool() { "$kvatool" xml --serial 20260101120000 "$xml_case"; }
+xml_iconv() { iconv -f CP950 -t UTF-8 "$xml_case"; }
+# xml_rounds LABEL CASE: interleaved rounds of [the BEFORE kvatool,] kvatool and iconv.
+xml_rounds() {
+    local label=$1 i
+    xml_case=$work/$2
+    local -a names=(kvatool iconv)
+    if [ -n "${BEFORE:-}" ]; then
+        before_kvatool=$(realpath "$BEFORE")/cli/kvatool
+        names=(before "${names[@]}")
+    fi
+    local n=${#names[@]} base=$((${#names[@]} - 1))
+    for ((i = 0; i < n; ++i)); do "xml_${names[i]}" >/dev/null 2>&1 || true; : >"$work/x$i"; done
+    for _ in $(seq "$runs"); do
+        for ((i = 0; i < n; ++i)); do seconds "xml_${names[i]}" >>"$work/x$i"; done
+    done
+    local floor
+    floor=$(peak "$kvatool" show "$one")
+    printf '%-15s %s bytes; seconds and ratios to iconv: min / median / max of %d rounds; floor (show of a small case) %s MiB\n' \
+        "$label" "$(stat -c %s "$xml_case")" "$runs" "$floor"
+    for ((i = 0; i < n; ++i)); do
+        local rss
+        rss=$(peak_of "xml_${names[i]}")
+        printf '                %-7s %s s, peak RSS %s MiB' "${names[i]}" "$(stats <"$work/x$i")" "$rss"
+        if [ "$i" -lt "$base" ]; then
+            printf ' | to iconv %s | above the floor %s times the input' \
+                "$(paste "$work/x$i" "$work/x$base" | awk '{print $1 / $2}' | stats)" \
+                "$(awk -v r="$rss" -v f="$floor" -v s="$(stat -c %s "$xml_case")" 'BEGIN { printf "%.2f", (r - f) * 1048576 / s }')"
+        fi
+        echo
+    done
 }
 
 echo "kvatool: $kvatool ($(ldd "$kvatool" | grep -c 'libQt6') Qt libraries linked)"
@@ -172,6 +248,11 @@ for part in "${parts[@]}"; do
                         echo "                peak RSS: kvatool $(peak "$kvatool" "$command" "$work/$big") MiB, iconv $(peak iconv -f CP950 -t UTF-8 "$work/$big") MiB, file $(stat -c %s "$work/$big") bytes; $(outcome "$command" "$work/$big")" ;;
         pdf-10k)        pdf_rounds "pdf-10k" big9999.KVA ;;
         pdf-120)        pdf_rounds "pdf-120" big120.KVA ;;
+        pdf-1200)       pdf_rounds "pdf-1200" big1200.KVA ;;
+        pdf-limits-120|pdf-limits-1200|pdf-limits-9999) pdf_rounds "$part" "limits${part##*-}.KVA" ;;
+        pdf-limits-distinct) pdf_rounds "$part" distinct9999.KVA ;;
+        xml-9999)       xml_rounds "xml-9999" big9999.KVA ;;
+        xml-limits-9999) xml_rounds "xml-limits-9999" limits9999.KVA ;;
         *) echo "unknown part $part" >&2; exit 2 ;;
     esac
 done

@@ -4,6 +4,10 @@
     make_cases.py DIR COUNT      COUNT small case files of the four kinds (DIR/caseNNNNN.KV?)
     make_cases.py --big FILE N   one Exemption case of N product lines, and FILE.txt: the
                                  same lines in UTF-8 for the minimal PDF writer
+    make_cases.py --limits FILE N   the same with every cell of every line at its limit
+                                 (the largest case a file holds at N = 9,999: 2.68 MB)
+    make_cases.py --limits-distinct FILE N   the same, each line's item number and
+                                 name its own (no two lines alike)
 """
 import os
 import sys
@@ -58,8 +62,29 @@ def big(path, lines):
         f.write(crlf(prods).encode("utf-8"))
 
 
+DIGITS = "零一二三四五六七八九"
+
+
+def limits_line(r, distinct):
+    item = "%05d" % (r % 99999 + 1) if distinct else "12345"
+    name = "品" * 60
+    if distinct:
+        name = "品" * 56 + "".join(DIGITS[int(d)] for d in "%04d" % (r % 10000))
+    return "#&".join([item, "8" * 12, name, "S" * 50, "M" * 50, "1" * 12, "PCS"]) + "#&"
+
+
+def limits(path, lines, distinct):
+    prods = [limits_line(r, distinct) for r in range(lines)]
+    with open(path, "wb") as f:
+        f.write(crlf(exemption_head(NAMES[0], 1) + ["#Detail_Record#"] + prods).encode("cp950"))
+    with open(path + ".txt", "wb") as f:
+        f.write(crlf(prods).encode("utf-8"))
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "--big":
         big(sys.argv[2], int(sys.argv[3]))
+    elif sys.argv[1] in ("--limits", "--limits-distinct"):
+        limits(sys.argv[2], int(sys.argv[3]), sys.argv[1] == "--limits-distinct")
     else:
         small(sys.argv[1], int(sys.argv[2]))

@@ -1044,6 +1044,82 @@ TEST(PrintPdf, NamedByTheFormAndApplicantWithSubsetFontsAndBlanksAsBlanks) {
     EXPECT_NE(raw.find("1 A1 3 展覽用 參展後留用"), std::string::npos) << raw;
 }
 
+// A print of many sheets is written while it is drawn: its pages are copied
+// from a temporary file, and only its start and end are finished in memory.
+// The file is the one finished whole in memory, byte for byte, through a file
+// and through a sink; the cross references hold.
+TEST(PrintPdf, ALongPrintWrittenAsItIsDrawnIsTheFileFinishedWhole) {
+    auto c = makeCase(CaseKind::Exemption, 450);
+    const auto doc = print::ComposePrintRun(c->screen, render::PrintedTextMeasure());
+    ASSERT_TRUE(doc);
+    ASSERT_GT(doc->pages.size(), 40u);  // its pages reach well past the first 64 kB
+    // The creation time is the one thing two writings may differ in.
+    auto undated = [](std::string pdf) {
+        const std::size_t at = pdf.find("/CreationDate (D:");
+        if (at != std::string::npos) pdf.replace(at + 17, pdf.find(')', at) - at - 17, "");
+        return pdf;
+    };
+    const QByteArray whole = render::pdfBytes(*doc);
+    const std::string file = (outDir() / "long.pdf").string();
+    ASSERT_TRUE(render::writePdf(*doc, file));
+    std::ifstream in(file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string piped;
+    ASSERT_TRUE(render::writePdf(*doc, [&](std::string_view piece) {
+        piped += piece;
+        return true;
+    }));
+    const std::string expected = undated(whole.toStdString());
+    EXPECT_GT(expected.size(), 200'000u);
+    EXPECT_EQ(undated(written), expected);
+    EXPECT_EQ(undated(piped), expected);
+
+    const std::string info = runHostTool("pdfinfo", {}, {file});
+    EXPECT_EQ(info.find("rror"), std::string::npos) << info;
+    EXPECT_NE(info.find("Author:          測試貿易股份有限公司\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Pages:           " + std::to_string(doc->pages.size()) + "\n"), std::string::npos) << info;
+
+    // A sink that refuses ends the writing with false.
+    EXPECT_FALSE(render::writePdf(*doc, [](std::string_view) { return false; }));
+}
+
+// The widths the pages are filled by are the installed fonts' own, at every
+// size a line is tried at, whether a width is summed from its characters or
+// measured whole, the first time and when it is met again.
+TEST(PrintedTextMeasure, WidthsAreTheFontsOwnAtEverySize) {
+    const char* const texts[] = {
+        "Acme Trading Co., Ltd. office fi fl ffi AV To Wa Yo 1/2",
+        "品名: 筆記型電腦 & <配件> （一）「規格」，。",
+        "12345  888888888888 品品品品品品 SSSSS MMMMM 111111111111 PCS",
+        "ＡＢＣ１２３ 台北市中正區重慶南路一段122號",
+        "tab\there",         // a control character: measured whole
+        "cafe\u0301 Ωμέγα",  // a combining mark and another script: measured whole
+        "",
+    };
+    QImage device(1, 1, QImage::Format_Mono);
+    device.setDotsPerMeterX(47244);
+    device.setDotsPerMeterY(47244);
+    const render::PrintedTextMeasure measure;
+    for (const print::Typeface face : {print::Typeface::Kai, print::Typeface::Ming, print::Typeface::Arial}) {
+        for (const bool bold : {false, true}) {
+            for (int halves = 24; halves >= 14; --halves) {  // 12 pt down to 7 pt
+                const double size = halves / 2.0;
+                const print::Font font{face, size, bold};
+                const QFontMetricsF metrics(render::fontFor(font), &device);
+                for (const char* text : texts) {
+                    const QString q = QString::fromUtf8(text);
+                    const std::u16string u(reinterpret_cast<const char16_t*>(q.utf16()),
+                                           static_cast<std::size_t>(q.size()));
+                    const double expected = metrics.horizontalAdvance(q) * 25.4 / device.logicalDpiX();
+                    SCOPED_TRACE(std::string(text) + " at " + std::to_string(size));
+                    EXPECT_EQ(measure.widthMm(u, font), expected);
+                    EXPECT_EQ(measure.widthMm(u, font), expected);
+                }
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------- wrapping
 
 TEST(WrapParagraph, BreaksAtBlanksAndBetweenChineseCharactersOnly) {
