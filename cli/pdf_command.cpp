@@ -114,17 +114,20 @@ int runPdf(const std::vector<std::string>& arguments, Streams& io) {
         return kSuccess;
     }
     // -o -: the PDF writer needs a file; it is written in a folder only this user can reach,
-    // then copied to standard output.
-    const QTemporaryDir folder;
-    if (!folder.isValid()) {
-        io.err << "kvatool: no temporary folder for the PDF: " << folder.errorString().toStdString() << '\n';
-        return kUnusable;
-    }
-    const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdU16String()) / "out.pdf";
+    // read back, and the folder removed before anything goes to standard output (a reader
+    // that stops early ends this process with the pipe).
     std::string bytes;
-    if (!render::writePdf(*document, pdf, &error) || !platform::readWholeFile(pdf, bytes, &error)) {
-        io.err << "kvatool: " << printable(error) << '\n';
-        return kUnusable;
+    {
+        const QTemporaryDir folder;
+        if (!folder.isValid()) {
+            io.err << "kvatool: no temporary folder for the PDF: " << folder.errorString().toStdString() << '\n';
+            return kUnusable;
+        }
+        const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdU16String()) / "out.pdf";
+        if (!render::writePdf(*document, pdf, &error) || !platform::readWholeFile(pdf, bytes, &error)) {
+            io.err << "kvatool: " << printable(error) << '\n';
+            return kUnusable;
+        }
     }
     return writeOutput("-", bytes, args[0], io, error) ? kSuccess : kUnusable;
 }
