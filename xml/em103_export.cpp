@@ -104,28 +104,34 @@ bool CheckBeforeExport(MainScreen& screen) {
     return true;
 }
 
-void RunExportCommand(MainScreen& screen, const Clock& clock) {
+ExportOutcome RunExportCommand(MainScreen& screen, const Clock& clock) {
+    ExportOutcome outcome;
+    auto stop = [&](ExportOutcome::Kind kind, std::string message) {
+        screen.prompts().error(message);
+        outcome.kind = kind;
+        outcome.message = std::move(message);
+        return outcome;
+    };
     // A write-off case has no rendering: say so rather than write an empty file.
     if (screen.currentKind() == CaseKind::WriteOff) {
-        screen.prompts().error(kWriteOffHasNoEm103);
-        return;
+        return stop(ExportOutcome::Refused, kWriteOffHasNoEm103);
     }
-    if (!CheckBeforeExport(screen)) {
-        return;
+    if (const char* message = firstFailure(screen)) {
+        return stop(ExportOutcome::Refused, message);
     }
     const Em103Document doc = BuildEm103Document(screen, clock);
     const std::filesystem::path dir = ExportDirectory();
+    outcome.path = dir / (doc.serial + ".xml");
     std::string error;
     if (!ensureExportDirectory(dir, error)) {
-        screen.prompts().error(error);
-        return;
+        return stop(ExportOutcome::Failed, error);
     }
-    const std::filesystem::path file = dir / (doc.serial + ".xml");
-    if (!platform::writeFileAtomically(file, doc.text.bytes(), &error)) {
-        screen.prompts().error(error);
-        return;
+    if (!platform::writeFileAtomically(outcome.path, doc.text.bytes(), &error)) {
+        return stop(ExportOutcome::Failed, error);
     }
-    screen.prompts().information("轉檔作業", "轉檔完畢，已將檔案存成 " + platform::displayPath(file));
+    screen.prompts().information("轉檔作業", "轉檔完畢，已將檔案存成 " + platform::displayPath(outcome.path));
+    outcome.kind = ExportOutcome::Written;
+    return outcome;
 }
 
 }  // namespace kva

@@ -202,12 +202,12 @@ QPrintPreviewDialog* OpenPrintPreview(const print::Document& document, UserPromp
     return preview;
 }
 
-void RunPrintCommand(MainScreen& screen, QWidget* parent) {
+PrintOutcome RunPrintCommand(MainScreen& screen, QWidget* parent) {
     const std::optional<print::Document> document = print::ComposePrintRun(screen, render::PrintedTextMeasure());
     if (!document) {
-        return;
+        return {};
     }
-    OpenPrintPreview(*document, screen.prompts(), parent);
+    return {PrintOutcome::Shown, OpenPrintPreview(*document, screen.prompts(), parent)};
 }
 
 }  // namespace kva::ui

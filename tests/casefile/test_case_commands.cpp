@@ -366,14 +366,14 @@ TEST(LoadCommand, ReadsEachKindIntoAClearedTab) {
 TEST(LoadCommand, DialogSettingsAndTheLastFileOffered) {
     Fixture f;
     f.screen.showTab(CaseKind::UseChange);
-    RunLoadCommand(f.screen);  // cancelled
+    EXPECT_EQ(RunLoadCommand(f.screen), LoadOutcome::Cancelled);
     ASSERT_EQ(f.prompts.dialogs.size(), 1u);
     EXPECT_EQ(f.prompts.dialogs[0].initialDirectory, platform::driveC() / "VEXA" / "VEXAOffline" / "Medium");
     EXPECT_EQ(f.prompts.dialogs[0].fileName, "TWKVA000");
     EXPECT_EQ(f.prompts.dialogs[0].filter, "KVU Files [*.KVU]|*.KVU|XML Files [*.XML]|*.XML");
     f.prompts.openFiles.push_back(test::fixturePath("usechange.KVU"));
-    RunLoadCommand(f.screen);
-    RunLoadCommand(f.screen);
+    EXPECT_EQ(RunLoadCommand(f.screen), LoadOutcome::Loaded);
+    EXPECT_EQ(RunLoadCommand(f.screen), LoadOutcome::Cancelled);
     ASSERT_EQ(f.prompts.dialogs.size(), 3u);
     EXPECT_EQ(f.prompts.dialogs[2].initialDirectory, test::fixturePath("usechange.KVU").parent_path());
     EXPECT_EQ(f.prompts.dialogs[2].fileName, "usechange.KVU");
