@@ -45,39 +45,39 @@ void appendCell(std::string& out, std::string_view bytes) {
 std::vector<NamedValue> headerFields(const CaseRecord& r) {
     std::vector<NamedValue> f;
     auto common = [&] {
-        f.push_back({"IdKind", r.idKind});
-        f.push_back({"ApplicantId", utf8(r.applicantId)});
-        f.push_back({"ApplicantName", utf8(r.applicantName)});
-        f.push_back({"ApplicantAddress", utf8(r.applicantAddress)});
-        f.push_back({"ApplicantPhone", utf8(r.applicantPhone)});
-        f.push_back({"ContactPerson", utf8(r.contactPerson)});
+        f.push_back({"IdKind", r.item(Field::IdKind)});
+        f.push_back({"ApplicantId", utf8(r.text(Field::ApplicantId))});
+        f.push_back({"ApplicantName", utf8(r.text(Field::ApplicantName))});
+        f.push_back({"ApplicantAddress", utf8(r.text(Field::ApplicantAddress))});
+        f.push_back({"ApplicantPhone", utf8(r.text(Field::ApplicantPhone))});
+        f.push_back({"ContactPerson", utf8(r.text(Field::ContactPerson))});
     };
     if (r.kind == CaseKind::Exemption) {
         common();
-        f.push_back({"AcceptingOffice", utf8(r.acceptingOffice)});
-        f.push_back({"Origin", r.origin});
-        f.push_back({"ImportDeclarationNo", utf8(r.importDeclarationNo)});
-        f.push_back({"AttachImportDeclaration", r.attachImportDeclaration});
-        f.push_back({"AttachIdentityProof", r.attachIdentityProof});
-        f.push_back({"AttachProductionPlan", r.attachProductionPlan});
-        f.push_back({"AttachOther", r.attachOther});
-        f.push_back({"AttachOtherText", utf8(r.attachOtherText)});
-        f.push_back({"Usage", r.usage});
-        f.push_back({"AssembledProduct", utf8(r.assembledProduct)});
+        f.push_back({"AcceptingOffice", utf8(r.text(Field::AcceptingOffice))});
+        f.push_back({"Origin", r.item(Field::Origin)});
+        f.push_back({"ImportDeclarationNo", utf8(r.text(Field::ImportDeclarationNo))});
+        f.push_back({"AttachImportDeclaration", r.flag(Field::AttachImportDeclaration)});
+        f.push_back({"AttachIdentityProof", r.flag(Field::AttachIdentityProof)});
+        f.push_back({"AttachProductionPlan", r.flag(Field::AttachProductionPlan)});
+        f.push_back({"AttachOther", r.flag(Field::AttachOther)});
+        f.push_back({"AttachOtherText", utf8(r.text(Field::AttachOtherText))});
+        f.push_back({"Usage", r.item(Field::Usage)});
+        f.push_back({"AssembledProduct", utf8(r.text(Field::AssembledProduct))});
         return f;
     }
     f.push_back({"NoticeNo", utf8(r.noticeNo())});
     common();
-    f.push_back({"ImportDeclarationNo", utf8(r.importDeclarationNo)});
-    f.push_back({"AcceptingOffice", utf8(r.acceptingOffice)});
+    f.push_back({"ImportDeclarationNo", utf8(r.text(Field::ImportDeclarationNo))});
+    f.push_back({"AcceptingOffice", utf8(r.text(Field::AcceptingOffice))});
     switch (r.kind) {
         case CaseKind::WriteOff:
-            f.push_back({"WriteOffDocKind", r.writeOffDocKind});
-            f.push_back({"WriteOffDocNo", utf8(r.writeOffDocNo)});
+            f.push_back({"WriteOffDocKind", r.item(Field::WriteOffDocKind)});
+            f.push_back({"WriteOffDocNo", utf8(r.text(Field::WriteOffDocNo))});
             break;
         case CaseKind::Extension: {
             std::string reason;
-            const std::vector<Big5String> lines = SplitLines(r.extensionReason);
+            const std::vector<Big5String> lines = SplitLines(r.text(Field::ExtensionReason));
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 if (i > 0) reason += "\r\n";
                 reason += utf8(lines[i]);
@@ -85,7 +85,9 @@ std::vector<NamedValue> headerFields(const CaseRecord& r) {
             f.push_back({"ExtensionReason", reason});
             break;
         }
-        case CaseKind::UseChange: f.push_back({"SupplementaryInspection", r.supplementaryInspection}); break;
+        case CaseKind::UseChange:
+            f.push_back({"SupplementaryInspection", r.flag(Field::SupplementaryInspection)});
+            break;
         case CaseKind::Exemption: break;
     }
     return f;

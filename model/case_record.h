@@ -14,6 +14,11 @@
 
 namespace kva {
 
+/// The fields of the six notice boxes, left to right: "CI", 2 characters, 1,
+/// "01", 1, 5.
+inline constexpr Field kNoticeFields[] = {Field::NoticeFixedCI, Field::NoticePart2,  Field::NoticePart1a,
+                                          Field::NoticeFixed01, Field::NoticePart1b, Field::NoticePart5};
+
 struct CaseRecord {
     CaseKind kind = CaseKind::Exemption;
     int idKind = 0;  ///< 0 unified business number, 1 personal ID

@@ -43,7 +43,7 @@ std::optional<Document> ComposePrintRun(MainScreen& screen, PageSet& pages, cons
         attachmentPages = FillAttachmentPages(pages, screen, kind, measure);
     }
     Document doc;
-    doc.author = screen.record(kind).applicantName;
+    doc.author = screen.record(kind).text(Field::ApplicantName);
     doc.title = formName(pages, kind);
     if (!doc.author.empty()) {
         doc.title += big5::literal(" - ") + doc.author;

@@ -163,38 +163,40 @@ Em103Document BuildEm103Document(const MainScreen& screen, const Clock& clock) {
     w.leaf(kChildLead, Element::MessageSerial, doc.serial);
     w.leaf(kChildLead, Element::SubmitDate, doc.serial.substr(0, 8));
     w.leaf(kChildLead, Element::SubmitTime, doc.serial.substr(8, 6));
-    w.leaf(kChildLead, Element::AcceptingOffice, r.acceptingOffice);
-    w.leaf(kChildLead, Element::OriginCode, exemption ? (r.origin == 0 ? "1" : "2") : "");
+    w.leaf(kChildLead, Element::AcceptingOffice, r.text(Field::AcceptingOffice));
+    w.leaf(kChildLead, Element::OriginCode, exemption ? (r.item(Field::Origin) == 0 ? "1" : "2") : "");
     w.leaf(kChildLead, Element::KindCode, kindCode(kind));
     w.leaf(kChildLead, Element::ApplicationNo, exemption ? Big5String::ascii(doc.serial) : r.noticeNo());
 
-    const bool personal = r.idKind == 1;
+    const bool personal = r.item(Field::IdKind) == 1;
     w.open(kChildLead, Element::Obligor);
-    w.leaf(kGrandchildLead, Element::BusinessNo, personal ? none : r.applicantId);
-    w.leaf(kGrandchildLead, Element::PersonalId, personal ? r.applicantId : none);
-    w.leaf(kGrandchildLead, Element::Name, r.applicantName);
-    w.leaf(kGrandchildLead, Element::Address, r.applicantAddress);
-    w.leaf(kGrandchildLead, Element::Phone, r.applicantPhone);
+    w.leaf(kGrandchildLead, Element::BusinessNo, personal ? none : r.text(Field::ApplicantId));
+    w.leaf(kGrandchildLead, Element::PersonalId, personal ? r.text(Field::ApplicantId) : none);
+    w.leaf(kGrandchildLead, Element::Name, r.text(Field::ApplicantName));
+    w.leaf(kGrandchildLead, Element::Address, r.text(Field::ApplicantAddress));
+    w.leaf(kGrandchildLead, Element::Phone, r.text(Field::ApplicantPhone));
     w.leaf(kGrandchildLead, Element::Principal, none);
-    w.leaf(kGrandchildLead, Element::Contact, r.contactPerson);
+    w.leaf(kGrandchildLead, Element::Contact, r.text(Field::ContactPerson));
     w.leaf(kGrandchildLead, Element::Email, none);
     w.close(kChildLead, Element::Obligor);
 
     w.leaf(kChildLead, Element::Agent, none);
-    w.leaf(kChildLead, Element::ExtensionReason, kind == CaseKind::Extension ? r.extensionReason : none);
+    w.leaf(kChildLead, Element::ExtensionReason, kind == CaseKind::Extension ? r.text(Field::ExtensionReason) : none);
     w.leaf(kChildLead, Element::UsageCode, exemption ? usageCode(screen) : "");
-    w.leaf(kChildLead, Element::AssembledProduct, exemption ? r.assembledProduct : none);
-    w.leaf(kChildLead, Element::ImportDeclaration, r.importDeclarationNo);
+    w.leaf(kChildLead, Element::AssembledProduct, exemption ? r.text(Field::AssembledProduct) : none);
+    w.leaf(kChildLead, Element::ImportDeclaration, r.text(Field::ImportDeclarationNo));
 
     w.open(kChildLead, Element::Attachments);
-    w.leaf(kGrandchildLead, Element::IdentityProof, exemption ? flag(r.attachIdentityProof) : "");
-    w.leaf(kGrandchildLead, Element::ProductionPlan, exemption ? flag(r.attachProductionPlan) : "");
-    w.leaf(kGrandchildLead, Element::Other, exemption ? flag(r.attachOther) : "");
-    w.leaf(kGrandchildLead, Element::OtherText, exemption && r.attachOther ? r.attachOtherText : none);
+    w.leaf(kGrandchildLead, Element::IdentityProof, exemption ? flag(r.flag(Field::AttachIdentityProof)) : "");
+    w.leaf(kGrandchildLead, Element::ProductionPlan, exemption ? flag(r.flag(Field::AttachProductionPlan)) : "");
+    w.leaf(kGrandchildLead, Element::Other, exemption ? flag(r.flag(Field::AttachOther)) : "");
+    w.leaf(kGrandchildLead, Element::OtherText,
+           exemption && r.flag(Field::AttachOther) ? r.text(Field::AttachOtherText) : none);
     w.close(kChildLead, Element::Attachments);
 
     w.leaf(kChildLead, Element::PaymentMethod, "1");
-    w.leaf(kChildLead, Element::Supplementary, kind == CaseKind::UseChange ? flag(r.supplementaryInspection) : "N");
+    w.leaf(kChildLead, Element::Supplementary,
+           kind == CaseKind::UseChange ? flag(r.flag(Field::SupplementaryInspection)) : "N");
     w.leaf(kChildLead, Element::Remarks, none);
 
     w.open(kChildLead, Element::Products);

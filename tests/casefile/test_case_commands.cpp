@@ -347,7 +347,7 @@ TEST(LoadCommand, ReadsEachKindIntoAClearedTab) {
         c.key(keyed);
         const CaseRecord loaded = f.screen.record(c.kind);
         EXPECT_EQ(CaseHeaderLines(loaded), CaseHeaderLines(keyed.record(c.kind))) << c.file;
-        EXPECT_EQ(loaded.acceptingOffice.bytes(), "OFFICE");  // not in the file, not cleared
+        EXPECT_EQ(loaded.text(Field::AcceptingOffice).bytes(), "OFFICE");  // not in the file, not cleared
         const ProductGrid& grid = f.screen.gridFor(c.kind);
         const ProductGrid& expected = keyed.gridFor(c.kind);
         ASSERT_EQ(grid.rowCount(), expected.rowCount()) << c.file;

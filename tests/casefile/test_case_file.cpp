@@ -194,7 +194,7 @@ TEST(CaseFileLayouts, ExtensionReasonBlock) {
     for (const Case& c : cases) {
         CaseRecord r;
         r.kind = CaseKind::Extension;
-        r.extensionReason = c.reason;
+        r.setText(Field::ExtensionReason, c.reason);
         const std::vector<Big5String> lines = CaseHeaderLines(r);
         const auto count = static_cast<std::ptrdiff_t>(*reasonCountLine(CaseKind::Extension)) - 1;
         EXPECT_EQ(bytesOf(std::vector<Big5String>(lines.begin() + count, lines.end())), c.block) << c.reason.bytes();
@@ -227,7 +227,7 @@ TEST(CaseFileLayouts, EveryOneLineValueIsRefusedWithALineBreak) {
                                          {CaseKind::UseChange, notice}}) {
         CaseRecord r;
         r.kind = kind;
-        r.idKind = 1;
+        r.setItem(Field::IdKind, 1);
         for (int f = 0; f < kFieldCount; ++f) {
             r.setText(static_cast<Field>(f), ascii("a\r\nb"));
         }
