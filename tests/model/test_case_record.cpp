@@ -167,7 +167,7 @@ TEST(MainScreenModel, RecordOfEachKindReadsItsOwnTab) {
     screen.setItemIndex(Control::Kv4RadioGroup1, 1);
     screen.setChecked(Control::CheckBox8, true);
 
-    EXPECT_EQ(screen.record(CaseKind::Exemption).applicantName, big5::literal("甲公司"));
+    EXPECT_EQ(screen.record(CaseKind::Exemption).text(Field::ApplicantName), big5::literal("甲公司"));
     const CaseRecord w = screen.record(CaseKind::WriteOff);
     EXPECT_EQ(w.text(Field::ApplicantName), big5::literal("乙公司"));
     EXPECT_EQ(w.noticeNo(), Big5String::ascii("CIAB101312345"));
