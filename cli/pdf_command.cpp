@@ -2,7 +2,6 @@
 // document, exactly the sheets the print command shows in its preview.
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -13,7 +12,6 @@
 #include "cli/options.h"
 #include "common/version.h"
 #include "model/main_screen.h"
-#include "platform/atomic_file.h"
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
 
@@ -113,23 +111,19 @@ int runPdf(const std::vector<std::string>& arguments, Streams& io) {
         }
         return kSuccess;
     }
-    // -o -: the PDF writer needs a file; it is written in a folder only this user can reach,
-    // read back, and the folder removed before anything goes to standard output (a reader
-    // that stops early ends this process with the pipe).
-    std::string bytes;
-    {
-        const QTemporaryDir folder;
-        if (!folder.isValid()) {
-            io.err << "kvatool: no temporary folder for the PDF: " << folder.errorString().toStdString() << '\n';
-            return kUnusable;
-        }
-        const std::filesystem::path pdf = std::filesystem::path(folder.path().toStdU16String()) / "out.pdf";
-        if (!render::writePdf(*document, pdf, &error) || !platform::readWholeFile(pdf, bytes, &error)) {
-            io.err << "kvatool: " << printable(error) << '\n';
-            return kUnusable;
-        }
+    // -o -: the file goes to standard output as it is made.
+    const bool written = render::writePdf(
+        *document,
+        [&io](std::string_view piece) {
+            io.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(io.out);
+        },
+        &error);
+    if (!written && !error.empty()) {
+        io.err << "kvatool: " << printable(error) << '\n';
+        return kUnusable;
     }
-    return writeOutput("-", bytes, args[0], io, error) ? kSuccess : kUnusable;
+    return kSuccess;  // a failed write is reported once the command ends
 }
 
 int runPdfTool(const std::vector<std::string>& args, Streams& io) {

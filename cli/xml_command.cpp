@@ -14,6 +14,25 @@
 
 namespace kva::cli {
 
+namespace {
+
+// The product lines of a case file loaded with ProductRows::Streamed, for the
+// document: decoded one at a time; their bytes bound the cells' bytes.
+Em103ProductRows streamedRows(const LoadedCase& loaded) {
+    Em103ProductRows rows;
+    const ProductLines& lines = loaded.file->productLines;
+    rows.count = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        rows.cellBytes += lines[i].size();
+    }
+    rows.forEach = [&loaded](const Em103ProductRows::Visit& visit) {
+        ForEachProductRow(loaded, [&](int, std::span<const std::string_view> cells) { visit(cells); });
+    };
+    return rows;
+}
+
+}  // namespace
+
 int runXml(const std::vector<std::string>& arguments, Streams& io) {
     std::optional<CaseKind> kind;
     std::optional<std::string> out, serial;
@@ -41,7 +60,9 @@ int runXml(const std::vector<std::string>& arguments, Streams& io) {
         }
     }
     const std::string& file = args[0];
-    const LoadedCase loaded = loadInput(file, kind, io);
+    // A case file's product lines stay in its bytes and go from there straight
+    // into the document's groups; the grid is never filled.
+    const LoadedCase loaded = loadInput(file, kind, io, ProductRows::Streamed);
     if (!loaded.loaded) {
         io.err << "kvatool: " << printable(loaded.error) << '\n';
         return kUnusable;
@@ -55,7 +76,8 @@ int runXml(const std::vector<std::string>& arguments, Streams& io) {
     const SystemClock systemClock;
     const FixedClock fixedClock(fixed.value_or(LocalDateTime{}));
     const Clock& clock = fixed ? static_cast<const Clock&>(fixedClock) : systemClock;
-    const Em103Document doc = BuildEm103Document(screen, clock);
+    const Em103Document doc =
+        loaded.file ? BuildEm103Document(screen, clock, streamedRows(loaded)) : BuildEm103Document(screen, clock);
 
     // A folder gets the file the export command would write: the serial and ".xml".
     std::string target = out.value_or("-");

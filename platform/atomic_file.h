@@ -17,6 +17,16 @@ namespace kva::platform {
 /// The old file's permission bits are kept.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 
+/// The bytes of a file made while it is written, so that a large file is never
+/// held whole: called once with `write`, which writes the next piece and
+/// returns false once writing failed (the content stops then). Returns false
+/// when the bytes could not be made.
+using FileContent = std::function<bool(const std::function<bool(std::string_view)>& write)>;
+
+/// writeFileAtomically of bytes made piece by piece. A content that fails
+/// fails the write as a short write does: the old file stays as it was.
+bool writeFileAtomically(const std::filesystem::path& path, const FileContent& content, std::string* error = nullptr);
+
 /// How long the final replace waits for another program that holds the target
 /// open. On Windows an editor, a virus scanner or a sync client may keep the
 /// file open for a moment, and the system refuses to replace it meanwhile

@@ -7,9 +7,13 @@
 // understands what the builder writes and any text with the same tags, however
 // the elements are spread over lines.
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "common/big5.h"
 #include "common/clock.h"
@@ -31,6 +35,22 @@ inline constexpr const char* kWriteOffHasNoEm103 = "核銷申請案沒有 EM103 
 /// The document of the case on the shown tab, stamped with the clock's time.
 /// Changes nothing. For a WriteOff case the text is empty (the serial is set).
 Em103Document BuildEm103Document(const MainScreen& screen, const Clock& clock);
+
+/// Product lines kept outside the screen's grid, for the document of a case
+/// whose lines were never put into it. `forEach` gives `visit` each line in
+/// order as the cells of the kind's stored columns (views valid during the
+/// call); `cellBytes` is the cells' size together, or more: the document takes
+/// its room from it.
+struct Em103ProductRows {
+    using Visit = std::function<void(std::span<const std::string_view>)>;
+    std::function<void(const Visit&)> forEach;
+    std::size_t count = 0;
+    std::size_t cellBytes = 0;
+};
+
+/// The same document with its product groups written from `rows` instead of
+/// the grid of the shown kind (an Extension case still carries one empty group).
+Em103Document BuildEm103Document(const MainScreen& screen, const Clock& clock, const Em103ProductRows& rows);
 
 /// The MessageSerial of a moment: YYYYMMDDHHMMSS.
 std::string MessageSerialOf(const LocalDateTime& t);

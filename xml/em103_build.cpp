@@ -1,6 +1,11 @@
 // Building the EM103 document of the shown case, byte for byte.
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "model/main_screen.h"
 #include "xml/em103.h"
@@ -17,28 +22,61 @@ constexpr int kRecordLead = 1;
 constexpr int kChildLead = 2;
 constexpr int kGrandchildLead = 5;
 
+// Where the first & < or > at or after `from` is; the size when there is none.
+// Values are scanned eight bytes at a time: most hold none of the three.
+std::size_t markupFrom(std::string_view value, std::size_t from) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101U;
+    constexpr std::uint64_t kHighs = 0x8080808080808080U;
+    // Each byte of `word` that equals `b` gets its high bit set (and no byte before it).
+    auto bytesEqual = [](std::uint64_t word, unsigned char b) {
+        const std::uint64_t x = word ^ (kOnes * b);
+        return (x - kOnes) & ~x & kHighs;
+    };
+    std::size_t i = from;
+    for (; i + 8 <= value.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, value.data() + i, sizeof word);
+        // '<' and '>' differ only in the bit of 0x02.
+        if ((bytesEqual(word, '&') | bytesEqual(word | (kOnes * 0x02), '>')) != 0) {
+            break;
+        }
+    }
+    for (; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '&' || c == '<' || c == '>') {
+            return i;
+        }
+    }
+    return value.size();
+}
+
 class DocumentWriter {
 public:
+    void reserve(std::size_t bytes) { out_.bytes().reserve(bytes); }
+    std::size_t size() const { return out_.size(); }
+
     void raw(std::string_view ascii) { out_.bytes() += ascii; }
     void blanks(int n) { out_.bytes().append(static_cast<std::size_t>(n), ' '); }
 
     /// Lead blanks, start tag, the value with & < > as entity references, end tag.
-    void leaf(int lead, Element e, const Big5String& value) {
+    void leaf(int lead, Element e, std::string_view value) {
         blanks(lead);
-        out_ += em103::tag(e).start;
-        for (char c : value.bytes()) {
-            // The three bytes never occur inside a Big5 double-byte character,
-            // so escaping byte by byte leaves every character whole.
-            switch (c) {
-                case '&': raw("&amp;"); break;
-                case '<': raw("&lt;"); break;
-                case '>': raw("&gt;"); break;
-                default: out_ += c;
-            }
+        std::string& out = out_.bytes();
+        out += em103::tag(e).start.bytes();
+        // The three bytes never occur inside a Big5 double-byte character, so
+        // escaping byte by byte leaves every character whole; the runs between
+        // them go in whole.
+        std::size_t from = 0;
+        for (std::size_t i = markupFrom(value, 0); i < value.size(); i = markupFrom(value, i + 1)) {
+            out.append(value.substr(from, i - from));
+            out += value[i] == '&' ? "&amp;" : value[i] == '<' ? "&lt;" : "&gt;";
+            from = i + 1;
         }
-        out_ += em103::tag(e).end;
+        out.append(value.substr(from));
+        out += em103::tag(e).end.bytes();
     }
-    void leaf(int lead, Element e, std::string_view asciiValue) { leaf(lead, e, Big5String::ascii(asciiValue)); }
+    void leaf(int lead, Element e, const Big5String& value) { leaf(lead, e, std::string_view(value.bytes())); }
+    void leaf(int lead, Element e, const char* asciiValue) { leaf(lead, e, std::string_view(asciiValue)); }
     void open(int lead, Element e) {
         blanks(lead);
         out_ += em103::tag(e).start;
@@ -54,53 +92,57 @@ private:
     Big5String out_;
 };
 
-// One ProductGroup: the cells it carries, empty where the kind has no column.
-struct ProductGroup {
-    Big5String itemNo, cccCode, name, specification, model, quantity, unit, changedUse, changeReason;
-};
-
-void writeGroup(DocumentWriter& w, const ProductGroup& g) {
-    w.leaf(kGrandchildLead, Element::ItemNo, g.itemNo);
-    w.leaf(kGrandchildLead, Element::CccCode, g.cccCode);
-    w.leaf(kGrandchildLead, Element::ProductName, g.name);
-    w.leaf(kGrandchildLead, Element::Specification, g.specification);
-    w.leaf(kGrandchildLead, Element::Model, g.model);
+// One ProductGroup, written straight from the cells of its product line:
+// Exemption lines carry seven columns, UseChange lines six; an element the
+// kind has no column for, or a column the line lacks, is empty.
+void writeGroup(DocumentWriter& w, CaseKind kind, std::span<const std::string_view> cells) {
+    auto cell = [&](std::size_t col) { return col < cells.size() ? cells[col] : std::string_view(); };
+    const bool exemption = kind == CaseKind::Exemption;
+    const std::string_view none;
+    w.leaf(kGrandchildLead, Element::ItemNo, cell(0));
+    w.leaf(kGrandchildLead, Element::CccCode, cell(1));
+    w.leaf(kGrandchildLead, Element::ProductName, cell(2));
+    w.leaf(kGrandchildLead, Element::Specification, exemption ? cell(3) : none);
+    w.leaf(kGrandchildLead, Element::Model, exemption ? cell(4) : none);
     w.open(kGrandchildLead, Element::Packing);
-    w.leaf(kGrandchildLead, Element::Quantity, g.quantity);
-    w.leaf(kGrandchildLead, Element::Unit, g.unit);
+    w.leaf(kGrandchildLead, Element::Quantity, exemption ? cell(5) : cell(3));
+    w.leaf(kGrandchildLead, Element::Unit, exemption ? cell(6) : none);
     w.close(kGrandchildLead, Element::Packing);
-    w.leaf(kGrandchildLead, Element::ChangedUse, g.changedUse);
-    w.leaf(kGrandchildLead, Element::ChangeReason, g.changeReason);
+    w.leaf(kGrandchildLead, Element::ChangedUse, exemption ? none : cell(4));
+    w.leaf(kGrandchildLead, Element::ChangeReason, exemption ? none : cell(5));
 }
 
-std::vector<ProductGroup> productGroups(const MainScreen& screen, CaseKind kind) {
-    std::vector<ProductGroup> groups;
-    if (kind == CaseKind::Extension) {
-        // An Extension case carries one group, all of it empty, whatever the grid holds.
-        groups.emplace_back();
-        return groups;
-    }
-    const ProductGrid& grid = screen.gridFor(kind);
+// The bytes of a group before its values: tags and blanks.
+std::size_t groupFrameBytes() {
+    static const std::size_t bytes = [] {
+        DocumentWriter w;
+        writeGroup(w, CaseKind::Exemption, {});
+        return w.size();
+    }();
+    return bytes;
+}
+
+// The grid's data rows of a kind as rows for the document.
+Em103ProductRows gridRows(const ProductGrid& grid) {
+    Em103ProductRows rows;
+    rows.count = static_cast<std::size_t>(grid.dataRowCount());
     for (int row = 1; row <= grid.dataRowCount(); ++row) {
-        const ProductGrid::Row& cells = grid.dataRow(row);
-        auto cell = [&](std::size_t col) { return col < cells.size() ? cells[col] : Big5String(); };
-        ProductGroup g;
-        g.itemNo = cell(0);
-        g.cccCode = cell(1);
-        g.name = cell(2);
-        if (kind == CaseKind::Exemption) {
-            g.specification = cell(3);
-            g.model = cell(4);
-            g.quantity = cell(5);
-            g.unit = cell(6);
-        } else {  // UseChange
-            g.quantity = cell(3);
-            g.changedUse = cell(4);
-            g.changeReason = cell(5);
+        for (const Big5String& c : grid.dataRow(row)) {
+            rows.cellBytes += c.size();
         }
-        groups.push_back(std::move(g));
     }
-    return groups;
+    rows.forEach = [&grid](const Em103ProductRows::Visit& visit) {
+        std::vector<std::string_view> cells;
+        for (int row = 1; row <= grid.dataRowCount(); ++row) {
+            const ProductGrid::Row& inGrid = grid.dataRow(row);
+            cells.clear();
+            for (const Big5String& c : inGrid) {
+                cells.emplace_back(c.bytes());
+            }
+            visit(cells);
+        }
+    };
+    return rows;
 }
 
 // The usage code: the buttons are tested in the order 1 to 5, the first set
@@ -139,6 +181,10 @@ std::string MessageSerialOf(const LocalDateTime& t) {
 }
 
 Em103Document BuildEm103Document(const MainScreen& screen, const Clock& clock) {
+    return BuildEm103Document(screen, clock, gridRows(screen.gridFor(screen.currentKind())));
+}
+
+Em103Document BuildEm103Document(const MainScreen& screen, const Clock& clock, const Em103ProductRows& rows) {
     const LocalDateTime now = clock.now();
     Em103Document doc;
     doc.serial = MessageSerialOf(now);
@@ -199,9 +245,17 @@ Em103Document BuildEm103Document(const MainScreen& screen, const Clock& clock) {
            kind == CaseKind::UseChange ? flag(r.flag(Field::SupplementaryInspection)) : "N");
     w.leaf(kChildLead, Element::Remarks, none);
 
+    // The groups take their room at once: the frame of each, the cells' bytes
+    // (more when a value holds & < >, which then grows the document once more)
+    // and the end.
+    constexpr std::size_t kEndBytes = 64;
     w.open(kChildLead, Element::Products);
-    for (const ProductGroup& g : productGroups(screen, kind)) {
-        writeGroup(w, g);
+    if (kind == CaseKind::Extension) {
+        // An Extension case carries one group, all of it empty, whatever the grid holds.
+        writeGroup(w, kind, {});
+    } else {
+        w.reserve(w.size() + rows.count * groupFrameBytes() + rows.cellBytes + kEndBytes);
+        rows.forEach([&](std::span<const std::string_view> cells) { writeGroup(w, kind, cells); });
     }
     w.close(kChildLead, Element::Products);
 

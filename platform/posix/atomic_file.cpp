@@ -101,6 +101,11 @@ void ignoreFileSizeSignal() {
 
 }  // namespace
 
+namespace {
+bool writeContent(const std::filesystem::path& requested, const FileContent& content, const WriteOptions& options,
+                  std::string* error);
+}  // namespace
+
 // A POSIX rename replaces a file that others hold open, so `retry` is not needed.
 bool writeFileAtomically(const std::filesystem::path& requested, std::string_view bytes, const ReplaceRetry&,
                          std::string* error) {
@@ -109,6 +114,19 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
 
 bool writeFileAtomically(const std::filesystem::path& requested, std::string_view bytes, const WriteOptions& options,
                          std::string* error) {
+    return writeContent(
+        requested, [bytes](const std::function<bool(std::string_view)>& write) { return write(bytes); }, options,
+        error);
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, const FileContent& content, std::string* error) {
+    return writeContent(path, content, WriteOptions{}, error);
+}
+
+namespace {
+
+bool writeContent(const std::filesystem::path& requested, const FileContent& content, const WriteOptions& options,
+                  std::string* error) {
     ignoreFileSizeSignal();
     // Saving through a symbolic link writes the file it points to, and the link
     // stays -- unless another user placed the link.
@@ -174,17 +192,26 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
         if (error) *error = describe(path, "無法寫入檔案", err);
         return false;
     };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
+    int writeError = 0;
+    auto write = [&](std::string_view bytes) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                writeError = errno;
+                return false;
+            }
+            if (n == 0) {
+                writeError = ENOSPC;
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
         }
-        if (n == 0) {
-            return fail(ENOSPC);
-        }
-        done += static_cast<std::size_t>(n);
+        return true;
+    };
+    if (!content(write) || writeError != 0) {
+        return fail(writeError != 0 ? writeError : EIO);
     }
     if (replacing) {
         struct stat made {};
@@ -224,6 +251,8 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
     }
     return true;
 }
+
+}  // namespace
 
 bool appendToFile(const std::filesystem::path& path, std::string_view bytes, bool privateFile) {
     ignoreFileSizeSignal();

@@ -68,8 +68,25 @@ bool writeAll(HANDLE file, std::string_view bytes, DWORD& err) {
 
 }  // namespace
 
+namespace {
+bool writeContent(const std::filesystem::path& requested, const FileContent& content, const ReplaceRetry& retry,
+                  std::string* error);
+}  // namespace
+
 bool writeFileAtomically(const std::filesystem::path& requested, std::string_view bytes, const ReplaceRetry& retry,
                          std::string* error) {
+    return writeContent(
+        requested, [bytes](const std::function<bool(std::string_view)>& write) { return write(bytes); }, retry, error);
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, const FileContent& content, std::string* error) {
+    return writeContent(path, content, ReplaceRetry{}, error);
+}
+
+namespace {
+
+bool writeContent(const std::filesystem::path& requested, const FileContent& content, const ReplaceRetry& retry,
+                  std::string* error) {
     // Saving through a symbolic link writes the file it points to, and the link stays.
     std::filesystem::path path = requested;
     std::error_code linkError;
@@ -118,7 +135,12 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
         if (error) *error = describe(path, "無法寫入檔案", code);
         return false;
     };
-    const bool written = writeAll(file, bytes, err) && (::FlushFileBuffers(file) || ((err = ::GetLastError()), false));
+    err = 0;
+    const bool made = content([&](std::string_view bytes) { return writeAll(file, bytes, err); });
+    if (!made && err == 0) {
+        err = ERROR_READ_FAULT;
+    }
+    const bool written = made && (::FlushFileBuffers(file) || ((err = ::GetLastError()), false));
     if (!::CloseHandle(file) && written) {
         err = ::GetLastError();
         return fail(err);
@@ -146,6 +168,8 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
         std::this_thread::sleep_for(retry.pause);
     }
 }
+
+}  // namespace
 
 bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error, std::size_t maxBytes) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());

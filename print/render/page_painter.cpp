@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -10,14 +11,19 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "common/ui/big5_qt.h"
 #include "common/version.h"
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
 #include "print/text_wrap.h"
 
 namespace kva::render {
@@ -349,13 +355,30 @@ double PrintedTextMeasure::widthAtMostMm(std::u16string_view text, const print::
     return widthAtMost(text, font);
 }
 
+std::size_t PrintedTextMeasure::WidthKeyHash::operator()(const WidthKey& k) const {
+    std::size_t h = std::hash<std::u16string>()(k.text);
+    h ^= std::hash<double>()(k.pointSize) + 0x9e3779b97f4a7c15U + (h << 6) + (h >> 2);
+    return h ^ (static_cast<std::size_t>(k.face) << 1 | static_cast<std::size_t>(k.bold));
+}
+
 double PrintedTextMeasure::widthMm(std::u16string_view text, const print::Font& font) const {
+    // Room for the distinct texts of a few sheets; a full table starts again.
+    constexpr std::size_t kMostWidths = 4096;
+    WidthKey wkey{static_cast<int>(font.face), font.pointSize, font.bold, std::u16string(text)};
+    if (const auto known = widths_.find(wkey); known != widths_.end()) {
+        return known->second;
+    }
     const auto key = std::make_tuple(static_cast<int>(font.face), font.pointSize, font.bold);
     auto it = metrics_.find(key);
     if (it == metrics_.end()) {
         it = metrics_.emplace(key, QFontMetricsF(fontFor(font), &device_)).first;
     }
-    return it->second.horizontalAdvance(fromU16(text)) * 25.4 / device_.logicalDpiX();
+    const double width = it->second.horizontalAdvance(fromU16(text)) * 25.4 / device_.logicalDpiX();
+    if (widths_.size() >= kMostWidths) {
+        widths_.clear();
+    }
+    widths_.emplace(std::move(wkey), width);
+    return width;
 }
 
 void prepareDevice(QPagedPaintDevice& device) {
@@ -391,39 +414,127 @@ namespace {
 // faces map the tab and the blank to one glyph, and the text map names the
 // tab, so some readers extract blanks as tabs). Insertions move the objects
 // after them; the cross-reference table is moved with them.
+//
+// The finisher holds pieces of the file at their offsets: the whole file, or
+// its start (the document information) and its end (the fonts, their text
+// maps, the page tree and the table, which Qt writes after the last page).
+// What lies between them, the pages, is copied as it stands.
+struct PdfPiece {
+    qint64 at;
+    QByteArray bytes;
+    qint64 end() const { return at + bytes.size(); }
+};
+
+using Sink = std::function<bool(std::string_view)>;
+// Copies the bytes of the file from one offset to another into the sink.
+using CopyRun = std::function<bool(qint64 from, qint64 to)>;
+
 class PdfFinisher {
 public:
-    explicit PdfFinisher(QByteArray pdf) : pdf_(std::move(pdf)) {}
+    PdfFinisher(std::vector<PdfPiece> pieces, qint64 size) : pieces_(std::move(pieces)), size_(size) {}
 
-    QByteArray finish(const QString& author) {
-        const qsizetype startxref = pdf_.lastIndexOf("startxref\n");
+    /// Finds what to change; a file not laid out as Qt writes it stays as it is.
+    void finish(const QString& author) {
+        PdfPiece& last = pieces_.back();
+        const qsizetype startxref = last.bytes.lastIndexOf("startxref\n");
         if (startxref < 0) {
-            return pdf_;
+            return;
         }
-        xref_ = pdf_.mid(startxref + 10).trimmed().split('\n').value(0).trimmed().toLongLong();
-        if (xref_ <= 0 || !pdf_.mid(xref_, 5).startsWith("xref")) {
-            return pdf_;
+        startxref_ = last.at + startxref;
+        xref_ = last.bytes.mid(startxref + 10).trimmed().split('\n').value(0).trimmed().toLongLong();
+        if (xref_ < last.at || !last.bytes.mid(xref_ - last.at, 5).startsWith("xref")) {
+            return;
         }
-        blanksAsBlanks();
+        for (PdfPiece& piece : pieces_) {
+            blanksAsBlanks(piece.bytes);
+        }
         tagSubsetFonts();
         if (!author.isEmpty()) {
             addAuthor(author);
         }
-        return apply(startxref);
+        std::sort(inserts_.begin(), inserts_.end(), [](const Insert& a, const Insert& b) { return a.at < b.at; });
+    }
+
+    /// Writes the finished file into the sink, the runs between the pieces by `copy`.
+    bool write(const Sink& sink, const CopyRun& copy) const {
+        if (inserts_.empty()) {
+            return run(0, size_, sink, copy);
+        }
+        auto shifted = [&](qint64 offset) {
+            qint64 by = 0;
+            for (const Insert& i : inserts_) {
+                if (i.at <= offset) {
+                    by += i.bytes.size();
+                }
+            }
+            return offset + by;
+        };
+        // The table: "xref", "0 N", then N entries of 20 bytes.
+        const PdfPiece& last = pieces_.back();
+        QByteArray table = last.bytes.mid(xref_ - last.at, startxref_ - xref_);
+        const qsizetype firstEntry = table.indexOf('\n', table.indexOf('\n') + 1) + 1;
+        const int count = table.mid(5, firstEntry - 6).split(' ').value(1).trimmed().toInt();
+        for (int e = 0; e < count; ++e) {
+            const qsizetype at = firstEntry + e * 20;
+            if (at + 20 > table.size() || table[at + 17] != 'n') {
+                continue;
+            }
+            const qint64 offset = table.mid(at, 10).toLongLong();
+            table.replace(at, 10, QByteArray::number(shifted(offset)).rightJustified(10, '0'));
+        }
+        qint64 from = 0;
+        for (const Insert& i : inserts_) {
+            if (!run(from, i.at, sink, copy) || !sink(view(i.bytes))) {
+                return false;
+            }
+            from = i.at;
+        }
+        const QByteArray trailer = "startxref\n" + QByteArray::number(shifted(xref_)) + " \n%%EOF\n";
+        return run(from, xref_, sink, copy) && sink(view(table)) && sink(view(trailer));
     }
 
 private:
+    static std::string_view view(const QByteArray& bytes) {
+        return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+    }
+
+    // The file's bytes [from, to): from the pieces, and by `copy` between them.
+    bool run(qint64 from, qint64 to, const Sink& sink, const CopyRun& copy) const {
+        qint64 at = from;
+        for (const PdfPiece& piece : pieces_) {
+            if (piece.end() <= at) {
+                continue;
+            }
+            if (piece.at >= to) {
+                break;
+            }
+            if (piece.at > at) {
+                if (!copy(at, piece.at)) {
+                    return false;
+                }
+                at = piece.at;
+            }
+            const qint64 end = std::min(piece.end(), to);
+            if (!sink(view(piece.bytes)
+                          .substr(static_cast<std::size_t>(at - piece.at), static_cast<std::size_t>(end - at)))) {
+                return false;
+            }
+            at = end;
+        }
+        return at >= to || copy(at, to);
+    }
+
     // The tab in every text map becomes the blank; same length, nothing moves.
-    void blanksAsBlanks() {
-        for (qsizetype at = pdf_.indexOf("/CIDInit /ProcSet findresource"); at >= 0;
-             at = pdf_.indexOf("/CIDInit /ProcSet findresource", at + 1)) {
-            const qsizetype end = pdf_.indexOf("endcmap", at);
+    static void blanksAsBlanks(QByteArray& pdf) {
+        for (qsizetype at = pdf.indexOf("/CIDInit /ProcSet findresource"); at >= 0;
+             at = pdf.indexOf("/CIDInit /ProcSet findresource", at + 1)) {
+            const qsizetype end = pdf.indexOf("endcmap", at);
             if (end < 0) {
                 return;
             }
             bool inRange = false;  // after the two codes of a bfrange line
             for (qsizetype i = at; i + 6 <= end; ++i) {
-                const char c = pdf_[i];
+                const char c = pdf[i];
                 if (c == '\n') {
                     inRange = false;
                 } else if (c == '[') {
@@ -431,8 +542,8 @@ private:
                 }
                 // A target is the second code of a bfchar line or a member of a
                 // bfrange's list; sources are never U+0009 rewritten.
-                if (c == '<' && pdf_.mid(i, 6) == "<0009>" && (inRange || (i > 0 && pdf_[i - 1] == ' '))) {
-                    pdf_.replace(i, 6, "<0020>");
+                if (c == '<' && pdf.mid(i, 6) == "<0009>" && (inRange || (i > 0 && pdf[i - 1] == ' '))) {
+                    pdf.replace(i, 6, "<0020>");
                 }
             }
         }
@@ -440,24 +551,30 @@ private:
 
     // "/BaseFont /Name" takes the tag that its descriptor's "/FontName /TAG+Name" has.
     void tagSubsetFonts() {
-        for (qsizetype at = pdf_.indexOf("/FontName /"); at >= 0; at = pdf_.indexOf("/FontName /", at + 1)) {
-            const qsizetype nameStart = at + 11;
-            qsizetype nameEnd = nameStart;
-            while (nameEnd < pdf_.size() && !std::isspace(static_cast<unsigned char>(pdf_[nameEnd])) &&
-                   pdf_[nameEnd] != '/' && pdf_[nameEnd] != '>') {
-                ++nameEnd;
-            }
-            const QByteArray tagged = pdf_.mid(nameStart, nameEnd - nameStart);
-            const qsizetype plus = tagged.indexOf('+');
-            if (plus != 6) {
-                continue;
-            }
-            const QByteArray bare = "/BaseFont /" + tagged.mid(7);
-            for (qsizetype b = pdf_.indexOf(bare); b >= 0; b = pdf_.indexOf(bare, b + 1)) {
-                const qsizetype after = b + bare.size();
-                if (after < pdf_.size() && (std::isspace(static_cast<unsigned char>(pdf_[after])) ||
-                                            pdf_[after] == '/' || pdf_[after] == '>')) {
-                    inserts_.push_back({b + 11, tagged.left(7)});
+        for (const PdfPiece& named : pieces_) {
+            const QByteArray& pdf = named.bytes;
+            for (qsizetype at = pdf.indexOf("/FontName /"); at >= 0; at = pdf.indexOf("/FontName /", at + 1)) {
+                const qsizetype nameStart = at + 11;
+                qsizetype nameEnd = nameStart;
+                while (nameEnd < pdf.size() && !std::isspace(static_cast<unsigned char>(pdf[nameEnd])) &&
+                       pdf[nameEnd] != '/' && pdf[nameEnd] != '>') {
+                    ++nameEnd;
+                }
+                const QByteArray tagged = pdf.mid(nameStart, nameEnd - nameStart);
+                const qsizetype plus = tagged.indexOf('+');
+                if (plus != 6) {
+                    continue;
+                }
+                const QByteArray bare = "/BaseFont /" + tagged.mid(7);
+                for (const PdfPiece& piece : pieces_) {
+                    const QByteArray& in = piece.bytes;
+                    for (qsizetype b = in.indexOf(bare); b >= 0; b = in.indexOf(bare, b + 1)) {
+                        const qsizetype after = b + bare.size();
+                        if (after < in.size() && (std::isspace(static_cast<unsigned char>(in[after])) ||
+                                                  in[after] == '/' || in[after] == '>')) {
+                            inserts_.push_back({piece.at + b + 11, tagged.left(7)});
+                        }
+                    }
                 }
             }
         }
@@ -465,7 +582,13 @@ private:
 
     // The author goes into the document information, written first by Qt.
     void addAuthor(const QString& author) {
-        const qsizetype title = pdf_.indexOf("\n/Title ");
+        qint64 title = -1;
+        for (const PdfPiece& piece : pieces_) {
+            if (const qsizetype at = piece.bytes.indexOf("\n/Title "); at >= 0) {
+                title = piece.at + at;
+                break;
+            }
+        }
         if (title < 0 || title > xref_) {
             return;
         }
@@ -477,54 +600,26 @@ private:
         inserts_.push_back({title + 1, hex});
     }
 
-    QByteArray apply(qsizetype startxref) {
-        if (inserts_.empty()) {
-            return pdf_;
-        }
-        std::sort(inserts_.begin(), inserts_.end(), [](const Insert& a, const Insert& b) { return a.at < b.at; });
-        auto shifted = [&](qint64 offset) {
-            qint64 by = 0;
-            for (const Insert& i : inserts_) {
-                if (i.at <= offset) {
-                    by += i.bytes.size();
-                }
-            }
-            return offset + by;
-        };
-        // The table: "xref", "0 N", then N entries of 20 bytes.
-        QByteArray table = pdf_.mid(xref_, startxref - xref_);
-        const qsizetype firstEntry = table.indexOf('\n', table.indexOf('\n') + 1) + 1;
-        const int count = table.mid(5, firstEntry - 6).split(' ').value(1).trimmed().toInt();
-        for (int e = 0; e < count; ++e) {
-            const qsizetype at = firstEntry + e * 20;
-            if (at + 20 > table.size() || table[at + 17] != 'n') {
-                continue;
-            }
-            const qint64 offset = table.mid(at, 10).toLongLong();
-            table.replace(at, 10, QByteArray::number(shifted(offset)).rightJustified(10, '0'));
-        }
-        QByteArray out;
-        out.reserve(pdf_.size() + 256);
-        qsizetype from = 0;
-        for (const Insert& i : inserts_) {
-            out += pdf_.mid(from, i.at - from);
-            out += i.bytes;
-            from = i.at;
-        }
-        out += pdf_.mid(from, xref_ - from);
-        out += table;
-        out += "startxref\n" + QByteArray::number(shifted(xref_)) + " \n%%EOF\n";
-        return out;
-    }
-
     struct Insert {
-        qsizetype at;
+        qint64 at;
         QByteArray bytes;
     };
-    QByteArray pdf_;
+    std::vector<PdfPiece> pieces_;
+    qint64 size_;
     qint64 xref_ = 0;
+    qint64 startxref_ = 0;
     std::vector<Insert> inserts_;
 };
+
+// The writer set up for a document: the resolution the painter measures at,
+// the file's creator and title, A4 without margins.
+void setUpWriter(QPdfWriter& writer, const print::Document& doc) {
+    writer.setResolution(1200);
+    writer.setCreator(QStringLiteral("KVA ") +
+                      QString::fromUtf8(versionLine().data(), static_cast<qsizetype>(versionLine().size())));
+    writer.setTitle(big5::toQString(doc.title));
+    prepareDevice(writer);
+}
 
 }  // namespace
 
@@ -534,21 +629,102 @@ QByteArray pdfBytes(const print::Document& doc) {
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(1200);
-        writer.setCreator(QStringLiteral("KVA ") +
-                          QString::fromUtf8(versionLine().data(), static_cast<qsizetype>(versionLine().size())));
-        writer.setTitle(big5::toQString(doc.title));
-        prepareDevice(writer);
+        setUpWriter(writer, doc);
         QPainter painter(&writer);
         drawDocument(painter, writer, doc, QPageRanges());
     }
-    return PdfFinisher(std::move(bytes)).finish(big5::toQString(doc.author));
+    const qint64 size = bytes.size();
+    std::vector<PdfPiece> whole;
+    whole.push_back({0, std::move(bytes)});
+    PdfFinisher finisher(std::move(whole), size);
+    finisher.finish(big5::toQString(doc.author));
+    QByteArray out;
+    out.reserve(size + 256);
+    finisher.write(
+        [&out](std::string_view piece) {
+            out.append(piece.data(), static_cast<qsizetype>(piece.size()));
+            return true;
+        },
+        [](qint64, qint64) { return false; });
+    return out;
+}
+
+bool writePdf(const print::Document& doc, const std::function<bool(std::string_view)>& sink, std::string* error) {
+    // The pages go to a temporary file as they are drawn; only the start and
+    // the end of it are read back to be finished.
+    QTemporaryFile drawn(QDir::tempPath() + QStringLiteral("/kva-XXXXXX.pdf"));
+    if (!drawn.open()) {
+        if (error) *error = "無法建立暫存檔: " + drawn.errorString().toStdString();
+        return false;
+    }
+    qint64 pagesEnd = 0;
+    {
+        QPdfWriter writer(&drawn);
+        setUpWriter(writer, doc);
+        QPainter painter(&writer);
+        drawDocument(painter, writer, doc, QPageRanges());
+        // All but the last page is written; the rest comes with the end.
+        pagesEnd = drawn.pos();
+        painter.end();
+    }
+    auto failed = [&] {
+        if (error) *error = "無法寫入暫存檔: " + drawn.errorString().toStdString();
+        return false;
+    };
+    if (!drawn.flush()) {
+        return failed();
+    }
+    const qint64 size = drawn.size();
+    // The document information stands at the start, within its first bytes.
+    constexpr qint64 kStart = 64 * 1024;
+    auto read = [&](qint64 from, qint64 to, QByteArray& into) {
+        into.resize(to - from);
+        return drawn.seek(from) && drawn.read(into.data(), to - from) == to - from;
+    };
+    std::vector<PdfPiece> pieces;
+    if (pagesEnd <= kStart) {
+        pieces.push_back({0, {}});
+        if (!read(0, size, pieces.back().bytes)) return failed();
+    } else {
+        pieces.push_back({0, {}});
+        pieces.push_back({pagesEnd, {}});
+        if (!read(0, kStart, pieces[0].bytes) || !read(pagesEnd, size, pieces[1].bytes)) return failed();
+    }
+    PdfFinisher finisher(std::move(pieces), size);
+    finisher.finish(big5::toQString(doc.author));
+    QByteArray chunk;
+    bool readFailed = false;
+    const bool written = finisher.write(sink, [&](qint64 from, qint64 to) {
+        constexpr qint64 kChunk = 256 * 1024;
+        for (qint64 at = from; at < to; at += kChunk) {
+            if (!read(at, std::min(to, at + kChunk), chunk)) {
+                readFailed = true;
+                return false;
+            }
+            if (!sink(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())))) {
+                return false;
+            }
+        }
+        return true;
+    });
+    if (readFailed) {
+        return failed();
+    }
+    if (!written && error && error->empty()) {
+        *error = "無法寫入 PDF";
+    }
+    return written;
 }
 
 bool writePdf(const print::Document& doc, const std::filesystem::path& path, std::string* error) {
-    const QByteArray bytes = pdfBytes(doc);
-    return platform::writeFileAtomically(
-        path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
+    std::string drawError;
+    const bool written = platform::writeFileAtomically(
+        path, [&](const std::function<bool(std::string_view)>& write) { return writePdf(doc, write, &drawError); },
+        error);
+    if (!written && error && !drawError.empty()) {
+        *error = platform::pathToUtf8(path) + ": " + drawError;
+    }
+    return written;
 }
 
 }  // namespace kva::render

@@ -11,9 +11,12 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "print/document.h"
 #include "print/text_wrap.h"
@@ -48,8 +51,23 @@ public:
     double widthAtMostMm(std::u16string_view text, const print::Font& font) const override;
 
 private:
+    struct WidthKey {
+        int face;
+        double pointSize;
+        bool bold;
+        std::u16string text;
+        bool operator==(const WidthKey&) const = default;
+    };
+    struct WidthKeyHash {
+        std::size_t operator()(const WidthKey& k) const;
+    };
+
     QImage device_;
     mutable std::map<std::tuple<int, double, bool>, QFontMetricsF> metrics_;
+    /// Widths measured already: a text is measured at each size it is tried at
+    /// once. The same values and labels come back on every sheet and every
+    /// entry; held to a bounded number, so that memory stays flat.
+    mutable std::unordered_map<WidthKey, double, WidthKeyHash> widths_;
 };
 
 /// Sets a PDF writer or printer to A4 portrait without margins, so that the
@@ -70,7 +88,14 @@ QByteArray pdfBytes(const print::Document& doc);
 
 /// Writes the document as a PDF file; a failed write leaves an older file of
 /// that name as it was. False with `error` (UTF-8, naming the file) on failure.
+/// The file is written as the pages are drawn (through a temporary file), so
+/// a document of any length takes the same memory.
 bool writePdf(const print::Document& doc, const std::filesystem::path& path, std::string* error = nullptr);
+
+/// The document as a PDF file into `sink`, piece by piece (standard output);
+/// false when the sink refused a piece, or with `error` when drawing failed.
+bool writePdf(const print::Document& doc, const std::function<bool(std::string_view)>& sink,
+              std::string* error = nullptr);
 
 /// The lines a box of `width` device units shows for one paragraph: breaks at
 /// a blank (the blanks at the break are dropped) or between two Chinese

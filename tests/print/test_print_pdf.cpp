@@ -705,6 +705,45 @@ TEST(PrintPdf, NamedByTheFormAndApplicantWithSubsetFontsAndBlanksAsBlanks) {
     EXPECT_NE(raw.find("1 A1 3 展覽用 參展後留用"), std::string::npos) << raw;
 }
 
+// A print of many sheets is written while it is drawn: its pages are copied
+// from a temporary file, and only its start and end are finished in memory.
+// The file is the one finished whole in memory, byte for byte, through a file
+// and through a sink; the cross references hold.
+TEST(PrintPdf, ALongPrintWrittenAsItIsDrawnIsTheFileFinishedWhole) {
+    auto c = makeCase(CaseKind::Exemption, 450);
+    const auto doc = print::ComposePrintRun(c->screen, render::PrintedTextMeasure());
+    ASSERT_TRUE(doc);
+    ASSERT_GT(doc->pages.size(), 40u);  // its pages reach well past the first 64 kB
+    // The creation time is the one thing two writings may differ in.
+    auto undated = [](std::string pdf) {
+        const std::size_t at = pdf.find("/CreationDate (D:");
+        if (at != std::string::npos) pdf.replace(at + 17, pdf.find(')', at) - at - 17, "");
+        return pdf;
+    };
+    const QByteArray whole = render::pdfBytes(*doc);
+    const std::string file = (outDir() / "long.pdf").string();
+    ASSERT_TRUE(render::writePdf(*doc, file));
+    std::ifstream in(file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string piped;
+    ASSERT_TRUE(render::writePdf(*doc, [&](std::string_view piece) {
+        piped += piece;
+        return true;
+    }));
+    const std::string expected = undated(whole.toStdString());
+    EXPECT_GT(expected.size(), 200'000u);
+    EXPECT_EQ(undated(written), expected);
+    EXPECT_EQ(undated(piped), expected);
+
+    const std::string info = runTool("pdfinfo '" + file + "' 2>&1");
+    EXPECT_EQ(info.find("rror"), std::string::npos) << info;
+    EXPECT_NE(info.find("Author:          測試貿易股份有限公司\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Pages:           " + std::to_string(doc->pages.size()) + "\n"), std::string::npos) << info;
+
+    // A sink that refuses ends the writing with false.
+    EXPECT_FALSE(render::writePdf(*doc, [](std::string_view) { return false; }));
+}
+
 // ---------------------------------------------------------------- wrapping
 
 TEST(WrapParagraph, BreaksAtBlanksAndBetweenChineseCharactersOnly) {

@@ -2,6 +2,7 @@
 // hand-written fixtures; refusals with exit status 2 and a reason.
 #include <algorithm>
 
+#include "casefile/case_commands.h"
 #include "cli/command.h"
 #include "tests/support/em103_cases.h"
 #include "tests/support/kvatool_run.h"
@@ -70,6 +71,40 @@ TEST(KvatoolXml, CaseFilesGiveTheirDocuments) {
     const ToolRun again = runKvatool({"xml", fixturePath("usechange.xml"), "--serial", "20240101000000"});
     EXPECT_EQ(again.status, kSuccess);
     EXPECT_EQ(Big5String(again.out), readFixture("usechange.xml"));
+}
+
+// kvatool writes the groups straight from the file's lines, which the load
+// never puts into the grid; the document must be the one the grid gives.
+TEST(KvatoolXml, ProductLinesGiveTheDocumentTheGridGives) {
+    const std::string lines[] = {
+        b5("1#&8471#&筆記型電腦 & <配件>#&S>1#&M<2#&10#&台#&").bytes(),
+        "2#&***#&***#&***#&***#&***#&***#&",
+        b5("3#&9999#&只有三格#&").bytes(),      // cells missing at the end
+        b5("4#&1234#&品名沒有結尾&&").bytes(),  // no "#&" after the last cell
+        "",
+        b5("6#&&#&<>#&&amp;#&x#&1#&PCS#&").bytes(),
+    };
+    for (const Pair& p : kPairs) {
+        SCOPED_TRACE(p.caseFile);
+        std::string bytes = readBytes(fixturePath(p.caseFile));
+        const std::string separator = "#Detail_Record#\r\n";
+        bytes.erase(bytes.find(separator) + separator.size());
+        for (const std::string& line : lines) {
+            bytes += line + "\r\n";
+        }
+        const fs::path file = scratch(p.caseFile);
+        writeBytes(file, bytes);
+        const LoadedCase inGrid = LoadCaseForTool(file, std::nullopt);
+        ASSERT_TRUE(inGrid.loaded) << inGrid.error;
+        const Big5String expected = BuildEm103Document(*inGrid.screen, FixedClock(*parseSerial(p.serial))).text;
+        const ToolRun r = runKvatool({"xml", file.string(), "--serial", p.serial});
+        EXPECT_EQ(r.status, kSuccess) << r.err;
+        EXPECT_EQ(Big5String(r.out), expected);
+        // An Extension case carries one empty group; the others carry the lines.
+        const bool groups = std::string_view(p.caseFile) != "extension.KVE";
+        EXPECT_EQ(expected.contains(b5("筆記型電腦 &amp; &lt;配件&gt;")), groups);
+        fs::remove(file);
+    }
 }
 
 TEST(KvatoolXml, WithoutSerialTheClockStampsTheDocument) {
