@@ -36,61 +36,44 @@ const char* formatName(Format f) {
     return "";
 }
 
-// The fields a format does not carry, and why.
+// The fields a format does not carry, and why; no fields stands for every
+// field on the kind's tab.
 struct NotCarried {
     std::vector<CaseKind> kinds;
-    Field field;
+    std::vector<Field> fields;
     Format format;
     const char* reason;
 };
 
-const std::vector<CaseKind> kNoticeKinds = {CaseKind::WriteOff, CaseKind::Extension, CaseKind::UseChange};
-const std::vector<CaseKind> kAllKindsList(std::begin(kAllKinds), std::end(kAllKinds));
+const std::vector<CaseKind> kEveryKind(std::begin(kAllKinds), std::end(kAllKinds));
 
 const NotCarried kNotCarried[] = {
-    {kAllKindsList, Field::IdKind, Format::PrintedForm, "the form prints the ID in one box, whatever its kind"},
-    {kAllKindsList, Field::AcceptingOffice, Format::PrintedForm, "the form has no place for the accepting office"},
-    {kAllKindsList, Field::AcceptingOffice, Format::CaseFile, "the case file has no line for the accepting office"},
+    {kEveryKind, {Field::IdKind}, Format::PrintedForm, "the form prints the ID in one box, whatever its kind"},
+    {kEveryKind, {Field::AcceptingOffice}, Format::PrintedForm, "the form has no place for the accepting office"},
+    {kEveryKind, {Field::AcceptingOffice}, Format::CaseFile, "the case file has no line for the accepting office"},
     {{CaseKind::WriteOff},
-     Field::AcceptingOffice,
+     {Field::AcceptingOffice},
      Format::Show,
      "show reads a case file or an EM103 document, and a write-off case has the case file alone"},
     {{CaseKind::Exemption},
-     Field::AttachImportDeclaration,
+     {Field::AttachImportDeclaration},
      Format::Em103,
      "the document has no element for it: the import derives it from the declaration number"},
+    {{CaseKind::WriteOff}, {}, Format::Em103, "a write-off case has no EM103 document (the export refuses it)"},
     {{CaseKind::WriteOff},
-     Field::IdKind,
-     Format::Em103,
-     "a write-off case has no EM103 document (the export refuses it)"},
-    {{CaseKind::WriteOff}, Field::ApplicantId, Format::Em103, "a write-off case has no EM103 document"},
-    {{CaseKind::WriteOff}, Field::ApplicantName, Format::Em103, "a write-off case has no EM103 document"},
-    {{CaseKind::WriteOff}, Field::ApplicantAddress, Format::Em103, "a write-off case has no EM103 document"},
-    {{CaseKind::WriteOff}, Field::ApplicantPhone, Format::Em103, "a write-off case has no EM103 document"},
-    {{CaseKind::WriteOff}, Field::ContactPerson, Format::Em103, "a write-off case has no EM103 document"},
-    {{CaseKind::WriteOff}, Field::AcceptingOffice, Format::Em103, "a write-off case has no EM103 document"},
-    {{CaseKind::WriteOff}, Field::ImportDeclarationNo, Format::Em103, "a write-off case has no EM103 document"},
-    {{CaseKind::WriteOff}, Field::NoticePart2, Format::Em103, "a write-off case has no EM103 document"},
-    {{CaseKind::WriteOff}, Field::NoticePart1a, Format::Em103, "a write-off case has no EM103 document"},
-    {{CaseKind::WriteOff}, Field::NoticePart1b, Format::Em103, "a write-off case has no EM103 document"},
-    {{CaseKind::WriteOff}, Field::NoticePart5, Format::Em103, "a write-off case has no EM103 document"},
-    {{CaseKind::WriteOff}, Field::WriteOffDocKind, Format::Em103, "a write-off case has no EM103 document"},
-    {{CaseKind::WriteOff}, Field::WriteOffDocNo, Format::Em103, "a write-off case has no EM103 document"},
-    {{CaseKind::WriteOff},
-     Field::WriteOffDocKind,
-     Format::PrintedForm,
-     "hidden on the tab; the form prints each product line's own documents"},
-    {{CaseKind::WriteOff},
-     Field::WriteOffDocNo,
+     {Field::WriteOffDocKind, Field::WriteOffDocNo},
      Format::PrintedForm,
      "hidden on the tab; the form prints each product line's own documents"},
 };
 
+bool names(const NotCarried& n, CaseKind kind, Field field, Format format) {
+    return n.format == format && std::find(n.kinds.begin(), n.kinds.end(), kind) != n.kinds.end() &&
+           (n.fields.empty() || std::find(n.fields.begin(), n.fields.end(), field) != n.fields.end());
+}
+
 bool listed(CaseKind kind, Field field, Format format) {
-    return std::any_of(std::begin(kNotCarried), std::end(kNotCarried), [&](const NotCarried& n) {
-        return n.field == field && n.format == format &&
-               std::find(n.kinds.begin(), n.kinds.end(), kind) != n.kinds.end();
-    });
+    return std::any_of(std::begin(kNotCarried), std::end(kNotCarried),
+                       [&](const NotCarried& n) { return names(n, kind, field, format); });
 }
 
 // A complete case of the kind: its fixture, with an accepting office, the
@@ -247,12 +230,14 @@ TEST(FieldContract, EveryFieldOnATabIsCarriedByEveryFormatOrNamedWithItsReason) 
             }
         }
     }
-    // Every entry of the list still stands for a field on a tab.
+    // Every field the list names still stands on the tab.
     for (const NotCarried& n : kNotCarried) {
         for (const CaseKind kind : n.kinds) {
-            EXPECT_TRUE(used.count({static_cast<int>(kind), static_cast<int>(n.field), static_cast<int>(n.format)}))
-                << kindName(kind) << " " << fieldName(n.field) << " in the " << formatName(n.format)
-                << " is listed but no such field is on the tab";
+            for (const Field field : n.fields) {
+                EXPECT_TRUE(used.count({static_cast<int>(kind), static_cast<int>(field), static_cast<int>(n.format)}))
+                    << kindName(kind) << " " << fieldName(field) << " in the " << formatName(n.format)
+                    << " is listed but no such field is on the tab";
+            }
         }
     }
 }
