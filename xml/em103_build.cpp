@@ -182,6 +182,10 @@ std::string_view headerValue(const em103::ElementRow& row, const CaseRecord& r, 
                              const Big5String& noticeNo) {
     const Field field = row.field.value_or(Field::AcceptingOffice);
     const bool personal = r.item(Field::IdKind) == 1;
+    // Views of the record's own texts: a conditional between a text and a
+    // literal would make a temporary string and leave the view dangling.
+    const std::string_view text = r.text(field).bytes();
+    const std::string_view none;
     switch (row.coding) {
         case Coding::Open:
         case Coding::Close:
@@ -190,11 +194,12 @@ std::string_view headerValue(const em103::ElementRow& row, const CaseRecord& r, 
         case Coding::SerialDate: return std::string_view(serial).substr(0, 8);
         case Coding::SerialTime: return std::string_view(serial).substr(8, 6);
         case Coding::KindCode: return kindCode(r.kind);
-        case Coding::ApplicationNo: return r.kind == CaseKind::Exemption ? serial : noticeNo.bytes();
+        case Coding::ApplicationNo:
+            return r.kind == CaseKind::Exemption ? std::string_view(serial) : std::string_view(noticeNo.bytes());
         case Coding::Text:
-        case Coding::Declaration: return r.text(field).bytes();
-        case Coding::BusinessNo: return personal ? "" : r.text(field).bytes();
-        case Coding::PersonalId: return personal ? r.text(field).bytes() : "";
+        case Coding::Declaration: return text;
+        case Coding::BusinessNo: return personal ? none : text;
+        case Coding::PersonalId: return personal ? text : none;
         case Coding::YesNo: return r.flag(field) ? em103::kYes : em103::kNo;
         case Coding::OriginCode: return em103::kOriginCodes[r.item(field) == 0 ? 0 : 1];
         case Coding::UsageCode: return usageCode(r.item(field));
