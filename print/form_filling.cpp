@@ -99,7 +99,8 @@ void fillExemption(Page& page, const CaseRecord& r, const ProductGrid& grid, con
     page.setField(fields::exemption::kAttachIdentityProof, markIf(r.flag(Field::AttachIdentityProof)));
     page.setField(fields::exemption::kAttachProductionPlan, markIf(r.flag(Field::AttachProductionPlan)));
     page.setField(fields::exemption::kAttachOther, markIf(r.flag(Field::AttachOther)));
-    page.setField(fields::exemption::kAttachOtherText, r.flag(Field::AttachOther) ? r.text(Field::AttachOtherText) : Big5String());
+    page.setField(fields::exemption::kAttachOtherText,
+                  r.flag(Field::AttachOther) ? r.text(Field::AttachOtherText) : Big5String());
 
     page.setField(fields::exemption::kUsage1, markIf(r.item(Field::Usage) == 1));
     page.setField(fields::exemption::kUsage2, markIf(r.item(Field::Usage) == 2));
@@ -108,7 +109,8 @@ void fillExemption(Page& page, const CaseRecord& r, const ProductGrid& grid, con
     page.setField(fields::exemption::kUsage5, markIf(r.item(Field::Usage) == 5));
     if (r.item(Field::Usage) == 4) {
         page.setField(fields::exemption::kUsage4Or6Line, big5::literal("□輸入或國內產製之商品供加工、組裝於(") +
-                                                             r.text(Field::AssembledProduct) + big5::literal(")後輸出。"));
+                                                             r.text(Field::AssembledProduct) +
+                                                             big5::literal(")後輸出。"));
     } else if (r.item(Field::Usage) == 6) {
         page.setField(fields::exemption::kUsage4Or6Line, big5::literal("□輸入或國內產製之商品供原件再輸出。"));
     } else {
