@@ -22,25 +22,27 @@ std::vector<FieldFinding> RequiredFieldFindings(const CaseRecord& r) {
     auto need = [&](bool filled, const char* field, const char* message) {
         if (!filled) out.push_back({field, message});
     };
-    need(!r.applicantName.empty(), "ApplicantName", "申請人為必須輸入欄位!!");
+    need(!r.text(Field::ApplicantName).empty(), "ApplicantName", "申請人為必須輸入欄位!!");
     if (r.kind == CaseKind::Exemption) {
-        need(!r.applicantId.empty(), "ApplicantId", idMessage(r.idKind));
-        need(!r.applicantAddress.empty(), "ApplicantAddress", "申請人住址為必須輸入欄位!!");
-        need(!r.applicantPhone.empty(), "ApplicantPhone", "申請人聯絡電話為必須輸入欄位!!");
-        need(!r.contactPerson.empty(), "ContactPerson", "連絡人為必須輸入欄位!!");
-        need(r.origin != 0 || !r.importDeclarationNo.empty(), "ImportDeclarationNo", "進口報單號碼為必須輸入欄位!!");
-        need(r.usage != 0, "Usage", "用途必須勾選一項!!");
-        need(r.usage != 4 || !r.assembledProduct.empty(), "AssembledProduct", "組裝後產品必須輸入!!");
+        need(!r.text(Field::ApplicantId).empty(), "ApplicantId", idMessage(r.item(Field::IdKind)));
+        need(!r.text(Field::ApplicantAddress).empty(), "ApplicantAddress", "申請人住址為必須輸入欄位!!");
+        need(!r.text(Field::ApplicantPhone).empty(), "ApplicantPhone", "申請人聯絡電話為必須輸入欄位!!");
+        need(!r.text(Field::ContactPerson).empty(), "ContactPerson", "連絡人為必須輸入欄位!!");
+        need(r.item(Field::Origin) != 0 || !r.text(Field::ImportDeclarationNo).empty(), "ImportDeclarationNo",
+             "進口報單號碼為必須輸入欄位!!");
+        need(r.item(Field::Usage) != 0, "Usage", "用途必須勾選一項!!");
+        need(r.item(Field::Usage) != 4 || !r.text(Field::AssembledProduct).empty(), "AssembledProduct",
+             "組裝後產品必須輸入!!");
         return out;
     }
     // The keyed parts of the notice number: positions 3-4, 5, 8 and 9-13.
-    const bool noticeFilled = !r.noticeParts[1].empty() && !r.noticeParts[2].empty() && !r.noticeParts[4].empty() &&
-                              !r.noticeParts[5].empty();
+    const bool noticeFilled = !r.text(Field::NoticePart2).empty() && !r.text(Field::NoticePart1a).empty() &&
+                              !r.text(Field::NoticePart1b).empty() && !r.text(Field::NoticePart5).empty();
     need(noticeFilled, "NoticeNo", "免驗通知單為必須輸入欄位!!");
-    need(!r.applicantId.empty(), "ApplicantId", idMessage(r.idKind));
-    need(!r.applicantAddress.empty(), "ApplicantAddress", "申請人住址為必須輸入欄位!!");
-    need(!r.applicantPhone.empty(), "ApplicantPhone", "申請人聯絡電話為必須輸入欄位!!");
-    need(!r.contactPerson.empty(), "ContactPerson", "連絡人為必須輸入欄位!!");
+    need(!r.text(Field::ApplicantId).empty(), "ApplicantId", idMessage(r.item(Field::IdKind)));
+    need(!r.text(Field::ApplicantAddress).empty(), "ApplicantAddress", "申請人住址為必須輸入欄位!!");
+    need(!r.text(Field::ApplicantPhone).empty(), "ApplicantPhone", "申請人聯絡電話為必須輸入欄位!!");
+    need(!r.text(Field::ContactPerson).empty(), "ContactPerson", "連絡人為必須輸入欄位!!");
     return out;
 }
 
@@ -49,8 +51,8 @@ std::vector<FieldFinding> HeaderFormatFindings(const CaseRecord& r) {
     std::vector<FieldFinding> out;
     for (const OneLineValue& v : OneLineHeaderValues(r)) {
         if (holdsLineBreak(v.value)) {
-            out.push_back(
-                {fieldName(v.field), std::string(fieldLabel(v.field, r.idKind)) + "欄位含有換行字元,無法存入檔案!!"});
+            out.push_back({fieldName(v.field), std::string(fieldLabel(v.field, r.item(Field::IdKind))) +
+                                                   "欄位含有換行字元,無法存入檔案!!"});
         }
     }
     return out;

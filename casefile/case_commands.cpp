@@ -233,8 +233,8 @@ LoadOutcome LoadCase(MainScreen& screen) {
     return loadCase(screen, nullptr);
 }
 
-void RunLoadCommand(MainScreen& screen) {
-    LoadCase(screen);
+LoadOutcome RunLoadCommand(MainScreen& screen) {
+    return LoadCase(screen);
 }
 
 LoadedCase LoadCaseForTool(const std::filesystem::path& file, std::optional<CaseKind> kind, ProductRows rows) {

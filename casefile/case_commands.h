@@ -51,15 +51,15 @@ PreparedCaseFile PrepareCaseFile(MainScreen& screen, CaseKind kind);
 /// stores the applicant.
 SaveOutcome RunSaveCommand(MainScreen& screen);
 
-/// F5: clears the shown tab, asks for a file and reads it (a name containing
-/// ".XML" goes to the EM103 import).
-void RunLoadCommand(MainScreen& screen);
-
 enum class LoadOutcome {
     Loaded,     ///< the case is on the screen
     Cancelled,  ///< the user cancelled the open dialog; the tab is cleared
     Failed,     ///< the file could not be used; the message was shown, the tab is cleared
 };
+
+/// F5: clears the shown tab, asks for a file and reads it (a name containing
+/// ".XML" goes to the EM103 import).
+LoadOutcome RunLoadCommand(MainScreen& screen);
 
 /// The load command's steps with their outcome (RunLoadCommand runs this).
 LoadOutcome LoadCase(MainScreen& screen);

@@ -253,6 +253,11 @@ void applyHeader(MainScreen& screen, CaseKind kind, const std::vector<Big5String
 
 }  // namespace
 
+std::optional<std::size_t> reasonCountLine(CaseKind kind) {
+    const std::optional<std::size_t> at = countLineIndex(layoutOf(kind));
+    return at ? std::optional<std::size_t>(*at + 1) : std::nullopt;
+}
+
 std::vector<Big5String> SplitLines(const Big5String& text, bool lfcrIsOneBreak) {
     // A line break byte never occurs inside a Big5 character (trail bytes are
     // 0x40 and up), so the bytes can be scanned directly.

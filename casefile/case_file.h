@@ -94,6 +94,10 @@ struct CaseFile {
 /// Extension reason is written trimmed, its line count on line 9.
 std::vector<Big5String> CaseHeaderLines(const CaseRecord& record);
 
+/// The line (counted from 1) that holds the count of the reason's lines, for a
+/// kind whose file has a reason; the reason's lines follow it.
+std::optional<std::size_t> reasonCountLine(CaseKind kind);
+
 /// A header value the file holds on one line as it is (so it must hold no line
 /// break), in file order: its field and its value.
 struct OneLineValue {

@@ -1,4 +1,5 @@
 // kvatool show: the case as the load command would put it on the screen.
+#include <algorithm>
 #include <charconv>
 #include <ostream>
 
@@ -41,52 +42,44 @@ void appendCell(std::string& out, std::string_view bytes) {
     }
 }
 
-// The header fields of the kind under their record names, in the order of the tab.
+// A field's value as show gives it. A reason's lines are joined by CR LF,
+// whatever breaks it was keyed with.
+Value valueOf(const CaseRecord& r, const FieldInfo& field) {
+    switch (field.type) {
+        case ValueType::Item:
+        case ValueType::Usage: return r.item(field.field);
+        case ValueType::Flag: return r.flag(field.field);
+        case ValueType::Text: return utf8(r.text(field.field));
+        case ValueType::Lines: break;
+    }
+    std::string text;
+    const std::vector<Big5String> lines = SplitLines(r.text(field.field));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += "\r\n";
+        text += utf8(lines[i]);
+    }
+    return text;
+}
+
+// The header fields of the kind under their record names, in the order of the
+// fields; the six notice boxes are the one NoticeNo. On the notice tabs the
+// accepting office follows the declaration number.
 std::vector<NamedValue> headerFields(const CaseRecord& r) {
     std::vector<NamedValue> f;
-    auto common = [&] {
-        f.push_back({"IdKind", r.idKind});
-        f.push_back({"ApplicantId", utf8(r.applicantId)});
-        f.push_back({"ApplicantName", utf8(r.applicantName)});
-        f.push_back({"ApplicantAddress", utf8(r.applicantAddress)});
-        f.push_back({"ApplicantPhone", utf8(r.applicantPhone)});
-        f.push_back({"ContactPerson", utf8(r.contactPerson)});
-    };
-    if (r.kind == CaseKind::Exemption) {
-        common();
-        f.push_back({"AcceptingOffice", utf8(r.acceptingOffice)});
-        f.push_back({"Origin", r.origin});
-        f.push_back({"ImportDeclarationNo", utf8(r.importDeclarationNo)});
-        f.push_back({"AttachImportDeclaration", r.attachImportDeclaration});
-        f.push_back({"AttachIdentityProof", r.attachIdentityProof});
-        f.push_back({"AttachProductionPlan", r.attachProductionPlan});
-        f.push_back({"AttachOther", r.attachOther});
-        f.push_back({"AttachOtherText", utf8(r.attachOtherText)});
-        f.push_back({"Usage", r.usage});
-        f.push_back({"AssembledProduct", utf8(r.assembledProduct)});
-        return f;
-    }
-    f.push_back({"NoticeNo", utf8(r.noticeNo())});
-    common();
-    f.push_back({"ImportDeclarationNo", utf8(r.importDeclarationNo)});
-    f.push_back({"AcceptingOffice", utf8(r.acceptingOffice)});
-    switch (r.kind) {
-        case CaseKind::WriteOff:
-            f.push_back({"WriteOffDocKind", r.writeOffDocKind});
-            f.push_back({"WriteOffDocNo", utf8(r.writeOffDocNo)});
-            break;
-        case CaseKind::Extension: {
-            std::string reason;
-            const std::vector<Big5String> lines = SplitLines(r.extensionReason);
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                if (i > 0) reason += "\r\n";
-                reason += utf8(lines[i]);
-            }
-            f.push_back({"ExtensionReason", reason});
-            break;
+    const bool notice = r.kind != CaseKind::Exemption;
+    for (const FieldInfo& field : allFields()) {
+        if (!fieldControl(r.kind, field.field) || (notice && field.field == Field::AcceptingOffice)) {
+            continue;
         }
-        case CaseKind::UseChange: f.push_back({"SupplementaryInspection", r.supplementaryInspection}); break;
-        case CaseKind::Exemption: break;
+        if (field.field == kNoticeFields[0]) {
+            f.push_back({field.name, utf8(r.noticeNo())});
+        } else if (std::find(std::begin(kNoticeFields), std::end(kNoticeFields), field.field) ==
+                   std::end(kNoticeFields)) {
+            f.push_back({field.name, valueOf(r, field)});
+        }
+        if (notice && field.field == Field::ImportDeclarationNo) {
+            f.push_back({fieldName(Field::AcceptingOffice), utf8(r.text(Field::AcceptingOffice))});
+        }
     }
     return f;
 }

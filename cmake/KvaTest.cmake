@@ -48,6 +48,11 @@ function(kva_add_test)
     "XDG_CONFIG_HOME=${folder}/config"
     "XDG_STATE_HOME=${folder}/state"
     "HOME=${folder}/home")
+  # Qt (the GUI tests, the PDF writer) makes a runtime folder in the temporary
+  # folder when it is given none.
+  list(APPEND env "XDG_RUNTIME_DIR=${scratch}/run")
+  file(MAKE_DIRECTORY "${scratch}/run")
+  file(CHMOD "${scratch}/run" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   if(T_GUI)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()

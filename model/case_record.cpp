@@ -4,88 +4,59 @@
 
 namespace kva {
 
+namespace {
+
+std::size_t at(Field field) {
+    return static_cast<std::size_t>(field);
+}
+
+bool isText(Field field) {
+    const ValueType type = fieldInfo(field).type;
+    return type == ValueType::Text || type == ValueType::Lines;
+}
+
+bool isItem(Field field) {
+    const ValueType type = fieldInfo(field).type;
+    return type == ValueType::Item || type == ValueType::Usage;
+}
+
+bool isFlag(Field field) {
+    return fieldInfo(field).type == ValueType::Flag;
+}
+
+}  // namespace
+
 Big5String CaseRecord::noticeNo() const {
     Big5String out;
-    for (const Big5String& part : noticeParts) {
-        out += part;
+    for (const Field part : kNoticeFields) {
+        out += text(part);
     }
     return out;
 }
 
-// Where each field of the record is kept; nothing for a field of another type.
-template <typename Record>
-auto CaseRecord::textSlot(Record& r, Field field) -> decltype(&r.applicantId) {
-    switch (field) {
-        case Field::ApplicantId: return &r.applicantId;
-        case Field::ApplicantName: return &r.applicantName;
-        case Field::ApplicantAddress: return &r.applicantAddress;
-        case Field::ApplicantPhone: return &r.applicantPhone;
-        case Field::ContactPerson: return &r.contactPerson;
-        case Field::AcceptingOffice: return &r.acceptingOffice;
-        case Field::ImportDeclarationNo: return &r.importDeclarationNo;
-        case Field::AttachOtherText: return &r.attachOtherText;
-        case Field::AssembledProduct: return &r.assembledProduct;
-        case Field::NoticeFixedCI: return &r.noticeParts[0];
-        case Field::NoticePart2: return &r.noticeParts[1];
-        case Field::NoticePart1a: return &r.noticeParts[2];
-        case Field::NoticeFixed01: return &r.noticeParts[3];
-        case Field::NoticePart1b: return &r.noticeParts[4];
-        case Field::NoticePart5: return &r.noticeParts[5];
-        case Field::WriteOffDocNo: return &r.writeOffDocNo;
-        case Field::ExtensionReason: return &r.extensionReason;
-        default: return nullptr;
-    }
-}
-
-template <typename Record>
-auto CaseRecord::itemSlot(Record& r, Field field) -> decltype(&r.idKind) {
-    switch (field) {
-        case Field::IdKind: return &r.idKind;
-        case Field::Origin: return &r.origin;
-        case Field::WriteOffDocKind: return &r.writeOffDocKind;
-        case Field::Usage: return &r.usage;
-        default: return nullptr;
-    }
-}
-
-template <typename Record>
-auto CaseRecord::flagSlot(Record& r, Field field) -> decltype(&r.attachOther) {
-    switch (field) {
-        case Field::AttachImportDeclaration: return &r.attachImportDeclaration;
-        case Field::AttachIdentityProof: return &r.attachIdentityProof;
-        case Field::AttachProductionPlan: return &r.attachProductionPlan;
-        case Field::AttachOther: return &r.attachOther;
-        case Field::SupplementaryInspection: return &r.supplementaryInspection;
-        default: return nullptr;
-    }
-}
-
 const Big5String& CaseRecord::text(Field field) const {
     static const Big5String none;
-    const Big5String* slot = textSlot(*this, field);
-    return slot ? *slot : none;
+    return isText(field) ? texts_[at(field)] : none;
 }
 
 int CaseRecord::item(Field field) const {
-    const int* slot = itemSlot(*this, field);
-    return slot ? *slot : 0;
+    return isItem(field) ? numbers_[at(field)] : 0;
 }
 
 bool CaseRecord::flag(Field field) const {
-    const bool* slot = flagSlot(*this, field);
-    return slot ? *slot : false;
+    return isFlag(field) && numbers_[at(field)] != 0;
 }
 
 void CaseRecord::setText(Field field, Big5String value) {
-    if (Big5String* slot = textSlot(*this, field)) *slot = std::move(value);
+    if (isText(field)) texts_[at(field)] = std::move(value);
 }
 
 void CaseRecord::setItem(Field field, int value) {
-    if (int* slot = itemSlot(*this, field)) *slot = value;
+    if (isItem(field)) numbers_[at(field)] = value;
 }
 
 void CaseRecord::setFlag(Field field, bool value) {
-    if (bool* slot = flagSlot(*this, field)) *slot = value;
+    if (isFlag(field)) numbers_[at(field)] = value ? 1 : 0;
 }
 
 std::array<std::string, 16> declarationPositions(const Big5String& value) {

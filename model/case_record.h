@@ -14,33 +14,18 @@
 
 namespace kva {
 
+/// The fields of the six notice boxes, left to right: "CI", 2 characters, 1,
+/// "01", 1, 5.
+inline constexpr Field kNoticeFields[] = {Field::NoticeFixedCI, Field::NoticePart2,  Field::NoticePart1a,
+                                          Field::NoticeFixed01, Field::NoticePart1b, Field::NoticePart5};
+
 struct CaseRecord {
     CaseKind kind = CaseKind::Exemption;
-    int idKind = 0;  ///< 0 unified business number, 1 personal ID
-    Big5String applicantId, applicantName, applicantAddress, applicantPhone, contactPerson, acceptingOffice;
-    Big5String importDeclarationNo;  ///< the value of the masked box (see declarationValue)
 
-    // Exemption only
-    int origin = 0;  ///< 0 imported, 1 produced in the country
-    bool attachImportDeclaration = false, attachIdentityProof = false, attachProductionPlan = false,
-         attachOther = false;
-    Big5String attachOtherText;
-    int usage = 0;  ///< 0 none chosen, 1..6
-    Big5String assembledProduct;
-
-    // WriteOff, Extension, UseChange
-    /// The six notice boxes left to right: "CI", 2 chars, 1, "01", 1, 5.
-    std::array<Big5String, 6> noticeParts;
-    Big5String noticeNo() const;  ///< the six parts joined without separators
-
-    int writeOffDocKind = 0;               ///< WriteOff: 0 export declaration, 1 other document
-    Big5String writeOffDocNo;              ///< WriteOff
-    Big5String extensionReason;            ///< Extension, line breaks as keyed
-    bool supplementaryInspection = false;  ///< UseChange
-
-    // The fields by name. A text field, a field that chooses an item (its
-    // index) and a flag each have their own; asking a field for a value of
-    // another type gives the empty text, 0 or false.
+    // The fields by name. A text field (one line or several), a field that
+    // chooses an item (its index, or the usage 0..6) and a flag each have
+    // their own; asking a field for a value of another type gives the empty
+    // text, 0 or false, and setting it so changes nothing.
     const Big5String& text(Field field) const;
     int item(Field field) const;
     bool flag(Field field) const;
@@ -48,13 +33,12 @@ struct CaseRecord {
     void setItem(Field field, int value);
     void setFlag(Field field, bool value);
 
+    /// The six notice boxes joined without separators.
+    Big5String noticeNo() const;
+
 private:
-    template <typename Record>
-    static auto textSlot(Record& r, Field field) -> decltype(&r.applicantId);
-    template <typename Record>
-    static auto itemSlot(Record& r, Field field) -> decltype(&r.idKind);
-    template <typename Record>
-    static auto flagSlot(Record& r, Field field) -> decltype(&r.attachOther);
+    std::array<Big5String, kFieldCount> texts_;  ///< the text fields' values
+    std::array<int, kFieldCount> numbers_{};     ///< items, the usage and flags (0 or 1)
 };
 
 /// The 16 positions of the declaration box from its value: a value fills the

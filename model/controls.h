@@ -105,19 +105,50 @@ enum class ControlType {
 /// What a field's colour tells the user.
 enum class FieldColour { Window, MustKeyIn, Info, Menu };
 
-/// The header fields of a case, by their record names.
+/// The header fields of a case, by their record names, in the order kvatool
+/// shows them.
 // clang-format off
 enum class Field {
+    NoticeFixedCI, NoticePart2, NoticePart1a, NoticeFixed01, NoticePart1b, NoticePart5,  // the six NoticeNo boxes, left to right
     IdKind, ApplicantId, ApplicantName, ApplicantAddress, ApplicantPhone, ContactPerson, AcceptingOffice,
     Origin, ImportDeclarationNo, AttachImportDeclaration, AttachIdentityProof, AttachProductionPlan,
-    AttachOther, AttachOtherText, AssembledProduct,
-    NoticeFixedCI, NoticePart2, NoticePart1a, NoticeFixed01, NoticePart1b, NoticePart5,  // the six NoticeNo boxes, left to right
-    WriteOffDocKind, WriteOffDocNo, ExtensionReason, SupplementaryInspection,
+    AttachOther, AttachOtherText,
     Usage,  // the six usage buttons together: 0 none chosen, 1..6
+    AssembledProduct,
+    WriteOffDocKind, WriteOffDocNo, ExtensionReason, SupplementaryInspection,  // the last field
 };
 // clang-format on
 
-inline constexpr int kFieldCount = static_cast<int>(Field::Usage) + 1;
+inline constexpr int kFieldCount = static_cast<int>(Field::SupplementaryInspection) + 1;
+
+/// The kind of value a field holds.
+enum class ValueType {
+    Text,   ///< one line of text
+    Lines,  ///< text of several lines (the extension reason)
+    Item,   ///< the chosen item of a radio group, from 0
+    Flag,   ///< a check box
+    Usage,  ///< the usage choice: 0 none chosen, 1..6
+};
+
+/// What clearing the screen does with a field.
+enum class OnClear {
+    Keep,   ///< the value stays (the accepting office, the origin, the usage, the fixed notice boxes)
+    Reset,  ///< back to its start: empty, clear or the first item, and its box's limit, colour and state
+};
+
+/// A header field: everything that is the same for it on every tab.
+struct FieldInfo {
+    Field field;
+    const char* name;   ///< the record name, as kvatool and findings name it
+    const char* label;  ///< as messages about its value name it (UTF-8)
+    ValueType type;
+    int limit;  ///< the box's start limit in bytes (characters for the declaration box); 0 = none
+    OnClear onClear;
+};
+
+const FieldInfo& fieldInfo(Field field);
+/// Every field, in the order of `Field`.
+std::span<const FieldInfo> allFields();
 
 /// The field's record name ("ApplicantName"), as kvatool and findings name it.
 const char* fieldName(Field field);

@@ -80,44 +80,28 @@ void focusLeft(MainScreen& screen, Control c) {
 }  // namespace entry_rules
 
 void ClearScreen(MainScreen& screen, CaseKind kind) {
-    auto empty = [&](Field f) {
-        if (fieldControl(kind, f)) screen.setText(kind, f, Big5String());
-    };
-    switch (kind) {
-        case CaseKind::Exemption:
-            for (Field f :
-                 {Field::ApplicantName, Field::ApplicantAddress, Field::ApplicantPhone, Field::ApplicantId,
-                  Field::AssembledProduct, Field::ImportDeclarationNo, Field::ContactPerson, Field::AttachOtherText}) {
-                empty(f);
-            }
-            for (Field f : {Field::AttachImportDeclaration, Field::AttachIdentityProof, Field::AttachProductionPlan,
-                            Field::AttachOther}) {
-                screen.setChecked(kind, f, false);
-            }
-            // Origin and the usage choice stay as they are.
-            screen.setMaxLength(kind, Field::ApplicantId, kBusinessNumberLength);
-            screen.setColour(kind, Field::AssembledProduct, FieldColour::Menu);
-            screen.setEnabled(kind, Field::AssembledProduct, false);
-            screen.setItemIndex(kind, Field::IdKind, 0);
-            break;
-        case CaseKind::WriteOff:
-        case CaseKind::Extension:
-        case CaseKind::UseChange:
-            for (Field f :
-                 {Field::ApplicantName, Field::ApplicantId, Field::ApplicantAddress, Field::ApplicantPhone,
-                  Field::ImportDeclarationNo, Field::ContactPerson, Field::WriteOffDocNo, Field::ExtensionReason,
-                  Field::NoticePart2, Field::NoticePart1a, Field::NoticePart1b, Field::NoticePart5}) {
-                empty(f);
-            }
-            if (fieldControl(kind, Field::SupplementaryInspection)) {
-                screen.setChecked(kind, Field::SupplementaryInspection, false);
-            }
-            screen.setMaxLength(kind, Field::ApplicantId, kBusinessNumberLength);
-            screen.setItemIndex(kind, Field::IdKind, 0);
-            if (fieldControl(kind, Field::WriteOffDocKind)) {
-                screen.setItemIndex(kind, Field::WriteOffDocKind, 0);
-            }
-            break;
+    // Each field the schema resets goes back to its start: a text box empty,
+    // with its start limit, colour and state (the ID's limit, the assembled
+    // product greyed), a check box clear, a radio group at its first item.
+    // The rest keep their values.
+    for (const ControlInfo& info : controlsOn(kind)) {
+        if (fieldInfo(info.field).onClear != OnClear::Reset) {
+            continue;
+        }
+        const Control c = info.control;
+        switch (info.type) {
+            case ControlType::Edit:
+            case ControlType::MaskEdit:
+            case ControlType::Memo:
+                screen.setText(c, Big5String());
+                screen.setMaxLength(c, info.maxLength);
+                screen.setColour(c, info.colour);
+                screen.setEnabled(c, info.enabled);
+                break;
+            case ControlType::CheckBox: screen.setChecked(c, false); break;
+            case ControlType::RadioGroup: screen.setItemIndex(c, 0); break;
+            case ControlType::RadioButton: break;
+        }
     }
     // The kind's grid (the write-off grid for Extension too) back to its header
     // and one empty line; its window can no longer delete.

@@ -244,7 +244,7 @@ int FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind,
     const ProductGrid& grid = screen.gridFor(kind);
     const int n = grid.dataRowCount();
     const int per = entriesPerPage(kind);
-    const bool supplementary = kind == CaseKind::UseChange && screen.record(kind).supplementaryInspection;
+    const bool supplementary = kind == CaseKind::UseChange && screen.record(kind).flag(Field::SupplementaryInspection);
     for (int k = 0; k < pages.attachmentPageCount(family); ++k) {
         Page& page = pages.attachmentPage(family, k);
         if (family == AttachmentFamily::DB) {

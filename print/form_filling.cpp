@@ -59,12 +59,12 @@ void fillName(Page& page, const Big5String& name, const TextMeasure& measure) {
 
 // The header fields that every form page has.
 void fillApplicant(Page& page, const CaseRecord& r, const TextMeasure& measure) {
-    fillName(page, r.applicantName, measure);
-    page.setField(fields::kApplicantId, orBlank(r.applicantId));
-    page.setField(fields::kAddress, orBlank(r.applicantAddress));
-    page.setField(fields::kPhone, orBlank(r.applicantPhone));
-    page.setField(fields::kContactPerson, orBlank(r.contactPerson));
-    page.setField(fields::kDeclarationNo, printedDeclarationNo(r.importDeclarationNo));
+    fillName(page, r.text(Field::ApplicantName), measure);
+    page.setField(fields::kApplicantId, orBlank(r.text(Field::ApplicantId)));
+    page.setField(fields::kAddress, orBlank(r.text(Field::ApplicantAddress)));
+    page.setField(fields::kPhone, orBlank(r.text(Field::ApplicantPhone)));
+    page.setField(fields::kContactPerson, orBlank(r.text(Field::ContactPerson)));
+    page.setField(fields::kDeclarationNo, printedDeclarationNo(r.text(Field::ImportDeclarationNo)));
 }
 
 struct ProductField {
@@ -93,23 +93,25 @@ Big5String markIf(bool set) {
 
 void fillExemption(Page& page, const CaseRecord& r, const ProductGrid& grid, const TextMeasure& measure) {
     fillApplicant(page, r, measure);
-    page.setField(fields::exemption::kOriginImport, markIf(r.origin == 0));
-    page.setField(fields::exemption::kOriginDomestic, markIf(r.origin != 0));
-    page.setField(fields::exemption::kAttachImportDeclaration, markIf(r.attachImportDeclaration));
-    page.setField(fields::exemption::kAttachIdentityProof, markIf(r.attachIdentityProof));
-    page.setField(fields::exemption::kAttachProductionPlan, markIf(r.attachProductionPlan));
-    page.setField(fields::exemption::kAttachOther, markIf(r.attachOther));
-    page.setField(fields::exemption::kAttachOtherText, r.attachOther ? r.attachOtherText : Big5String());
+    page.setField(fields::exemption::kOriginImport, markIf(r.item(Field::Origin) == 0));
+    page.setField(fields::exemption::kOriginDomestic, markIf(r.item(Field::Origin) != 0));
+    page.setField(fields::exemption::kAttachImportDeclaration, markIf(r.flag(Field::AttachImportDeclaration)));
+    page.setField(fields::exemption::kAttachIdentityProof, markIf(r.flag(Field::AttachIdentityProof)));
+    page.setField(fields::exemption::kAttachProductionPlan, markIf(r.flag(Field::AttachProductionPlan)));
+    page.setField(fields::exemption::kAttachOther, markIf(r.flag(Field::AttachOther)));
+    page.setField(fields::exemption::kAttachOtherText,
+                  r.flag(Field::AttachOther) ? r.text(Field::AttachOtherText) : Big5String());
 
-    page.setField(fields::exemption::kUsage1, markIf(r.usage == 1));
-    page.setField(fields::exemption::kUsage2, markIf(r.usage == 2));
-    page.setField(fields::exemption::kUsage3, markIf(r.usage == 3));
-    page.setField(fields::exemption::kUsage4Or6, markIf(r.usage == 4 || r.usage == 6));
-    page.setField(fields::exemption::kUsage5, markIf(r.usage == 5));
-    if (r.usage == 4) {
+    page.setField(fields::exemption::kUsage1, markIf(r.item(Field::Usage) == 1));
+    page.setField(fields::exemption::kUsage2, markIf(r.item(Field::Usage) == 2));
+    page.setField(fields::exemption::kUsage3, markIf(r.item(Field::Usage) == 3));
+    page.setField(fields::exemption::kUsage4Or6, markIf(r.item(Field::Usage) == 4 || r.item(Field::Usage) == 6));
+    page.setField(fields::exemption::kUsage5, markIf(r.item(Field::Usage) == 5));
+    if (r.item(Field::Usage) == 4) {
         page.setField(fields::exemption::kUsage4Or6Line, big5::literal("□輸入或國內產製之商品供加工、組裝於(") +
-                                                             r.assembledProduct + big5::literal(")後輸出。"));
-    } else if (r.usage == 6) {
+                                                             r.text(Field::AssembledProduct) +
+                                                             big5::literal(")後輸出。"));
+    } else if (r.item(Field::Usage) == 6) {
         page.setField(fields::exemption::kUsage4Or6Line, big5::literal("□輸入或國內產製之商品供原件再輸出。"));
     } else {
         page.setField(fields::exemption::kUsage4Or6Line,
@@ -150,13 +152,13 @@ void fillExtension(Page& page, const CaseRecord& r, const TextMeasure& measure) 
     page.setField(fields::kNoticeNo, printedNoticeNo(r));
     page.clearList(kReasonMemo);
     const FieldDef& area = page.field(kReasonMemo);
-    if (r.extensionReason.empty()) {
+    if (r.text(Field::ExtensionReason).empty()) {
         page.appendLine(kReasonMemo, setLineToFit(blankPlaceholder(), true, area.font, area.width, measure));
         return;
     }
     std::vector<Big5String> lines;
     auto append = [&](Big5String piece) { lines.push_back(std::move(piece)); };
-    std::vector<Big5String> pieces = big5::splitAt(r.extensionReason, {54, 54});
+    std::vector<Big5String> pieces = big5::splitAt(r.text(Field::ExtensionReason), {54, 54});
     // A CR LF pair is one line break: keep it whole in the later piece.
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
         std::string& a = pieces[i].bytes();
@@ -187,7 +189,7 @@ void fillExtension(Page& page, const CaseRecord& r, const TextMeasure& measure) 
 void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid, const TextMeasure& measure) {
     // The wording follows the kind of application, and four fields move with
     // their captions.
-    const bool supplementary = r.supplementaryInspection;
+    const bool supplementary = r.flag(Field::SupplementaryInspection);
     page.setField(fields::usechange::kTitle,
                   big5::literal(supplementary ? "免驗商品補辦檢驗申請書" : "免驗商品變更免驗原因申請書"));
     page.setField(fields::usechange::kQuantityCaption, big5::literal(supplementary ? "補辦檢驗數量：" : "變更數量："));
@@ -259,8 +261,8 @@ Big5String printedDeclarationNo(const Big5String& value) {
 }
 
 Big5String printedNoticeNo(const CaseRecord& record) {
-    for (const Big5String& part : record.noticeParts) {
-        if (part.empty()) {
+    for (const Field part : kNoticeFields) {
+        if (record.text(part).empty()) {
             return blankPlaceholder();
         }
     }

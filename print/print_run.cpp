@@ -43,7 +43,7 @@ std::optional<FilledPrintRun> FillPrintRun(MainScreen& screen, PageSet& pages, c
         attachmentPages = FillAttachmentPages(pages, screen, kind, measure);
     }
     FilledPrintRun run;
-    run.author = screen.record(kind).applicantName;
+    run.author = screen.record(kind).text(Field::ApplicantName);
     run.title = formName(pages, kind);
     if (!run.author.empty()) {
         run.title += big5::literal(" - ") + run.author;

@@ -76,8 +76,21 @@ std::filesystem::path ExportDirectory();
 /// false; true when every test passes, without a word.
 bool CheckBeforeExport(MainScreen& screen);
 
+/// What the export command did.
+struct ExportOutcome {
+    enum Kind {
+        Written,  ///< the document is at `path`; the completion message was shown
+        Refused,  ///< a write-off case or a failed check: `message` was shown, nothing written
+        Failed,   ///< the folder or the file could not be written: `message` was shown, no file changed
+    } kind = Refused;
+    std::filesystem::path path;  ///< the document written or meant (empty when refused)
+    std::string message;         ///< UTF-8, the error the user was shown (Refused, Failed)
+
+    bool written() const { return kind == Written; }
+};
+
 /// The export command: checks the shown case and writes its document into the
 /// export folder under its serial.
-void RunExportCommand(MainScreen& screen, const Clock& clock);
+ExportOutcome RunExportCommand(MainScreen& screen, const Clock& clock);
 
 }  // namespace kva

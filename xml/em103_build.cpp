@@ -1,5 +1,6 @@
 // Building the EM103 document of the shown case, byte for byte.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -9,18 +10,18 @@
 
 #include "model/main_screen.h"
 #include "xml/em103.h"
+#include "xml/em103_layout.h"
 #include "xml/em103_tags.h"
 
 namespace kva {
 
 namespace {
 
+using em103::Coding;
 using em103::Element;
-
-// Lead blanks before a start tag, by depth: RECORD, its children, grandchildren.
-constexpr int kRecordLead = 1;
-constexpr int kChildLead = 2;
-constexpr int kGrandchildLead = 5;
+using em103::kChildLead;
+using em103::kGrandchildLead;
+using em103::kRecordLead;
 
 // Where the first & < or > at or after `from` is; the size when there is none.
 // Values are scanned eight bytes at a time: most hold none of the three.
@@ -59,10 +60,11 @@ public:
     void blanks(int n) { out_.bytes().append(static_cast<std::size_t>(n), ' '); }
 
     /// Lead blanks, start tag, the value with & < > as entity references, end tag.
-    void leaf(int lead, Element e, std::string_view value) {
+    void leaf(int lead, Element e, std::string_view value) { leaf(lead, em103::tag(e), value); }
+    void leaf(int lead, const em103::Tag& tag, std::string_view value) {
         blanks(lead);
         std::string& out = out_.bytes();
-        out += em103::tag(e).start.bytes();
+        out += tag.start.bytes();
         // The three bytes never occur inside a Big5 double-byte character, so
         // escaping byte by byte leaves every character whole; the runs between
         // them go in whole.
@@ -73,7 +75,7 @@ public:
             from = i + 1;
         }
         out.append(value.substr(from));
-        out += em103::tag(e).end.bytes();
+        out += tag.end.bytes();
     }
     void leaf(int lead, Element e, const Big5String& value) { leaf(lead, e, std::string_view(value.bytes())); }
     void leaf(int lead, Element e, const char* asciiValue) { leaf(lead, e, std::string_view(asciiValue)); }
@@ -95,21 +97,35 @@ private:
 // One ProductGroup, written straight from the cells of its product line:
 // Exemption lines carry seven columns, UseChange lines six; an element the
 // kind has no column for, or a column the line lacks, is empty.
+// The group's rows with their tags and the column each takes on the kind's
+// lines (-1: none), resolved once per kind.
+struct GroupStep {
+    Coding coding;
+    const em103::Tag* tag;
+    int column;
+};
+using GroupSteps = std::array<GroupStep, std::size(em103::kGroupRows)>;
+GroupSteps groupSteps(bool exemption) {
+    GroupSteps steps{};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const em103::GroupRow& row = em103::kGroupRows[i];
+        steps[i] = {row.coding, &em103::tag(row.element), exemption ? row.exemptionColumn : row.sixColumn};
+    }
+    return steps;
+}
+
 void writeGroup(DocumentWriter& w, CaseKind kind, std::span<const std::string_view> cells) {
-    auto cell = [&](std::size_t col) { return col < cells.size() ? cells[col] : std::string_view(); };
-    const bool exemption = kind == CaseKind::Exemption;
-    const std::string_view none;
-    w.leaf(kGrandchildLead, Element::ItemNo, cell(0));
-    w.leaf(kGrandchildLead, Element::CccCode, cell(1));
-    w.leaf(kGrandchildLead, Element::ProductName, cell(2));
-    w.leaf(kGrandchildLead, Element::Specification, exemption ? cell(3) : none);
-    w.leaf(kGrandchildLead, Element::Model, exemption ? cell(4) : none);
-    w.open(kGrandchildLead, Element::Packing);
-    w.leaf(kGrandchildLead, Element::Quantity, exemption ? cell(5) : cell(3));
-    w.leaf(kGrandchildLead, Element::Unit, exemption ? cell(6) : none);
-    w.close(kGrandchildLead, Element::Packing);
-    w.leaf(kGrandchildLead, Element::ChangedUse, exemption ? none : cell(4));
-    w.leaf(kGrandchildLead, Element::ChangeReason, exemption ? none : cell(5));
+    static const GroupSteps exemptionGroup = groupSteps(true);
+    static const GroupSteps sixColumnGroup = groupSteps(false);
+    for (const GroupStep& step : kind == CaseKind::Exemption ? exemptionGroup : sixColumnGroup) {
+        if (step.coding == Coding::Text) {
+            const auto at = static_cast<std::size_t>(step.column);
+            w.leaf(kGrandchildLead, *step.tag, step.column >= 0 && at < cells.size() ? cells[at] : std::string_view());
+        } else {
+            w.blanks(kGrandchildLead);
+            w.raw(step.coding == Coding::Open ? step.tag->start.bytes() : step.tag->end.bytes());
+        }
+    }
 }
 
 // The bytes of a group before its values: tags and blanks.
@@ -145,24 +161,48 @@ Em103ProductRows gridRows(const ProductGrid& grid) {
     return rows;
 }
 
-// The usage code: the buttons are tested in the order 1 to 5, the first set
-// decides; usage 6 and no usage at all give "5".
-const char* usageCode(const MainScreen& screen) {
-    static constexpr const char* kCodes[] = {"1", "2", "3", "6", "4"};
-    const int usage = screen.usage();
-    return usage >= 1 && usage <= 5 ? kCodes[usage - 1] : "5";
+// The usage code: the first usage chosen decides; no usage at all writes the
+// code of usage 6.
+std::string_view usageCode(int usage) {
+    for (const em103::UsageCode& u : em103::kUsageCodes) {
+        if (u.usage == usage) return u.code;
+    }
+    return usageCode(6);
 }
 
-const char* flag(bool set) {
-    return set ? "Y" : "N";
+std::string_view kindCode(CaseKind kind) {
+    for (const em103::KindCode& k : em103::kKindCodes) {
+        if (k.kind == kind) return k.code;
+    }
+    return "";
 }
 
-const char* kindCode(CaseKind kind) {
-    switch (kind) {
-        case CaseKind::Exemption: return "1";
-        case CaseKind::Extension: return "2";
-        case CaseKind::UseChange: return "3";
-        case CaseKind::WriteOff: break;
+// One header row's value for the case.
+std::string_view headerValue(const em103::ElementRow& row, const CaseRecord& r, const std::string& serial,
+                             const Big5String& noticeNo) {
+    const Field field = row.field.value_or(Field::AcceptingOffice);
+    const bool personal = r.item(Field::IdKind) == 1;
+    // Views of the record's own texts: a conditional between a text and a
+    // literal would make a temporary string and leave the view dangling.
+    const std::string_view text = r.text(field).bytes();
+    const std::string_view none;
+    switch (row.coding) {
+        case Coding::Open:
+        case Coding::Close:
+        case Coding::Constant: return row.constant;
+        case Coding::Serial: return serial;
+        case Coding::SerialDate: return std::string_view(serial).substr(0, 8);
+        case Coding::SerialTime: return std::string_view(serial).substr(8, 6);
+        case Coding::KindCode: return kindCode(r.kind);
+        case Coding::ApplicationNo:
+            return r.kind == CaseKind::Exemption ? std::string_view(serial) : std::string_view(noticeNo.bytes());
+        case Coding::Text:
+        case Coding::Declaration: return text;
+        case Coding::BusinessNo: return personal ? none : text;
+        case Coding::PersonalId: return personal ? text : none;
+        case Coding::YesNo: return r.flag(field) ? em103::kYes : em103::kNo;
+        case Coding::OriginCode: return em103::kOriginCodes[r.item(field) == 0 ? 0 : 1];
+        case Coding::UsageCode: return usageCode(r.item(field));
     }
     return "";
 }
@@ -192,9 +232,7 @@ Em103Document BuildEm103Document(const MainScreen& screen, const Clock& clock, c
     if (kind == CaseKind::WriteOff) {
         return doc;
     }
-    const bool exemption = kind == CaseKind::Exemption;
     const CaseRecord r = screen.record(kind);
-    const Big5String none;
 
     DocumentWriter w;
     w.raw(
@@ -204,44 +242,18 @@ Em103Document BuildEm103Document(const MainScreen& screen, const Clock& clock, c
     w.blanks(kRecordLead);
     w.raw("<RECORD>");
 
-    w.leaf(kChildLead, Element::ChangeKind, "9");
-    w.leaf(kChildLead, Element::MessageSource, "I");
-    w.leaf(kChildLead, Element::MessageSerial, doc.serial);
-    w.leaf(kChildLead, Element::SubmitDate, doc.serial.substr(0, 8));
-    w.leaf(kChildLead, Element::SubmitTime, doc.serial.substr(8, 6));
-    w.leaf(kChildLead, Element::AcceptingOffice, r.acceptingOffice);
-    w.leaf(kChildLead, Element::OriginCode, exemption ? (r.origin == 0 ? "1" : "2") : "");
-    w.leaf(kChildLead, Element::KindCode, kindCode(kind));
-    w.leaf(kChildLead, Element::ApplicationNo, exemption ? Big5String::ascii(doc.serial) : r.noticeNo());
-
-    const bool personal = r.idKind == 1;
-    w.open(kChildLead, Element::Obligor);
-    w.leaf(kGrandchildLead, Element::BusinessNo, personal ? none : r.applicantId);
-    w.leaf(kGrandchildLead, Element::PersonalId, personal ? r.applicantId : none);
-    w.leaf(kGrandchildLead, Element::Name, r.applicantName);
-    w.leaf(kGrandchildLead, Element::Address, r.applicantAddress);
-    w.leaf(kGrandchildLead, Element::Phone, r.applicantPhone);
-    w.leaf(kGrandchildLead, Element::Principal, none);
-    w.leaf(kGrandchildLead, Element::Contact, r.contactPerson);
-    w.leaf(kGrandchildLead, Element::Email, none);
-    w.close(kChildLead, Element::Obligor);
-
-    w.leaf(kChildLead, Element::Agent, none);
-    w.leaf(kChildLead, Element::ExtensionReason, kind == CaseKind::Extension ? r.extensionReason : none);
-    w.leaf(kChildLead, Element::UsageCode, exemption ? usageCode(screen) : "");
-    w.leaf(kChildLead, Element::AssembledProduct, exemption ? r.assembledProduct : none);
-    w.leaf(kChildLead, Element::ImportDeclaration, r.importDeclarationNo);
-
-    w.open(kChildLead, Element::Attachments);
-    w.leaf(kGrandchildLead, Element::IdentityProof, exemption ? flag(r.attachIdentityProof) : "");
-    w.leaf(kGrandchildLead, Element::ProductionPlan, exemption ? flag(r.attachProductionPlan) : "");
-    w.leaf(kGrandchildLead, Element::Other, exemption ? flag(r.attachOther) : "");
-    w.leaf(kGrandchildLead, Element::OtherText, exemption && r.attachOther ? r.attachOtherText : none);
-    w.close(kChildLead, Element::Attachments);
-
-    w.leaf(kChildLead, Element::PaymentMethod, "1");
-    w.leaf(kChildLead, Element::Supplementary, kind == CaseKind::UseChange ? flag(r.supplementaryInspection) : "N");
-    w.leaf(kChildLead, Element::Remarks, none);
+    const Big5String noticeNo = r.noticeNo();
+    for (const em103::ElementRow& row : em103::kHeaderRows) {
+        switch (row.coding) {
+            case Coding::Open: w.open(row.lead, row.element); break;
+            case Coding::Close: w.close(row.lead, row.element); break;
+            default: {
+                const bool carried =
+                    (row.kinds & em103::kindBit(kind)) != 0 && (!row.onlyWhenSet || r.flag(*row.onlyWhenSet));
+                w.leaf(row.lead, row.element, carried ? headerValue(row, r, doc.serial, noticeNo) : row.constant);
+            }
+        }
+    }
 
     // The groups take their room at once: the frame of each, the cells' bytes
     // (more when a value holds & < >, which then grows the document once more)

@@ -38,27 +38,29 @@ const char* idMessage(int idKind) {
 const char* firstFailure(const MainScreen& screen) {
     const CaseKind kind = screen.currentKind();
     const CaseRecord r = screen.record(kind);
-    if (r.applicantName.empty()) return "申請人為必須輸入欄位!!";
+    if (r.text(Field::ApplicantName).empty()) return "申請人為必須輸入欄位!!";
     if (kind == CaseKind::Exemption) {
-        if (r.applicantId.empty()) return idMessage(r.idKind);
-        if (r.applicantAddress.empty()) return "申請人住址為必須輸入欄位!!";
-        if (r.applicantPhone.empty()) return "申請人聯絡電話為必須輸入欄位!!";
-        if (r.contactPerson.empty()) return "連絡人為必須輸入欄位!!";
-        if (r.origin == 0 && r.importDeclarationNo.empty()) return "進口報單號碼為必須輸入欄位!!";
-        if (r.usage == 0) return "用途必須勾選一項!!";
-        if (r.usage == 4 && r.assembledProduct.empty()) return "組裝後產品必須輸入!!";
-        if (isEmptyOffice(r.acceptingOffice)) return "受理單位必須輸入!!";
+        if (r.text(Field::ApplicantId).empty()) return idMessage(r.item(Field::IdKind));
+        if (r.text(Field::ApplicantAddress).empty()) return "申請人住址為必須輸入欄位!!";
+        if (r.text(Field::ApplicantPhone).empty()) return "申請人聯絡電話為必須輸入欄位!!";
+        if (r.text(Field::ContactPerson).empty()) return "連絡人為必須輸入欄位!!";
+        if (r.item(Field::Origin) == 0 && r.text(Field::ImportDeclarationNo).empty())
+            return "進口報單號碼為必須輸入欄位!!";
+        if (r.item(Field::Usage) == 0) return "用途必須勾選一項!!";
+        if (r.item(Field::Usage) == 4 && r.text(Field::AssembledProduct).empty()) return "組裝後產品必須輸入!!";
+        if (isEmptyOffice(r.text(Field::AcceptingOffice))) return "受理單位必須輸入!!";
         return nullptr;
     }
     // The two fixed parts ("CI", "01") are not tested.
-    if (r.noticeParts[1].empty() || r.noticeParts[2].empty() || r.noticeParts[4].empty() || r.noticeParts[5].empty()) {
+    if (r.text(Field::NoticePart2).empty() || r.text(Field::NoticePart1a).empty() ||
+        r.text(Field::NoticePart1b).empty() || r.text(Field::NoticePart5).empty()) {
         return "免驗通知單為必須輸入欄位!!";
     }
-    if (r.applicantId.empty()) return idMessage(r.idKind);
-    if (r.applicantAddress.empty()) return "申請人住址為必須輸入欄位!!";
-    if (r.applicantPhone.empty()) return "申請人聯絡電話為必須輸入欄位!!";
-    if (r.contactPerson.empty()) return "連絡人為必須輸入欄位!!";
-    if (isEmptyOffice(r.acceptingOffice)) return "受理單位必須輸入!!";
+    if (r.text(Field::ApplicantId).empty()) return idMessage(r.item(Field::IdKind));
+    if (r.text(Field::ApplicantAddress).empty()) return "申請人住址為必須輸入欄位!!";
+    if (r.text(Field::ApplicantPhone).empty()) return "申請人聯絡電話為必須輸入欄位!!";
+    if (r.text(Field::ContactPerson).empty()) return "連絡人為必須輸入欄位!!";
+    if (isEmptyOffice(r.text(Field::AcceptingOffice))) return "受理單位必須輸入!!";
     return nullptr;
 }
 
@@ -104,28 +106,34 @@ bool CheckBeforeExport(MainScreen& screen) {
     return true;
 }
 
-void RunExportCommand(MainScreen& screen, const Clock& clock) {
+ExportOutcome RunExportCommand(MainScreen& screen, const Clock& clock) {
+    ExportOutcome outcome;
+    auto stop = [&](ExportOutcome::Kind kind, std::string message) {
+        screen.prompts().error(message);
+        outcome.kind = kind;
+        outcome.message = std::move(message);
+        return outcome;
+    };
     // A write-off case has no rendering: say so rather than write an empty file.
     if (screen.currentKind() == CaseKind::WriteOff) {
-        screen.prompts().error(kWriteOffHasNoEm103);
-        return;
+        return stop(ExportOutcome::Refused, kWriteOffHasNoEm103);
     }
-    if (!CheckBeforeExport(screen)) {
-        return;
+    if (const char* message = firstFailure(screen)) {
+        return stop(ExportOutcome::Refused, message);
     }
     const Em103Document doc = BuildEm103Document(screen, clock);
     const std::filesystem::path dir = ExportDirectory();
+    outcome.path = dir / (doc.serial + ".xml");
     std::string error;
     if (!ensureExportDirectory(dir, error)) {
-        screen.prompts().error(error);
-        return;
+        return stop(ExportOutcome::Failed, error);
     }
-    const std::filesystem::path file = dir / (doc.serial + ".xml");
-    if (!platform::writeFileAtomically(file, doc.text.bytes(), &error)) {
-        screen.prompts().error(error);
-        return;
+    if (!platform::writeFileAtomically(outcome.path, doc.text.bytes(), &error)) {
+        return stop(ExportOutcome::Failed, error);
     }
-    screen.prompts().information("轉檔作業", "轉檔完畢，已將檔案存成 " + platform::displayPath(file));
+    screen.prompts().information("轉檔作業", "轉檔完畢，已將檔案存成 " + platform::displayPath(outcome.path));
+    outcome.kind = ExportOutcome::Written;
+    return outcome;
 }
 
 }  // namespace kva

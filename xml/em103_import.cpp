@@ -14,12 +14,14 @@
 
 #include "model/main_screen.h"
 #include "xml/em103.h"
+#include "xml/em103_layout.h"
 #include "xml/em103_tags.h"
 
 namespace kva {
 
 namespace {
 
+using em103::Coding;
 using em103::Element;
 
 // "&amp;", "&lt;" and "&gt;" back to their characters, in one pass from the
@@ -140,17 +142,21 @@ Big5String noticeSlice(const std::vector<Big5String>& chars, std::size_t from, s
     return out;
 }
 
-// The usage choice a code sets: 0 for none. "5" and "6" are the codes the
-// export writes for usage 6 and 4, so every usage comes back as it went out.
+// The usage choice a code sets: 0 for none. Every usage comes back as the
+// export wrote it.
 int usageFromCode(const Big5String& code) {
-    const std::string& c = code.bytes();
-    if (c == "1") return 1;
-    if (c == "2") return 2;
-    if (c == "3") return 3;
-    if (c == "4") return 5;
-    if (c == "5") return 6;
-    if (c == "6") return 4;
+    for (const em103::UsageCode& u : em103::kUsageCodes) {
+        if (code.bytes() == u.code) return u.usage;
+    }
     return 0;
+}
+
+// The kind a kind code names; nothing for any other code.
+std::optional<CaseKind> kindFromCode(const Big5String& code) {
+    for (const em103::KindCode& k : em103::kKindCodes) {
+        if (code.bytes() == k.code) return k.kind;
+    }
+    return std::nullopt;
 }
 
 // The elements read for each product group and the grid column each fills.
@@ -158,11 +164,115 @@ struct ProductColumn {
     Element element;
     int column;
 };
-constexpr ProductColumn kExemptionColumns[] = {
-    {Element::ItemNo, 0}, {Element::CccCode, 1},  {Element::ProductName, 2}, {Element::Specification, 3},
-    {Element::Model, 4},  {Element::Quantity, 5}, {Element::Unit, 6}};
-constexpr ProductColumn kSixColumns[] = {{Element::ItemNo, 0},   {Element::CccCode, 1},    {Element::ProductName, 2},
-                                         {Element::Quantity, 3}, {Element::ChangedUse, 4}, {Element::ChangeReason, 5}};
+
+// The group's elements that carry a column of the kind's grid, in document order.
+std::vector<ProductColumn> productColumns(CaseKind kind) {
+    std::vector<ProductColumn> columns;
+    for (const em103::GroupRow& row : em103::kGroupRows) {
+        const int column = kind == CaseKind::Exemption ? row.exemptionColumn : row.sixColumn;
+        if (row.coding == Coding::Text && column >= 0) columns.push_back({row.element, column});
+    }
+    return columns;
+}
+
+// The order the fields are set in, where the entry rules need one: the ID
+// before the rest of the applicant, so the fields a remembered applicant fills
+// take the document's values after it; the ID's kind after the ID; the
+// attachment flags before the other document's text (clearing its flag empties
+// it); the usage before the assembled product (a usage other than 4 empties
+// it). NoticePart2 stands for the four keyed parts of the notice number.
+constexpr Field kImportOrder[] = {
+    Field::NoticePart2,
+    Field::ApplicantId,
+    Field::IdKind,
+    Field::ApplicantName,
+    Field::ApplicantAddress,
+    Field::ApplicantPhone,
+    Field::ContactPerson,
+    Field::AcceptingOffice,
+    Field::Origin,
+    Field::ImportDeclarationNo,
+    Field::AttachIdentityProof,
+    Field::AttachProductionPlan,
+    Field::AttachOther,
+    Field::AttachOtherText,
+    Field::AttachImportDeclaration,
+    Field::Usage,
+    Field::AssembledProduct,
+    Field::ExtensionReason,
+    Field::SupplementaryInspection,
+};
+
+// The header row that carries a field for a kind (for the ID, its business
+// number row); nothing when the kind's document does not carry it.
+const em103::ElementRow* rowOf(Field field, CaseKind kind) {
+    for (const em103::ElementRow& row : em103::kHeaderRows) {
+        if (row.field == field && row.coding != Coding::PersonalId && (row.kinds & em103::kindBit(kind)) != 0) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const em103::ElementRow& rowCoded(Coding coding) {
+    for (const em103::ElementRow& row : em103::kHeaderRows) {
+        if (row.coding == coding) return row;
+    }
+    return em103::kHeaderRows[0];
+}
+
+// Sets one field of the kind's tab from the document, as its row reads it.
+void importField(MainScreen& screen, CaseKind kind, const TextView& doc, Field field) {
+    auto value = [&](Coding coding) { return doc.value(rowCoded(coding).element, 0); };
+    switch (field) {
+        case Field::NoticePart2: {
+            // The notice number is split at its fixed positions; characters 1-2
+            // and 6-7 are the fixed parts and not read.
+            const std::vector<Big5String> notice = characters(value(Coding::ApplicationNo));
+            screen.setText(kind, Field::NoticePart2, noticeSlice(notice, 3, 4));
+            screen.setText(kind, Field::NoticePart1a, noticeSlice(notice, 5, 5));
+            screen.setText(kind, Field::NoticePart1b, noticeSlice(notice, 8, 8));
+            screen.setText(kind, Field::NoticePart5, noticeSlice(notice, 9, 13));
+            return;
+        }
+        case Field::IdKind: screen.setItemIndex(kind, field, value(Coding::BusinessNo).empty() ? 1 : 0); return;
+        case Field::AttachImportDeclaration:
+            // The document has no element of its own: a declaration number sets it.
+            screen.setChecked(kind, field, holdsVisibleCharacter(value(Coding::Declaration)));
+            return;
+        default: break;
+    }
+    const em103::ElementRow* row = rowOf(field, kind);
+    if (!row) {
+        return;
+    }
+    const Big5String text = doc.value(row->element, 0);
+    switch (row->coding) {
+        case Coding::Text: screen.setText(kind, field, text); break;
+        // The masked box takes the characters without separators and puts them
+        // back into its positions, letters in upper case.
+        case Coding::Declaration: screen.setText(kind, field, declarationValue(declarationPositions(text))); break;
+        case Coding::BusinessNo: screen.setText(kind, field, text.empty() ? value(Coding::PersonalId) : text); break;
+        case Coding::YesNo: screen.setChecked(kind, field, text.bytes() == em103::kYes); break;
+        case Coding::OriginCode: {
+            // Any other origin code leaves the origin as it is.
+            const Big5String code = doc.characterAfter(row->element);
+            for (int item = 0; item < 2; ++item) {
+                if (code.bytes() == em103::kOriginCodes[item]) screen.setItemIndex(kind, field, item);
+            }
+            break;
+        }
+        case Coding::UsageCode:
+            for (int u = 1; u <= 6; ++u) {
+                screen.setUsageChosen(u, false);
+            }
+            if (const int usage = usageFromCode(text); usage != 0) {
+                screen.setUsageChosen(usage, true);
+            }
+            break;
+        default: break;
+    }
+}
 
 // Reads the product groups into the kind's grid. Group k fills data row k;
 // before each further group one empty line is added below the grid's current
@@ -229,8 +339,7 @@ std::optional<std::string> Em103Refusal(const Big5String& text) {
     if (doc.find(em103::tag(Element::KindCode).start, 0) == std::string::npos) {
         return std::string(kEm103FormatError);
     }
-    const std::string kindCode = doc.characterAfter(Element::KindCode).bytes();
-    if (kindCode != "1" && kindCode != "2" && kindCode != "3") {
+    if (!kindFromCode(doc.characterAfter(Element::KindCode))) {
         return std::string(kEm103FormatError);
     }
     // Each "<報單項次>" begins a product line.
@@ -251,89 +360,24 @@ bool ImportEm103(MainScreen& screen, const Big5String& text) {
         return false;
     }
 
-    // The header values, all read before any field is set.
-    const std::string kindCode = doc.characterAfter(Element::KindCode).bytes();
-    const Big5String acceptingOffice = doc.value(Element::AcceptingOffice, 0);
-    const Big5String originCode = doc.characterAfter(Element::OriginCode);
-    const Big5String name = doc.value(Element::Name, 0);
-    const Big5String address = doc.value(Element::Address, 0);
-    const Big5String phone = doc.value(Element::Phone, 0);
-    const Big5String contact = doc.value(Element::Contact, 0);
-    const Big5String businessNo = doc.value(Element::BusinessNo, 0);
-    const int idKind = businessNo.empty() ? 1 : 0;
-    const Big5String applicantId = businessNo.empty() ? doc.value(Element::PersonalId, 0) : businessNo;
-    const Big5String importDeclaration = doc.value(Element::ImportDeclaration, 0);
-
-    CaseKind kind;
-    if (kindCode == "1") {
-        kind = CaseKind::Exemption;
-    } else if (kindCode == "2") {
-        kind = CaseKind::Extension;
-    } else if (kindCode == "3") {
-        kind = CaseKind::UseChange;
-    } else {
+    const std::optional<CaseKind> kind = kindFromCode(doc.characterAfter(Element::KindCode));
+    if (!kind) {
         screen.prompts().error(kEm103FormatError);
         return false;
     }
-
-    screen.showTab(kind);
-    auto set = [&](Field f, const Big5String& value) { screen.setText(kind, f, value); };
-    // The masked box takes the characters without separators and puts them
-    // back into its positions, letters in upper case.
-    const Big5String declaration = declarationValue(declarationPositions(importDeclaration));
-
-    if (kind == CaseKind::Exemption) {
-        set(Field::ApplicantId, applicantId);
-        screen.setItemIndex(kind, Field::IdKind, idKind);
-        set(Field::ApplicantName, name);
-        set(Field::ApplicantAddress, address);
-        set(Field::ApplicantPhone, phone);
-        set(Field::ContactPerson, contact);
-        set(Field::AcceptingOffice, acceptingOffice);
-        // Any other origin code leaves the origin as it is.
-        if (originCode.bytes() == "1") {
-            screen.setItemIndex(kind, Field::Origin, 0);
-        } else if (originCode.bytes() == "2") {
-            screen.setItemIndex(kind, Field::Origin, 1);
-        }
-        set(Field::ImportDeclarationNo, declaration);
-        screen.setChecked(kind, Field::AttachIdentityProof, doc.value(Element::IdentityProof, 0).bytes() == "Y");
-        screen.setChecked(kind, Field::AttachProductionPlan, doc.value(Element::ProductionPlan, 0).bytes() == "Y");
-        screen.setChecked(kind, Field::AttachOther, doc.value(Element::Other, 0).bytes() == "Y");
-        set(Field::AttachOtherText, doc.value(Element::OtherText, 0));
-        screen.setChecked(kind, Field::AttachImportDeclaration, holdsVisibleCharacter(importDeclaration));
-        for (int u = 1; u <= 6; ++u) {
-            screen.setUsageChosen(u, false);
-        }
-        if (const int usage = usageFromCode(doc.value(Element::UsageCode, 0)); usage != 0) {
-            screen.setUsageChosen(usage, true);
-        }
-        set(Field::AssembledProduct, doc.value(Element::AssembledProduct, 0));
-        readProducts(screen.gridFor(kind), doc, kExemptionColumns);
-        return true;
+    screen.showTab(*kind);
+    for (const Field field : kImportOrder) {
+        if (fieldControl(*kind, field)) importField(screen, *kind, doc, field);
     }
-
-    // Extension and UseChange: the notice number is split at its fixed
-    // positions; characters 1-2 and 6-7 are the fixed parts and not read.
-    const std::vector<Big5String> notice = characters(doc.value(Element::ApplicationNo, 0));
-    set(Field::NoticePart2, noticeSlice(notice, 3, 4));
-    set(Field::NoticePart1a, noticeSlice(notice, 5, 5));
-    set(Field::NoticePart1b, noticeSlice(notice, 8, 8));
-    set(Field::NoticePart5, noticeSlice(notice, 9, 13));
-    set(Field::ApplicantId, applicantId);
-    screen.setItemIndex(kind, Field::IdKind, idKind);
-    set(Field::ApplicantName, name);
-    set(Field::ApplicantAddress, address);
-    set(Field::ApplicantPhone, phone);
-    set(Field::ContactPerson, contact);
-    set(Field::AcceptingOffice, acceptingOffice);
-    set(Field::ImportDeclarationNo, declaration);
-    if (kind == CaseKind::Extension) {
-        set(Field::ExtensionReason, doc.value(Element::ExtensionReason, 0));
-    } else {
-        screen.setChecked(kind, Field::SupplementaryInspection, doc.value(Element::Supplementary, 0).bytes() == "Y");
+    // A field no order needs comes after them, in document order.
+    for (const em103::ElementRow& row : em103::kHeaderRows) {
+        if (row.field && fieldControl(*kind, *row.field) &&
+            std::find(std::begin(kImportOrder), std::end(kImportOrder), *row.field) == std::end(kImportOrder)) {
+            importField(screen, *kind, doc, *row.field);
+        }
     }
-    readProducts(screen.gridFor(kind), doc, kSixColumns);
+    const std::vector<ProductColumn> columns = productColumns(*kind);
+    readProducts(screen.gridFor(*kind), doc, columns);
     return true;
 }
 

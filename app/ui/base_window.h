@@ -51,11 +51,9 @@ public:
     ~BaseWindow() override;
 
     const StartParameters& parameters() const { return params_; }
-    const ActionLog& actionLog() const { return *log_; }
     bool readOnly() const { return params_.readOnly(); }
     const std::vector<Big5String>& servers() const { return servers_; }
     const std::filesystem::path& recoveryFile() const { return recoveryFile_; }
-    const framework::SharedMemoryBlock& sharedMemory() const { return sharedMemory_; }
     framework::ui::CommandBar* commandBar() const { return nav_; }
     QWidget* clientPanel() const { return panMain_; }
     /// The socket "WM_SETAP" requests reach this window on; empty when not listening.

@@ -150,24 +150,88 @@ QLabel* label(QWidget* parent, const char* text, int x, int y) {
     return l;
 }
 
-// The places of the fields common to tabs 2 to 4 (left, top), by tab.
-struct NoticeTabPlaces {
-    QPoint noticeLabel, ci, part2, part1a, fixed01, part1b, part5, officeLabel, office, idKind, id, nameLabel, name,
-        addressLabel, address, contactLabel, contact, phoneLabel, phone, declarationLabel, declaration;
+// A header field's place on a notice tab: the caption before it, if it has
+// one (left, top), and its box. The rows are in the order the boxes are made.
+struct FieldPlace {
+    Field field;
+    const char* caption;
+    QPoint captionAt;
+    QRect box;
 };
 
-constexpr NoticeTabPlaces kWriteOffPlaces = {{90, 31},   {224, 28},  {248, 28},  {280, 28},  {293, 28},  {320, 28},
-                                             {336, 28},  {440, 31},  {519, 29},  {91, 55},   {301, 70},  {123, 114},
-                                             {224, 111}, {120, 145}, {224, 141}, {147, 171}, {223, 168}, {134, 199},
-                                             {224, 196}, {102, 231}, {224, 226}};
-constexpr NoticeTabPlaces kExtensionPlaces = {{89, 28},   {225, 20},  {249, 20},  {281, 20},  {296, 20},  {321, 20},
-                                              {337, 20},  {424, 24},  {504, 21},  {91, 44},   {295, 59},  {124, 97},
-                                              {224, 93},  {120, 126}, {224, 122}, {148, 154}, {224, 151}, {135, 182},
-                                              {225, 179}, {103, 216}, {225, 211}};
-constexpr NoticeTabPlaces kUseChangePlaces = {{87, 24},   {225, 21},  {249, 21},  {281, 21},  {294, 21},  {321, 21},
-                                              {337, 21},  {466, 66},  {540, 63},  {89, 51},   {296, 66},  {120, 118},
-                                              {224, 114}, {120, 150}, {224, 146}, {147, 177}, {223, 174}, {133, 206},
-                                              {223, 203}, {101, 238}, {223, 233}};
+using F = Field;
+// clang-format off
+constexpr FieldPlace kWriteOffPlaces[] = {
+    {F::NoticeFixedCI, "同意免驗通知單", {90, 31}, {224, 28, 26, 27}},
+    {F::NoticePart2, nullptr, {}, {248, 28, 33, 27}},
+    {F::NoticePart1a, nullptr, {}, {280, 28, 17, 27}},
+    {F::NoticeFixed01, nullptr, {}, {293, 28, 27, 27}},
+    {F::NoticePart1b, nullptr, {}, {320, 28, 17, 27}},
+    {F::NoticePart5, nullptr, {}, {336, 28, 57, 27}},
+    {F::AcceptingOffice, "受理單位", {440, 31}, {519, 29, 79, 24}},
+    {F::IdKind, nullptr, {}, {91, 55, 193, 43}},
+    {F::ApplicantId, nullptr, {}, {301, 70, 89, 24}},
+    {F::ApplicantName, "報驗義務人", {123, 114}, {224, 111, 337, 24}},
+    {F::ApplicantAddress, "申請人住址", {120, 145}, {224, 141, 537, 24}},
+    {F::ContactPerson, "聯絡人", {147, 171}, {223, 168, 169, 24}},
+    {F::ApplicantPhone, "聯絡電話", {134, 199}, {224, 196, 169, 24}},
+    {F::ImportDeclarationNo, "進口報單號碼 ", {102, 231}, {224, 226, 168, 24}},
+};
+constexpr FieldPlace kExtensionPlaces[] = {
+    {F::NoticeFixedCI, "同意免驗通知單", {89, 28}, {225, 20, 26, 27}},
+    {F::NoticePart2, nullptr, {}, {249, 20, 33, 27}},
+    {F::NoticePart1a, nullptr, {}, {281, 20, 17, 27}},
+    {F::NoticeFixed01, nullptr, {}, {296, 20, 27, 27}},
+    {F::NoticePart1b, nullptr, {}, {321, 20, 17, 27}},
+    {F::NoticePart5, nullptr, {}, {337, 20, 57, 27}},
+    {F::AcceptingOffice, "受理單位", {424, 24}, {504, 21, 79, 24}},
+    {F::IdKind, nullptr, {}, {91, 44, 193, 43}},
+    {F::ApplicantId, nullptr, {}, {295, 59, 89, 24}},
+    {F::ApplicantName, "報驗義務人", {124, 97}, {224, 93, 337, 24}},
+    {F::ApplicantAddress, "申請人住址", {120, 126}, {224, 122, 537, 24}},
+    {F::ContactPerson, "聯絡人", {148, 154}, {224, 151, 169, 24}},
+    {F::ApplicantPhone, "聯絡電話", {135, 182}, {225, 179, 169, 24}},
+    {F::ImportDeclarationNo, "進口報單號碼 ", {103, 216}, {225, 211, 168, 24}},
+};
+constexpr FieldPlace kUseChangePlaces[] = {
+    {F::NoticeFixedCI, "同意免驗通知單", {87, 24}, {225, 21, 26, 27}},
+    {F::NoticePart2, nullptr, {}, {249, 21, 33, 27}},
+    {F::NoticePart1a, nullptr, {}, {281, 21, 17, 27}},
+    {F::NoticeFixed01, nullptr, {}, {294, 21, 27, 27}},
+    {F::NoticePart1b, nullptr, {}, {321, 21, 17, 27}},
+    {F::NoticePart5, nullptr, {}, {337, 21, 57, 27}},
+    {F::AcceptingOffice, "受理單位", {466, 66}, {540, 63, 79, 24}},
+    {F::IdKind, nullptr, {}, {89, 51, 193, 43}},
+    {F::ApplicantId, nullptr, {}, {296, 66, 89, 24}},
+    {F::ApplicantName, "報驗義務人", {120, 118}, {224, 114, 337, 24}},
+    {F::ApplicantAddress, "申請人住址", {120, 150}, {224, 146, 537, 24}},
+    {F::ContactPerson, "聯絡人", {147, 177}, {223, 174, 169, 24}},
+    {F::ApplicantPhone, "聯絡電話", {133, 206}, {223, 203, 169, 24}},
+    {F::ImportDeclarationNo, "進口報單號碼 ", {101, 238}, {223, 233, 168, 24}},
+};
+// clang-format on
+
+// The order in which Tab visits a notice tab's fields (a radio group: both its items).
+constexpr Field kWriteOffTabOrder[] = {F::NoticePart2,   F::NoticePart1a,        F::NoticePart1b,   F::NoticePart5,
+                                       F::IdKind,        F::ApplicantId,         F::ApplicantName,  F::ApplicantAddress,
+                                       F::ContactPerson, F::ImportDeclarationNo, F::ApplicantPhone, F::AcceptingOffice};
+constexpr Field kExtensionTabOrder[] = {F::NoticePart2,         F::NoticePart1a,  F::NoticePart1b,
+                                        F::NoticePart5,         F::ApplicantId,   F::ApplicantName,
+                                        F::ApplicantAddress,    F::ContactPerson, F::ApplicantPhone,
+                                        F::ImportDeclarationNo, F::IdKind,        F::AcceptingOffice};
+constexpr Field kUseChangeTabOrder[] = {F::NoticePart2,
+                                        F::NoticePart1a,
+                                        F::NoticePart1b,
+                                        F::NoticePart5,
+                                        F::IdKind,
+                                        F::ApplicantId,
+                                        F::SupplementaryInspection,
+                                        F::ApplicantName,
+                                        F::ApplicantAddress,
+                                        F::ContactPerson,
+                                        F::ApplicantPhone,
+                                        F::ImportDeclarationNo,
+                                        F::AcceptingOffice};
 
 }  // namespace
 
@@ -719,36 +783,26 @@ void MainWindow::buildExemptionTab(QWidget* page) {
 }
 
 void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
-    const NoticeTabPlaces& at = kind == CaseKind::WriteOff    ? kWriteOffPlaces
-                                : kind == CaseKind::Extension ? kExtensionPlaces
-                                                              : kUseChangePlaces;
+    const std::span<const FieldPlace> places = kind == CaseKind::WriteOff ? std::span<const FieldPlace>(kWriteOffPlaces)
+                                               : kind == CaseKind::Extension
+                                                   ? std::span<const FieldPlace>(kExtensionPlaces)
+                                                   : std::span<const FieldPlace>(kUseChangePlaces);
+    const std::span<const Field> tabOrder = kind == CaseKind::WriteOff    ? std::span<const Field>(kWriteOffTabOrder)
+                                            : kind == CaseKind::Extension ? std::span<const Field>(kExtensionTabOrder)
+                                                                          : std::span<const Field>(kUseChangeTabOrder);
     const NoticeControls n = noticeControls(kind);
     auto field = [&](Field f) { return *fieldControl(kind, f); };
     auto box = [&](Control c, QPoint p, int w, int h) { return makeControl(c, page, QRect(p, QSize(w, h))); };
 
-    label(page, "同意免驗通知單", at.noticeLabel.x(), at.noticeLabel.y());
-    box(n.fixedCI, at.ci, 26, 27);
-    box(n.part2, at.part2, 33, 27);
-    box(n.part1a, at.part1a, 17, 27);
-    box(n.fixed01, at.fixed01, 27, 27);
-    box(n.part1b, at.part1b, 17, 27);
-    box(n.part5, at.part5, 57, 27);
-    label(page, "受理單位", at.officeLabel.x(), at.officeLabel.y());
-    box(field(Field::AcceptingOffice), at.office, 79, 24);
+    for (const FieldPlace& place : places) {
+        if (place.caption) label(page, place.caption, place.captionAt.x(), place.captionAt.y());
+        const Control c = field(place.field);
+        QWidget* w = makeControl(c, page, place.box);
+        if (controlInfo(c).type == ControlType::RadioGroup) {
+            placeItems(static_cast<QGroupBox*>(w), groupItems_[static_cast<std::size_t>(c)], "統一編號", "身分證號");
+        }
+    }
     const Control idKind = field(Field::IdKind);
-    auto* group = static_cast<QGroupBox*>(box(idKind, at.idKind, 193, 43));
-    placeItems(group, groupItems_[static_cast<std::size_t>(idKind)], "統一編號", "身分證號");
-    box(field(Field::ApplicantId), at.id, 89, 24);
-    label(page, "報驗義務人", at.nameLabel.x(), at.nameLabel.y());
-    box(field(Field::ApplicantName), at.name, 337, 24);
-    label(page, "申請人住址", at.addressLabel.x(), at.addressLabel.y());
-    box(field(Field::ApplicantAddress), at.address, 537, 24);
-    label(page, "聯絡人", at.contactLabel.x(), at.contactLabel.y());
-    box(field(Field::ContactPerson), at.contact, 169, 24);
-    label(page, "聯絡電話", at.phoneLabel.x(), at.phoneLabel.y());
-    box(field(Field::ApplicantPhone), at.phone, 169, 24);
-    label(page, "進口報單號碼 ", at.declarationLabel.x(), at.declarationLabel.y());
-    box(field(Field::ImportDeclarationNo), at.declaration, 168, 24);
 
     auto productButton = [&](const char* name, QRect place) {
         auto* b = new QToolButton(page);
@@ -765,13 +819,6 @@ void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
         return b;
     };
 
-    auto items = [this](Control c) { return groupItems_[static_cast<std::size_t>(c)]; };
-    std::vector<QWidget*> order = {widget(n.part2), widget(n.part1a), widget(n.part1b), widget(n.part5)};
-    auto add = [&](Control c) { order.push_back(widget(c)); };
-    auto addGroup = [&](Control c) {
-        order.push_back(items(c)[0]);
-        order.push_back(items(c)[1]);
-    };
     switch (kind) {
         case CaseKind::WriteOff: {
             auto* docKind = static_cast<QGroupBox*>(box(C::Kv2RadioGroup2, {102, 259}, 328, 42));
@@ -780,11 +827,6 @@ void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
             docKind->hide();
             box(C::Kv2Edit3, {440, 270}, 169, 24)->hide();
             productButton("Kv2SpeedButton", {440, 222, 137, 28});
-            addGroup(idKind);
-            for (Field f : {Field::ApplicantId, Field::ApplicantName, Field::ApplicantAddress, Field::ContactPerson,
-                            Field::ImportDeclarationNo, Field::ApplicantPhone, Field::AcceptingOffice}) {
-                add(field(f));
-            }
             break;
         }
         case CaseKind::Extension: {
@@ -793,27 +835,24 @@ void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
             memo->setFocusPolicy(Qt::ClickFocus);  // no tab stop: Tab types a tab character in it
             memo->setToolTip(QString::fromUtf8("展延原因 (Alt+R 進入，Ctrl+Tab 離開)"));
             productButton("Kv3SpeedButton", {433, 213, 137, 26})->hide();
-            for (Field f : {Field::ApplicantId, Field::ApplicantName, Field::ApplicantAddress, Field::ContactPerson,
-                            Field::ApplicantPhone, Field::ImportDeclarationNo}) {
-                add(field(f));
-            }
-            addGroup(idKind);
-            add(field(Field::AcceptingOffice));
             break;
         }
         case CaseKind::UseChange: {
             static_cast<QCheckBox*>(box(C::CheckBox8, {464, 24}, 97, 17))->setText(QString::fromUtf8("補辦檢驗"));
             productButton("Kv4SpeedButton", {402, 232, 137, 26});
-            addGroup(idKind);
-            add(field(Field::ApplicantId));
-            add(C::CheckBox8);
-            for (Field f : {Field::ApplicantName, Field::ApplicantAddress, Field::ContactPerson, Field::ApplicantPhone,
-                            Field::ImportDeclarationNo, Field::AcceptingOffice}) {
-                add(field(f));
-            }
             break;
         }
         case CaseKind::Exemption: break;
+    }
+    std::vector<QWidget*> order;
+    for (const Field f : tabOrder) {
+        const Control c = field(f);
+        if (controlInfo(c).type == ControlType::RadioGroup) {
+            const auto& items = groupItems_[static_cast<std::size_t>(c)];
+            order.insert(order.end(), items.begin(), items.end());
+        } else {
+            order.push_back(widget(c));
+        }
     }
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);

@@ -46,20 +46,16 @@ one() {
         echo $? >"$r/$tag.status"
         set -e
     }
-    if [[ ${name^^} == *.XML* ]]; then
-        run show show "$name"
-        run check check "$name"
-        run case case "$name"
-        rm "$name"
-        return
-    fi
     run show show "$name"
     run json show --json "$name"
     run check check "$name"
     run checkjson check --json "$name"
+    if [[ ${name^^} == *.XML* ]]; then
+        run case case "$name"
+    fi
     run xml xml --serial 20260101120000 "$name" -o doc.xml
     if [[ -f doc.xml ]]; then
-        run case case doc.xml
+        run docase case doc.xml
     fi
     run pdf pdf "$name" -o page.pdf
     if [[ -f page.pdf ]]; then

@@ -245,12 +245,12 @@ QPrintPreviewDialog* OpenPrintPreview(const print::Document& document, UserPromp
     return preview;
 }
 
-void RunPrintCommand(MainScreen& screen, QWidget* parent) {
+PrintOutcome RunPrintCommand(MainScreen& screen, QWidget* parent) {
     const std::optional<print::Document> document = print::ComposePrintRun(screen, render::PrintedTextMeasure());
     if (!document) {
-        return;
+        return {};
     }
-    OpenPrintPreview(*document, screen.prompts(), parent, screen.lastOpenedFile());
+    return {PrintOutcome::Shown, OpenPrintPreview(*document, screen.prompts(), parent, screen.lastOpenedFile())};
 }
 
 }  // namespace kva::ui

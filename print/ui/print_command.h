@@ -18,12 +18,23 @@ struct Document;
 }
 namespace ui {
 
+/// What the print command did.
+struct PrintOutcome {
+    enum Kind {
+        Shown,    ///< `preview` shows the composed sheets
+        Refused,  ///< the WriteOff lines could not be ordered; the message was shown, nothing opened
+    } kind = Refused;
+    QPrintPreviewDialog* preview = nullptr;  ///< the preview opened (it deletes itself when closed)
+
+    bool shown() const { return kind == Shown; }
+};
+
 /// Composes the shown case (ordering WriteOff lines first; when that fails the
 /// message is shown and nothing opens) and opens its preview. The preview is a
 /// window of its own and the command returns at once, so the program stays
 /// usable; each preview shows the sheets as they were composed, however often
 /// the case is printed again.
-void RunPrintCommand(MainScreen& screen, QWidget* parent);
+PrintOutcome RunPrintCommand(MainScreen& screen, QWidget* parent);
 
 /// Opens the preview of a composed document: a non-modal window, deleted when
 /// closed, that keeps its own copy of the document. Its "save as PDF" action

@@ -22,13 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("kva_base_" + std::to_string(::getpid())) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 std::vector<std::string> args(std::initializer_list<const char*> list) {
     return {list.begin(), list.end()};
 }
@@ -40,7 +33,8 @@ TEST(BaseServices, RocDateText) {
 }
 
 TEST(BaseServices, ProgramDateTextFollowsTheFilesLocalDate) {
-    const fs::path dir = scratch("date");
+    const test::ScratchDir scratch("kva_base_date");
+    const fs::path& dir = scratch.path();
     const fs::path program = dir / "kva";
     std::ofstream(program) << "x";
     // 1999-12-31 12:00 local time.
@@ -92,7 +86,8 @@ TEST(BaseServices, ErrorReportText) {
 }
 
 TEST(ActionLogTest, TrimKeepsTheNewest3000Lines) {
-    const fs::path dir = scratch("trim");
+    const test::ScratchDir scratch("kva_base_trim");
+    const fs::path& dir = scratch.path();
     struct Case {
         int lines;
         bool finalBreak;
@@ -124,7 +119,8 @@ TEST(ActionLogTest, TrimKeepsTheNewest3000Lines) {
 }
 
 TEST(ActionLogTest, TrimReadsOnlyTheTailOfAHugeLog) {
-    const fs::path dir = scratch("tail");
+    const test::ScratchDir scratch("kva_base_tail");
+    const fs::path& dir = scratch.path();
     const std::string recent = "2026/01/01 00:00:00 kva - one\r\n2026/01/01 00:00:01 kva - two\r\n";
     struct Case {
         const char* label;
@@ -154,7 +150,8 @@ TEST(ActionLogTest, TrimReadsOnlyTheTailOfAHugeLog) {
 }
 
 TEST(ActionLogTest, WritesBig5LinesWithStamp) {
-    const fs::path dir = scratch("write");
+    const test::ScratchDir scratch("kva_base_write");
+    const fs::path& dir = scratch.path();
     const ActionLog log(dir / "Action.Log", "kva");
     log.write("動作: 程式執行", LocalDateTime{2026, 3, 4, 5, 6, 7});
     log.write("é", LocalDateTime{2026, 3, 4, 5, 6, 8});
@@ -168,7 +165,8 @@ TEST(ActionLogTest, WritesBig5LinesWithStamp) {
 }
 
 TEST(ActionLogTest, LivesBesideTheProgramWhenThatFolderIsWritable) {
-    const fs::path dir = scratch("locate");
+    const test::ScratchDir scratch("kva_base_locate");
+    const fs::path& dir = scratch.path();
     EXPECT_EQ(ActionLog::locate(dir), dir / "Action.Log");
     EXPECT_EQ(ActionLog::locate(dir / "missing").filename(), "Action.Log");
     EXPECT_NE(ActionLog::locate(dir / "missing").parent_path(), dir / "missing");

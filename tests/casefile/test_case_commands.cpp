@@ -366,7 +366,7 @@ TEST(LoadCommand, ReadsEachKindIntoAClearedTab) {
         c.key(keyed);
         const CaseRecord loaded = f.screen.record(c.kind);
         EXPECT_EQ(CaseHeaderLines(loaded), CaseHeaderLines(keyed.record(c.kind))) << c.file;
-        EXPECT_EQ(loaded.acceptingOffice.bytes(), "OFFICE");  // not in the file, not cleared
+        EXPECT_EQ(loaded.text(Field::AcceptingOffice).bytes(), "OFFICE");  // not in the file, not cleared
         const ProductGrid& grid = f.screen.gridFor(c.kind);
         const ProductGrid& expected = keyed.gridFor(c.kind);
         ASSERT_EQ(grid.rowCount(), expected.rowCount()) << c.file;
@@ -385,14 +385,14 @@ TEST(LoadCommand, ReadsEachKindIntoAClearedTab) {
 TEST(LoadCommand, DialogSettingsAndTheLastFileOffered) {
     Fixture f;
     f.screen.showTab(CaseKind::UseChange);
-    RunLoadCommand(f.screen);  // cancelled
+    EXPECT_EQ(RunLoadCommand(f.screen), LoadOutcome::Cancelled);
     ASSERT_EQ(f.prompts.dialogs.size(), 1u);
     EXPECT_EQ(f.prompts.dialogs[0].initialDirectory, platform::driveC() / "VEXA" / "VEXAOffline" / "Medium");
     EXPECT_EQ(f.prompts.dialogs[0].fileName, "TWKVA000");
     EXPECT_EQ(f.prompts.dialogs[0].filter, "KVU Files [*.KVU]|*.KVU|XML Files [*.XML]|*.XML");
     f.prompts.openFiles.push_back(test::fixturePath("usechange.KVU"));
-    RunLoadCommand(f.screen);
-    RunLoadCommand(f.screen);
+    EXPECT_EQ(RunLoadCommand(f.screen), LoadOutcome::Loaded);
+    EXPECT_EQ(RunLoadCommand(f.screen), LoadOutcome::Cancelled);
     ASSERT_EQ(f.prompts.dialogs.size(), 3u);
     EXPECT_EQ(f.prompts.dialogs[2].initialDirectory, test::fixturePath("usechange.KVU").parent_path());
     EXPECT_EQ(f.prompts.dialogs[2].fileName, "usechange.KVU");
@@ -400,15 +400,22 @@ TEST(LoadCommand, DialogSettingsAndTheLastFileOffered) {
 
 TEST(LoadCommand, RefusalsLeaveTheTabAsItWasAndCancellingClearsIt) {
     test::ScratchDir dir;
-    const std::string ext = test::fixture("extension.KVE");
-    std::string letterCount = ext;
-    letterCount.replace(letterCount.find("\r\n3\r\n"), 5, "\r\nX\r\n");
-    test::writeBytes(dir / "letter.KVE", letterCount);
-    // A line 9 of 100 kB that starts with a terminal's colour sequence: the
+    // The Extension fixture with another reason count.
+    const std::size_t countLine = *reasonCountLine(CaseKind::Extension);
+    const std::string atLine = "檔案第" + std::to_string(countLine) + "行的 '";
+    auto withCount = [&](const std::string& count) {
+        std::string out;
+        std::size_t n = 0;
+        for (const Big5String& line : SplitLines(Big5String(test::fixture("extension.KVE")))) {
+            out += ++n == countLine ? count : line.bytes();
+            out += "\r\n";
+        }
+        return out;
+    };
+    test::writeBytes(dir / "letter.KVE", withCount("X"));
+    // A count line of 100 kB that starts with a terminal's colour sequence: the
     // message quotes a short excerpt, its control characters escaped.
-    std::string longCount = ext;
-    longCount.replace(longCount.find("\r\n3\r\n"), 5, "\r\n\x1b[31m" + std::string(100000, 'X') + "\r\n");
-    test::writeBytes(dir / "long.KVE", longCount);
+    test::writeBytes(dir / "long.KVE", withCount("\x1b[31m" + std::string(100000, 'X')));
     struct Case {
         CaseKind tab;
         std::filesystem::path file;
@@ -416,9 +423,9 @@ TEST(LoadCommand, RefusalsLeaveTheTabAsItWasAndCancellingClearsIt) {
     } cases[] = {
         {CaseKind::Exemption, test::fixturePath("writeoff.KVW"), "檔案格式錯誤,無法讀取!!"},
         {CaseKind::UseChange, test::fixturePath("exemption.KVA"), "檔案格式錯誤,無法讀取!!"},
-        {CaseKind::Extension, dir / "letter.KVE", "檔案第9行的 'X' 不是有效的整數值,無法讀取!!"},
+        {CaseKind::Extension, dir / "letter.KVE", atLine + "X' 不是有效的整數值,無法讀取!!"},
         {CaseKind::Extension, dir / "long.KVE",
-         "檔案第9行的 '\\x1b[31m" + std::string(35, 'X') + "…' 不是有效的整數值,無法讀取!!"},
+         atLine + "\\x1b[31m" + std::string(35, 'X') + "…' 不是有效的整數值,無法讀取!!"},
         {CaseKind::WriteOff, dir / "absent.KVW", "無法開啟檔案 " + (dir / "absent.KVW").string()},
         {CaseKind::Exemption, {}, ""},
     };

@@ -180,7 +180,7 @@ TEST(CaseFileLayouts, ExtensionReasonBlock) {
     const Big5String ten = b5("一二三四五六七八九十");
     struct Case {
         Big5String reason;
-        std::vector<std::string> block;  // line 9 and the reason lines
+        std::vector<std::string> block;  // the count line and the reason lines
     } cases[] = {
         {Big5String(), {"2", ""}},
         {ascii("one"), {"2", "one"}},
@@ -194,9 +194,10 @@ TEST(CaseFileLayouts, ExtensionReasonBlock) {
     for (const Case& c : cases) {
         CaseRecord r;
         r.kind = CaseKind::Extension;
-        r.extensionReason = c.reason;
+        r.setText(Field::ExtensionReason, c.reason);
         const std::vector<Big5String> lines = CaseHeaderLines(r);
-        EXPECT_EQ(bytesOf(std::vector<Big5String>(lines.begin() + 8, lines.end())), c.block) << c.reason.bytes();
+        const auto count = static_cast<std::ptrdiff_t>(*reasonCountLine(CaseKind::Extension)) - 1;
+        EXPECT_EQ(bytesOf(std::vector<Big5String>(lines.begin() + count, lines.end())), c.block) << c.reason.bytes();
     }
 }
 
@@ -226,7 +227,7 @@ TEST(CaseFileLayouts, EveryOneLineValueIsRefusedWithALineBreak) {
                                          {CaseKind::UseChange, notice}}) {
         CaseRecord r;
         r.kind = kind;
-        r.idKind = 1;
+        r.setItem(Field::IdKind, 1);
         for (int f = 0; f < kFieldCount; ++f) {
             r.setText(static_cast<Field>(f), ascii("a\r\nb"));
         }
@@ -247,7 +248,7 @@ TEST(CaseFileReading, EveryFixtureIsRefusedOnEveryOtherKindsTab) {
             CaseFileError error;
             const bool read = ParseCaseFile(tab, Big5String(test::fixture(f.file)), &error).has_value();
             EXPECT_EQ(read, tab == f.kind) << f.file << " on " << kindName(tab);
-            // On the Extension tab line 9 must be a number before the separator
+            // On the Extension tab the count line must be a number before the separator
             // is looked for, so the refusal there may be the conversion error.
             if (!read && tab != CaseKind::Extension) {
                 EXPECT_EQ(error.message, kFormatErrorMessage);

@@ -9,6 +9,10 @@ kvatool_pdf=$2
 data=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# The programs' temporary and runtime folders, to see that nothing is left there.
+mkdir -p "$scratch/tmp" "$scratch/run"
+chmod 700 "$scratch/run"
+export TMPDIR=$scratch/tmp XDG_RUNTIME_DIR=$scratch/run
 failures=0
 
 # case NAME EXPECTED_STATUS COMMAND... ; the command runs in bash, its output kept in $scratch/NAME.*
@@ -45,8 +49,14 @@ case_ pipe 0 "cat '$data/xml/usechange.xml' | '$kvatool' case - -o - | cmp - '$d
 
 # pdf through kvatool runs the kvatool-pdf beside it.
 case_ pdf 0 "'$kvatool' pdf '$fixture' -o '$scratch/out.pdf' && head -c 5 '$scratch/out.pdf' | grep -q %PDF"
+# The PDF for standard output is made in a temporary folder, which goes even
+# when the reader stops early and the pipe closes.
 case_ pdf-stdout 0 "'$kvatool' pdf '$fixture' -o - | head -c 4 | grep -q %PDF"
 case_ pdf-full 2 "'$kvatool' pdf '$fixture' -o - > /dev/full"
+if [ -n "$(ls -A "$scratch/tmp")" ]; then
+  echo "FAIL  pdf-stdout: left in the temporary folder: $(ls -A "$scratch/tmp")"
+  failures=$((failures + 1))
+fi
 case_ pdf-same 2 "'$kvatool' pdf '$fixture' -o '$fixture'"
 case_ pdf-help 0 "'$kvatool' help pdf"
 expect pdf-help out "OUT.pdf"

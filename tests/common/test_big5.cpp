@@ -6,6 +6,7 @@
 #include <vector>
 #ifdef KVA_TEST_WITH_ICU
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
 #endif
 
 #include "common/big5.h"
@@ -30,6 +31,34 @@ struct DecodeCase {
     Big5String input;
     std::u16string expected;
 };
+
+// The reference the decoder is held against is itself held against UTF-8 the
+// compiler writes, at every length of sequence and at the edges between them,
+// and against ICU where the build has it.
+TEST(Utf8Reference, AgreesWithTheCompilerAndIcu) {
+    const std::pair<std::u16string, std::u8string> cases[] = {
+        {u"", u8""},
+        {u"A\u007F", u8"A\u007F"},
+        {u"\u0080\u00AF\u07FF", u8"\u0080\u00AF\u07FF"},
+        {u"\u0800\u4E2D\u6587\uFFFD\uFFFF", u8"\u0800\u4E2D\u6587\uFFFD\uFFFF"},
+        {u"\U00010000\U00020000\U0010FFFF", u8"\U00010000\U00020000\U0010FFFF"},
+        {u"許功蓋ＡＢＣ", u8"許功蓋ＡＢＣ"},
+    };
+    for (const auto& [wide, utf8] : cases) {
+        const std::string expected(utf8.begin(), utf8.end());
+        EXPECT_EQ(test::utf8Reference(wide), expected);
+#ifdef KVA_TEST_WITH_ICU
+        std::string icu(wide.size() * 3, '\0');
+        int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strToUTF8(icu.data(), static_cast<int32_t>(icu.size()), &length, wide.data(),
+                    static_cast<int32_t>(wide.size()), &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        icu.resize(static_cast<std::size_t>(length));
+        EXPECT_EQ(test::utf8Reference(wide), icu);
+#endif
+    }
+}
 
 TEST(Big5Decode, NotableCodesAndBrokenSequences) {
     const DecodeCase cases[] = {

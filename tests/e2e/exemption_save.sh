@@ -9,7 +9,8 @@ if [ "${1:-}" != "--inner" ]; then
     kva=$1 expected=$2 artifacts=$3
     . "$(dirname "$0")/scratch_env.sh"
     mkdir -p "$artifacts"
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inner "$kva" "$expected" "$artifacts"
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inner "$kva" "$expected" "$artifacts"
+    exit
 fi
 shift
 kva=$1 expected=$2 artifacts=$3

@@ -167,14 +167,14 @@ TEST(MainScreenModel, RecordOfEachKindReadsItsOwnTab) {
     screen.setItemIndex(Control::Kv4RadioGroup1, 1);
     screen.setChecked(Control::CheckBox8, true);
 
-    EXPECT_EQ(screen.record(CaseKind::Exemption).applicantName, big5::literal("甲公司"));
+    EXPECT_EQ(screen.record(CaseKind::Exemption).text(Field::ApplicantName), big5::literal("甲公司"));
     const CaseRecord w = screen.record(CaseKind::WriteOff);
-    EXPECT_EQ(w.applicantName, big5::literal("乙公司"));
+    EXPECT_EQ(w.text(Field::ApplicantName), big5::literal("乙公司"));
     EXPECT_EQ(w.noticeNo(), Big5String::ascii("CIAB101312345"));
     const CaseRecord u = screen.record(CaseKind::UseChange);
-    EXPECT_EQ(u.idKind, 1);
-    EXPECT_TRUE(u.supplementaryInspection);
-    EXPECT_TRUE(u.applicantName.empty());
+    EXPECT_EQ(u.item(Field::IdKind), 1);
+    EXPECT_TRUE(u.flag(Field::SupplementaryInspection));
+    EXPECT_TRUE(u.text(Field::ApplicantName).empty());
 }
 
 }  // namespace

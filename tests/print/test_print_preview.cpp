@@ -47,13 +47,17 @@ int sheetsShown(QPrintPreviewDialog* d) {
 }
 
 /// The preview the command opened (the one that was not open before).
+/// The command's outcome names that preview, or none when it opened none.
 QPrintPreviewDialog* runPrint(MainScreen& screen) {
     const std::vector<QPrintPreviewDialog*> before = openPreviews();
-    ui::RunPrintCommand(screen, nullptr);
+    const ui::PrintOutcome outcome = ui::RunPrintCommand(screen, nullptr);
+    QPrintPreviewDialog* opened = nullptr;
     for (QPrintPreviewDialog* d : openPreviews()) {
-        if (std::find(before.begin(), before.end(), d) == before.end()) return d;
+        if (std::find(before.begin(), before.end(), d) == before.end()) opened = d;
     }
-    return nullptr;
+    EXPECT_EQ(outcome.shown(), opened != nullptr);
+    EXPECT_EQ(outcome.preview, opened);
+    return opened;
 }
 
 TEST(PrintPreview, OpensWithEverySheetAndKeepsItsOwnWhenPrintedAgain) {

@@ -180,26 +180,29 @@ inline void expectSameScreen(const MainScreen& a, const MainScreen& b) {
 /// AttachImportDeclaration, which the import derives from the declaration number.
 inline void expectSameHeader(const MainScreen& a, const MainScreen& b, CaseKind kind) {
     const CaseRecord x = a.record(kind), y = b.record(kind);
-    EXPECT_EQ(x.idKind, y.idKind);
-    EXPECT_EQ(x.applicantId, y.applicantId);
-    EXPECT_EQ(x.applicantName, y.applicantName);
-    EXPECT_EQ(x.applicantAddress, y.applicantAddress);
-    EXPECT_EQ(x.applicantPhone, y.applicantPhone);
-    EXPECT_EQ(x.contactPerson, y.contactPerson);
-    EXPECT_EQ(x.acceptingOffice, y.acceptingOffice);
-    EXPECT_EQ(x.importDeclarationNo, y.importDeclarationNo);
+    EXPECT_EQ(x.item(Field::IdKind), y.item(Field::IdKind));
+    EXPECT_EQ(x.text(Field::ApplicantId), y.text(Field::ApplicantId));
+    EXPECT_EQ(x.text(Field::ApplicantName), y.text(Field::ApplicantName));
+    EXPECT_EQ(x.text(Field::ApplicantAddress), y.text(Field::ApplicantAddress));
+    EXPECT_EQ(x.text(Field::ApplicantPhone), y.text(Field::ApplicantPhone));
+    EXPECT_EQ(x.text(Field::ContactPerson), y.text(Field::ContactPerson));
+    EXPECT_EQ(x.text(Field::AcceptingOffice), y.text(Field::AcceptingOffice));
+    EXPECT_EQ(x.text(Field::ImportDeclarationNo), y.text(Field::ImportDeclarationNo));
     if (kind == CaseKind::Exemption) {
-        EXPECT_EQ(x.origin, y.origin);
-        EXPECT_EQ(x.attachIdentityProof, y.attachIdentityProof);
-        EXPECT_EQ(x.attachProductionPlan, y.attachProductionPlan);
-        EXPECT_EQ(x.attachOther, y.attachOther);
-        EXPECT_EQ(x.attachOther ? x.attachOtherText : Big5String(), y.attachOtherText);
-        EXPECT_EQ(x.usage, y.usage);
-        EXPECT_EQ(x.assembledProduct, y.assembledProduct);
+        EXPECT_EQ(x.item(Field::Origin), y.item(Field::Origin));
+        EXPECT_EQ(x.flag(Field::AttachIdentityProof), y.flag(Field::AttachIdentityProof));
+        EXPECT_EQ(x.flag(Field::AttachProductionPlan), y.flag(Field::AttachProductionPlan));
+        EXPECT_EQ(x.flag(Field::AttachOther), y.flag(Field::AttachOther));
+        EXPECT_EQ(x.flag(Field::AttachOther) ? x.text(Field::AttachOtherText) : Big5String(),
+                  y.text(Field::AttachOtherText));
+        EXPECT_EQ(x.item(Field::Usage), y.item(Field::Usage));
+        EXPECT_EQ(x.text(Field::AssembledProduct), y.text(Field::AssembledProduct));
     } else {
-        EXPECT_EQ(x.noticeParts, y.noticeParts);
-        EXPECT_EQ(x.extensionReason, y.extensionReason);
-        EXPECT_EQ(x.supplementaryInspection, y.supplementaryInspection);
+        for (const Field part : kNoticeFields) {
+            EXPECT_EQ(x.text(part), y.text(part)) << fieldName(part);
+        }
+        EXPECT_EQ(x.text(Field::ExtensionReason), y.text(Field::ExtensionReason));
+        EXPECT_EQ(x.flag(Field::SupplementaryInspection), y.flag(Field::SupplementaryInspection));
     }
 }
 

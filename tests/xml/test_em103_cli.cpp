@@ -19,8 +19,8 @@ std::string fixturePath(const std::string& name) {
 }
 
 fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / "kva_em103_cli";
-    fs::create_directories(dir);
+    // One folder for the whole run, removed when the tests end.
+    static const test::ScratchDir dir("kva_em103_cli");
     return dir / name;
 }
 

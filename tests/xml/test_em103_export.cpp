@@ -31,10 +31,16 @@ protected:
     fs::path exportFile() const { return ExportDirectory() / kFileName; }
     std::vector<ScriptedPrompts::Shown> run() {
         prompts.shown.clear();
-        RunExportCommand(screen, FixedClock(kTime));
+        outcome = RunExportCommand(screen, FixedClock(kTime));
+        // The outcome tells what the user was told.
+        if (!prompts.shown.empty() && prompts.shown.back().kind == ScriptedPrompts::Shown::Error) {
+            EXPECT_FALSE(outcome.written());
+            EXPECT_EQ(outcome.message, prompts.shown.back().message);
+        }
         return prompts.shown;
     }
 
+    ExportOutcome outcome;
     ScriptedPrompts prompts;
     MainScreen screen{prompts};
 };
@@ -152,6 +158,7 @@ TEST_F(Em103Export, FailedCheckWritesNothing) {
     const auto shown = run();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].message, "申請人為必須輸入欄位!!");
+    EXPECT_EQ(outcome.kind, ExportOutcome::Refused);
     EXPECT_FALSE(fs::exists(ExportDirectory()));
 }
 
@@ -161,8 +168,10 @@ TEST_F(Em103Export, WritesTheDocumentUnderItsSerialAndSaysWhere) {
         ScriptedPrompts p;
         MainScreen s(p);
         f.key(s);
-        RunExportCommand(s, FixedClock(f.time));
+        const ExportOutcome written = RunExportCommand(s, FixedClock(f.time));
         const fs::path file = ExportDirectory() / (MessageSerialOf(f.time) + ".xml");
+        EXPECT_EQ(written.kind, ExportOutcome::Written);
+        EXPECT_EQ(written.path, file);
         ASSERT_EQ(p.shown.size(), 1u);
         EXPECT_EQ(p.shown[0].kind, ScriptedPrompts::Shown::Information);
         EXPECT_EQ(p.shown[0].title, "轉檔作業");
@@ -183,6 +192,7 @@ TEST_F(Em103Export, SameSecondReplacesTheFile) {
     const auto shown = run();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, ScriptedPrompts::Shown::Information);
+    EXPECT_EQ(outcome.kind, ExportOutcome::Written);
     std::string bytes;
     ASSERT_TRUE(platform::readWholeFile(exportFile(), bytes));
     EXPECT_NE(bytes.find(b5("第二次").bytes()), std::string::npos);
@@ -197,6 +207,8 @@ TEST_F(Em103Export, FolderFailuresEndWithAnErrorAndNoFile) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, ScriptedPrompts::Shown::Error);
     EXPECT_NE(shown[0].message.find("VEXAOffline"), std::string::npos) << shown[0].message;
+    EXPECT_EQ(outcome.kind, ExportOutcome::Failed);
+    EXPECT_EQ(outcome.path, exportFile());
     EXPECT_FALSE(fs::exists(platform::driveC() / "VEXA" / "VEXAOffline"));
 
     // A plain file where the export folder should be.
@@ -216,6 +228,8 @@ TEST_F(Em103Export, FileFailuresEndWithAnErrorAndNoCompletionMessage) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, ScriptedPrompts::Shown::Error);
     EXPECT_NE(shown[0].message.find(kFileName), std::string::npos) << shown[0].message;
+    EXPECT_EQ(outcome.kind, ExportOutcome::Failed);
+    EXPECT_EQ(outcome.path, exportFile());
     fs::remove(exportFile());
 
 #ifdef _WIN32
@@ -260,6 +274,7 @@ TEST_F(Em103Export, WriteOffCasesAreRefusedWithoutAFile) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, ScriptedPrompts::Shown::Error);
     EXPECT_EQ(shown[0].message, kWriteOffHasNoEm103);
+    EXPECT_EQ(outcome.kind, ExportOutcome::Refused);
     EXPECT_FALSE(fs::exists(ExportDirectory()));
 }
 

@@ -230,8 +230,8 @@ TEST(Em103Import, FieldsAreSetAsTheUserSetsThemAndLaterOnesKeepTheDocumentsValue
     {
         // The ID is set first: a remembered applicant is looked up, and the
         // fields set after it keep the document's values.
-        const fs::path ini = fs::temp_directory_path() / "kva_em103_import_VEXAAPP.ini";
-        fs::remove(ini);
+        const test::ScratchDir dir("kva_em103_import");
+        const fs::path ini = dir / "VEXAAPP.ini";
         ApplicantMemory memory(ini);
         MainScreen keyed(prompts, &memory);
         setText(keyed, Control::Edit4, "12345678");
@@ -245,21 +245,20 @@ TEST(Em103Import, FieldsAreSetAsTheUserSetsThemAndLaterOnesKeepTheDocumentsValue
         EXPECT_EQ(s.text(Control::Edit2), b5("台北市信義路1號"));
         EXPECT_EQ(s.text(Control::Edit3), b5("02-12345678"));
         EXPECT_EQ(s.text(Control::Kv1Connect), b5("王小明"));
-        fs::remove(ini);
     }
 }
 
 TEST(Em103Import, TheLoadCommandHandsXmlFilesToTheImport) {
     // Any letter case of ".xml" names a document; a document of another kind
     // shows its own tab, the tab the load started on stays cleared.
-    const fs::path file = fs::temp_directory_path() / "kva_em103_import_Case.Xml";
+    const test::ScratchDir dir("kva_em103_import");
+    const fs::path file = dir / "Case.Xml";
     { std::ofstream(file, std::ios::binary) << readFixture("usechange.xml").bytes(); }
     ScriptedPrompts prompts;
     MainScreen s(prompts);
     keyExemption(s);
     prompts.openFiles.push_back(file);
     RunLoadCommand(s);
-    fs::remove(file);
     EXPECT_TRUE(prompts.messages().empty());
     EXPECT_EQ(s.currentKind(), CaseKind::UseChange);
     EXPECT_EQ(s.text(Control::Kv4Edit1), b5("甲&乙<丙>"));
