@@ -4,6 +4,7 @@
 // the message loop until the main window closes.
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -174,7 +175,17 @@ int runKva(int argc, char** argv) {
     kva::framework::ui::TerminationWatch termination;
     // Qt's texts are first needed by a dialog, never by the first paint: loaded
     // right after it, before the window is ready.
-    QObject::connect(&window, &kva::ui::MainWindow::painted, &app, [] { kva::framework::ui::installQtTranslations(); });
+    // So is the program's icon for its windows and message boxes: the installed one of the
+    // icon theme (Windows takes it from kva.exe's own resource).
+    QObject::connect(&window, &kva::ui::MainWindow::painted, &app, [] {
+        kva::framework::ui::installQtTranslations();
+#ifndef Q_OS_WIN
+        const QIcon icon = QIcon::fromTheme(QStringLiteral("tw.brackwen.kva"));
+        if (!icon.isNull()) {
+            QApplication::setWindowIcon(icon);
+        }
+#endif
+    });
     QObject::connect(&termination, &kva::framework::ui::TerminationWatch::requested, &window,
                      &kva::ui::MainWindow::endSession);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &kva::ui::MainWindow::endSession);
