@@ -4,10 +4,13 @@
 // the message loop until the main window closes.
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/recovery_file.h"
@@ -121,6 +124,24 @@ std::vector<std::string> utf8ArgumentsAfterQt(int argc, char** argv) {
 #endif
 }
 
+// Once the session ends the program is gone within a few seconds, whatever a
+// closing step waits for (a lock another program holds, a stalled disk): the
+// keyed work is in the recovery file before any of them runs.
+constexpr std::chrono::seconds kClosingDeadline{5};
+
+void startClosingDeadline() {
+    static bool started = false;
+    if (std::exchange(started, true)) {
+        return;
+    }
+    std::thread([] {
+        std::this_thread::sleep_for(kClosingDeadline);
+        std::fputs("kva: 結束作業逾時，程式直接結束\n", stderr);
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }).detach();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,9 +192,14 @@ int main(int argc, char** argv) {
     // Qt's texts are first needed by a dialog, never by the first paint: loaded
     // right after it, before the window is ready.
     QObject::connect(&window, &kva::ui::MainWindow::painted, &app, [] { kva::framework::ui::installQtTranslations(); });
-    QObject::connect(&termination, &kva::framework::ui::TerminationWatch::requested, &window,
-                     &kva::ui::MainWindow::endSession);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &kva::ui::MainWindow::endSession);
+    QObject::connect(&termination, &kva::framework::ui::TerminationWatch::requested, &window, [&window] {
+        startClosingDeadline();
+        window.endSession();
+    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] {
+        startClosingDeadline();
+        window.endSession();
+    });
     // Out of every loop, a modal window's too; the window's end (the log's end
     // line, the socket removed) follows as main returns.
     QObject::connect(&window, &kva::ui::MainWindow::sessionEnded, &app, [] { QCoreApplication::exit(0); });

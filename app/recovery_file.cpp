@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <system_error>
 
 #include "casefile/case_file.h"
 #include "model/entry_rules.h"
 #include "model/main_screen.h"
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
 #include "platform/paths.h"
 
 namespace kva {
@@ -15,6 +17,8 @@ namespace kva {
 namespace {
 
 constexpr std::string_view kMagic = "KVA recovery 1\r\n";
+// Far above what four tabs of keyed work take, far below what would hurt.
+constexpr std::size_t kMaxRecoveryBytes = std::size_t{64} << 20;
 
 std::optional<CaseKind> kindOfKey(std::string_view key) {
     for (CaseKind k : kAllKinds) {
@@ -109,14 +113,65 @@ std::optional<Recovery> parseRecovery(std::string_view bytes) {
         std::size_t size = 0;
         const std::string_view number = fields.substr(blank + 1);
         const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), size);
-        if (!kind || ec != std::errc() || end != number.data() + number.size() || size + 2 > rest.size() ||
-            rest.substr(size, 2) != "\r\n") {
+        // Compared without adding to `size`: a size near the largest number would wrap.
+        if (!kind || ec != std::errc() || end != number.data() + number.size() || size > rest.size() ||
+            rest.size() - size < 2 || rest.substr(size, 2) != "\r\n") {
             return std::nullopt;
         }
         r.tabs.push_back({*kind, std::string(rest.substr(0, size))});
         rest.remove_prefix(size + 2);
     }
     return r;
+}
+
+RecoveryFound readRecoveryFile(const std::filesystem::path& path) {
+    RecoveryFound found;
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
+        return found;
+    }
+    found.state = RecoveryFound::State::Unreadable;
+    std::string bytes;
+    if (!platform::readWholeFile(path, bytes, &found.problem, kMaxRecoveryBytes)) {
+        return found;
+    }
+    std::optional<Recovery> recovery = parseRecovery(bytes);
+    if (!recovery) {
+        found.problem = "復原檔 " + platform::pathToUtf8(path) + " 的內容無法辨識";
+        return found;
+    }
+    found.state = RecoveryFound::State::Readable;
+    found.recovery = std::move(*recovery);
+    return found;
+}
+
+std::optional<std::filesystem::path> setAsideRecovery(const std::filesystem::path& path, const LocalDateTime& now,
+                                                      std::string* error) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", now.year % 10000, now.month % 100, now.day % 100,
+                  now.hour % 100, now.minute % 100, now.second % 100);
+    const std::filesystem::path base = path.string() + ".bad-" + stamp;
+    for (int n = 1; n < 100; ++n) {
+        const std::filesystem::path target =
+            n == 1 ? base : std::filesystem::path(base.string() + "-" + std::to_string(n));
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
+            continue;
+        }
+        std::filesystem::rename(path, target, ec);
+        if (ec) {
+            if (error) *error = "無法移動復原檔 " + platform::pathToUtf8(path) + ": " + ec.message();
+            return std::nullopt;
+        }
+        return target;
+    }
+    if (error) *error = "無法移動復原檔 " + platform::pathToUtf8(path) + ": 已有太多同名的保留檔";
+    return std::nullopt;
+}
+
+std::string setAsideMessage(const std::string& problem, const std::filesystem::path& keptAt) {
+    return "上次未儲存的資料無法復原：" + problem + "。\n該檔已保留為 " + platform::pathToUtf8(keptAt) +
+           "，未復原任何資料。";
 }
 
 bool restoreRecovery(MainScreen& screen, const Recovery& recovery) {

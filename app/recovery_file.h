@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/clock.h"
 #include "model/case_kind.h"
 
 namespace kva {
@@ -38,6 +39,29 @@ Recovery captureRecovery(const MainScreen& screen, const std::vector<CaseKind>& 
 /// The file's bytes, and back; nothing when the bytes are not a recovery file.
 std::string composeRecovery(const Recovery& recovery);
 std::optional<Recovery> parseRecovery(std::string_view bytes);
+
+/// What a start finds at the recovery file's place.
+struct RecoveryFound {
+    enum class State {
+        None,        ///< no file
+        Readable,    ///< `recovery` holds it
+        Unreadable,  ///< a file that cannot be used; `problem` says why (UTF-8)
+    };
+    State state = State::None;
+    Recovery recovery;
+    std::string problem;
+};
+RecoveryFound readRecoveryFile(const std::filesystem::path& path);
+
+/// Moves a recovery file that cannot be used out of the way, to
+/// "<name>.bad-YYYYMMDDHHMMSS" beside it (a number added when that name is
+/// taken), so the next start does not meet it again and nothing keyed is lost.
+/// The new path, or nothing with `error` (UTF-8).
+std::optional<std::filesystem::path> setAsideRecovery(const std::filesystem::path& path, const LocalDateTime& now,
+                                                      std::string* error = nullptr);
+
+/// What the user is told when the recovery file was set aside (UTF-8).
+std::string setAsideMessage(const std::string& problem, const std::filesystem::path& keptAt);
 
 /// Puts the tabs back as the load command reads a file (the tab cleared, the
 /// file checked, then its fields set in file order), then shows the tab that

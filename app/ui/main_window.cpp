@@ -26,6 +26,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <typeinfo>
 #if defined(__GNUG__)
@@ -100,6 +101,36 @@ public:
 private:
     UserPrompts& inner_;
     std::filesystem::path file_;
+};
+
+// The prompts of the closing steps at a session end: no one is there to
+// answer, so nothing is asked and no box opens. What would have been shown goes
+// to the action log and to standard error; every question is declined.
+class ClosingPrompts : public UserPrompts {
+public:
+    explicit ClosingPrompts(const ActionLog& log) : log_(log) {}
+
+    void error(const std::string& m) override { report(m); }
+    void notice(const std::string& m) override { report(m); }
+    void information(const std::string&, const std::string& m) override { report(m); }
+    Answer askYesNoCancel(const std::string& m) override {
+        report(m);
+        return Answer::Cancel;
+    }
+    bool askYesNo(const std::string& m) override {
+        report(m);
+        return false;
+    }
+    std::optional<std::filesystem::path> chooseOpenFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::filesystem::path> chooseSaveFile(const FileDialogRequest&) override { return std::nullopt; }
+
+private:
+    void report(const std::string& m) {
+        log_.write("結束時: " + m, SystemClock().now());
+        std::fprintf(stderr, "kva: %s\n", m.c_str());
+        std::fflush(stderr);
+    }
+    const ActionLog& log_;
 };
 
 constexpr int kRecentFileCount = 8;
@@ -293,6 +324,9 @@ MainWindow::MainWindow(MainScreen& screen, BaseWindowOptions options, QWidget* p
 }
 
 MainWindow::~MainWindow() {
+    if (promptsBefore_) {
+        screen_.setPrompts(*promptsBefore_);  // the closing prompts go with the window
+    }
     screen_.setChangeListener({});
     screen_.setWindowListener({});
 }
@@ -354,24 +388,59 @@ void MainWindow::offerRecovery() {
         return;
     }
     recoveryOffered_ = true;
-    std::string bytes;
-    std::error_code ec;
-    if (!std::filesystem::exists(recoveryFile(), ec) || !platform::readWholeFile(recoveryFile(), bytes)) {
+    // A file that cannot be used is moved aside and the user told; the run
+    // goes on with an empty screen. Nothing of it may end the program.
+    auto setAside = [this](const std::string& problem) {
+        std::string error;
+        if (const std::optional<std::filesystem::path> kept =
+                setAsideRecovery(recoveryFile(), SystemClock().now(), &error)) {
+            screen_.prompts().error(setAsideMessage(problem, *kept));
+            return true;
+        }
+        // Left where it is, it must not be written over: no recovery this run.
+        screen_.prompts().error(problem + "\n" + error + "\n本次執行不寫入復原檔。");
+        return false;
+    };
+    RecoveryFound found;
+    try {
+        found = readRecoveryFile(recoveryFile());
+    } catch (const std::exception& e) {
+        found.state = RecoveryFound::State::Unreadable;
+        found.problem = e.what();
+    }
+    if (found.state == RecoveryFound::State::Unreadable) {
+        recoveryWritable_ = setAside(found.problem);
         return;
     }
-    const std::optional<Recovery> recovery = parseRecovery(bytes);
-    if (!recovery || recovery->tabs.empty()) {
+    if (found.state == RecoveryFound::State::None || found.recovery.tabs.empty()) {
+        recoveryWritable_ = true;
+        if (found.state != RecoveryFound::State::None) {
+            std::error_code ec;
+            std::filesystem::remove(recoveryFile(), ec);  // holds no tab: nothing to lose
+        }
+        return;
+    }
+    const Recovery& recovery = found.recovery;
+    const bool restore = screen_.prompts().askYesNo(kRecoveryQuestion);
+    if (endingSession_) {
+        // The session ended while the question was open: the file stays for the next start.
+        return;
+    }
+    recoveryWritable_ = true;
+    if (!restore) {
+        std::error_code ec;
         std::filesystem::remove(recoveryFile(), ec);
         return;
     }
-    if (!screen_.prompts().askYesNo(kRecoveryQuestion)) {
-        std::filesystem::remove(recoveryFile(), ec);
-        return;
-    }
-    runCommand("FORM_KVA", [this, &recovery] {
+    bool whole = false;
+    runCommand("FORM_KVA", [this, &recovery, &whole] {
         // Put back, not saved: the tabs stay unsaved changes until the user saves them.
-        restoreRecovery(screen_, *recovery);
+        whole = restoreRecovery(screen_, recovery);
     });
+    if (!whole && !setAside("復原檔中有分頁的內容無法讀取")) {
+        recoveryWritable_ = false;
+        return;
+    }
     updateRecovery();
 }
 
@@ -383,8 +452,8 @@ void MainWindow::scheduleRecovery() {
 
 void MainWindow::updateRecovery() {
     recoveryTimer_->stop();
-    if (recoveryFile().empty() || !recoveryOffered_) {
-        return;  // never over a file not yet offered
+    if (recoveryFile().empty() || !recoveryWritable_) {
+        return;  // never over a file not yet offered, nor over one that could not be set aside
     }
     std::vector<CaseKind> dirty;
     for (CaseKind k : kAllKinds) {
@@ -394,6 +463,10 @@ void MainWindow::updateRecovery() {
     }
     std::string error;
     if (!storeRecovery(recoveryFile(), captureRecovery(screen_, dirty), &error)) {
+        if (endingSession_) {
+            screen_.prompts().error("無法寫入復原檔：" + error);  // the log and standard error
+            return;
+        }
         showMessage(QString::fromUtf8("無法寫入復原檔：%1").arg(QString::fromStdString(error)));
     }
 }
@@ -1125,7 +1198,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     closing_ = true;
     recoveryTimer_->stop();
-    if (!recoveryFile().empty() && !endingSession_) {
+    if (!recoveryFile().empty() && !endingSession_ && recoveryWritable_) {
         // The user chose to end: nothing is kept for the next start.
         std::error_code ec;
         std::filesystem::remove(recoveryFile(), ec);
@@ -1144,8 +1217,12 @@ void MainWindow::endSession() {
         return;
     }
     endingSession_ = true;
-    // No question can be asked now: what is unsaved goes to the recovery file.
-    recoveryOffered_ = true;
+    // From now on nothing opens a box: the session is ending.
+    closingPrompts_ = std::make_unique<ClosingPrompts>(actionLog());
+    promptsBefore_ = &screen_.prompts();
+    screen_.setPrompts(*closingPrompts_);
+    // No question can be asked now: what is unsaved goes to the recovery file
+    // (unless the file of the last run is still being offered: it stays as it is).
     updateRecovery();
     closing_ = true;
     try {

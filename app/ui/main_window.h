@@ -23,6 +23,7 @@ class QToolButton;
 namespace kva {
 class MainScreen;
 class UnsavedChanges;
+class UserPrompts;
 }  // namespace kva
 
 namespace kva::framework::ui {
@@ -138,6 +139,8 @@ private:
     ProductDialog* newDetail_ = nullptr;
     AboutBox* about_ = nullptr;
     std::unique_ptr<UnsavedChanges> unsaved_;
+    std::unique_ptr<UserPrompts> closingPrompts_;  ///< the screen's prompts once the session ends
+    UserPrompts* promptsBefore_ = nullptr;
     QString lastRefusal_;
     bool syncing_ = false;
     bool closing_ = false;
@@ -146,6 +149,7 @@ private:
     bool finished_ = false;
     bool endingSession_ = false;
     bool recoveryOffered_ = false;
+    bool recoveryWritable_ = false;  ///< the file was offered (or set aside): it may be written
     std::filesystem::path startFile_;
     QTimer* recoveryTimer_ = nullptr;
 };

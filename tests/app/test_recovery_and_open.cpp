@@ -139,30 +139,85 @@ private slots:
         QVERIFY(!std::filesystem::exists(recovery()));
     }
 
-    void theQuestionAnsweredNoOrAFileNotUnderstoodLeavesTheScreenAlone_data() {
-        QTest::addColumn<bool>("readable");
-        QTest::newRow("answered no") << true;
-        QTest::newRow("not a recovery file") << false;
-    }
-    void theQuestionAnsweredNoOrAFileNotUnderstoodLeavesTheScreenAlone() {
-        QFETCH(bool, readable);
-        std::filesystem::create_directories(recovery().parent_path());
+    void theQuestionAnsweredNoLeavesTheScreenAlone() {
         {
             Run first(folder());
             first.window->offerRecovery();
             keyCases(first.screen);
             first.window->updateRecovery();
         }
-        if (!readable) {
-            writeBytes(recovery(), "KVA recovery 1\r\nshown TabSheet9\r\n");
-        }
         Run second(folder());
         second.prompts.answers = {Answer::No};
         second.window->offerRecovery();
-        QCOMPARE(second.prompts.shown.size(), size_t(readable ? 1 : 0));
+        QCOMPARE(second.prompts.messages(), std::vector<std::string>{kRecoveryQuestion});
         QVERIFY(!second.window->unsavedChanges().anyDirty());
         QVERIFY(second.screen.text(Control::Edit1).empty());
         QVERIFY(!std::filesystem::exists(recovery()));
+    }
+
+    // A file that cannot be read is moved aside whole, the user is told where,
+    // and the run goes on with an empty screen; the next start meets nothing.
+    void aFileThatCannotBeReadIsSetAsideAndTheUserTold_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("unknown tab") << QByteArray("KVA recovery 1\r\nshown TabSheet9\r\n");
+        QTest::newRow("size that wraps") << QByteArray(
+            "KVA recovery 1\r\nshown TabSheet1\r\ntab TabSheet1 18446744073709551614\r\nxx");
+        QTest::newRow("a tab that is no case file")
+            << QByteArray("KVA recovery 1\r\nshown TabSheet1\r\ntab TabSheet2 4\r\nabcd\r\n");
+    }
+    void aFileThatCannotBeReadIsSetAsideAndTheUserTold() {
+        QFETCH(QByteArray, bytes);
+        const std::string kept = bytes.toStdString();
+        std::filesystem::create_directories(recovery().parent_path());
+        writeBytes(recovery(), kept);
+        {
+            Run second(folder());
+            second.prompts.answers = {Answer::Yes};
+            second.window->offerRecovery();
+            const std::vector<std::string> shown = second.prompts.messages();
+            QVERIFY(!shown.empty());
+            QVERIFY2(shown.back().find("已保留為") != std::string::npos, shown.back().c_str());
+            QVERIFY(!second.window->unsavedChanges().anyDirty());
+        }
+        std::vector<std::filesystem::path> aside;
+        for (const auto& e : std::filesystem::directory_iterator(recovery().parent_path())) {
+            if (e.path().filename().string().rfind("recovery.kvr.bad-", 0) == 0) {
+                aside.push_back(e.path());
+            }
+        }
+        QCOMPARE(aside.size(), size_t(1));
+        QCOMPARE(readBytes(aside.front()), kept);
+        QVERIFY(!std::filesystem::exists(recovery()));
+        Run third(folder());
+        third.window->offerRecovery();
+        QVERIFY(third.prompts.shown.empty());
+    }
+
+    // The session ends (log-out, shutdown) while the question is open: the
+    // file is neither answered nor emptied, and is offered again next time.
+    void theSessionEndingDuringTheQuestionKeepsTheFile() {
+        {
+            Run first(folder());
+            first.window->offerRecovery();
+            keyCases(first.screen);
+            first.window->updateRecovery();
+        }
+        const std::string before = readBytes(recovery());
+        QVERIFY(!before.empty());
+        Run second(folder());
+        struct EndsDuringQuestion : ScriptedPrompts {
+            ui::MainWindow* window = nullptr;
+            bool askYesNo(const std::string& m) override {
+                ScriptedPrompts::askYesNo(m);
+                window->endSession();  // the signal arrives while the box is open
+                return false;          // the box goes away unanswered
+            }
+        } prompts;
+        prompts.window = second.window.get();
+        second.screen.setPrompts(prompts);
+        second.window->offerRecovery();
+        QCOMPARE(prompts.messages(), std::vector<std::string>{kRecoveryQuestion});
+        QCOMPARE(readBytes(recovery()), before);
     }
 
     void closingKeepsTheFileOnlyWhenTheSessionEnds_data() {
@@ -192,6 +247,22 @@ private slots:
             QVERIFY(run.window->close());
             QVERIFY(!std::filesystem::exists(recovery()));
         }
+    }
+
+    // At a session end no one answers: a store that fails (a memory file whose
+    // Total is no number) opens no box; its message goes to the log.
+    void aFailingCloseStepAtTheSessionEndAsksNothing() {
+        writeBytes(folder() / "VEXAAPP.ini", "[BasicInfo]\r\nTotal=abc\r\n");
+        Run run(folder());
+        run.window->offerRecovery();
+        keyCases(run.screen);
+        const std::size_t logBefore = readBytes(run.window->actionLog().file()).size();
+        run.prompts.shown.clear();  // the look-up while keying told the user, who was there
+        run.window->endSession();
+        QCOMPARE(run.prompts.messages(), std::vector<std::string>{});
+        QVERIFY(parseRecovery(readBytes(recovery())));
+        const std::string added = readBytes(run.window->actionLog().file()).substr(logBefore);
+        QVERIFY2(added.find("Total") != std::string::npos, added.c_str());
     }
 
     // A file given at start, dropped or picked from the recent files loads on
