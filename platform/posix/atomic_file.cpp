@@ -134,6 +134,11 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
             if (error) *error = describe(path, "無法寫入檔案", EISDIR);
             return false;
         }
+        // A FIFO, a device or a socket would be replaced by a regular file.
+        if (!S_ISREG(old.st_mode)) {
+            if (error) *error = "無法寫入檔案 " + pathToUtf8(path) + ": 不是一般檔案";
+            return false;
+        }
         mode = old.st_mode & 07777;
         // A read-only file stays protected: replacing it would bypass what its
         // owner asked for.
