@@ -172,6 +172,12 @@ int main(int argc, char** argv) {
     const Options options = parse(utf8ArgumentsAfterQt(argc, argv));
     kva::framework::ui::installFontSubstitutes();
 
+    if (!kva::framework::settingsInRegistry()) {
+        if (const std::optional<std::string> problem =
+                kva::framework::settingsFileProblem(kva::framework::machineSettingsFile())) {
+            std::fprintf(stderr, "kva: %s\n", problem->c_str());
+        }
+    }
     kva::framework::ensureImeName();
 
     kva::ui::WidgetPrompts prompts;

@@ -131,6 +131,13 @@ RecoveryFound readRecoveryFile(const std::filesystem::path& path) {
         return found;
     }
     found.state = RecoveryFound::State::Unreadable;
+    // What others could have written (or read) is not put back on the screen.
+    for (const std::filesystem::path& p : {path.parent_path(), path}) {
+        if (std::optional<std::string> problem = p.empty() ? std::nullopt : platform::privacyProblem(p)) {
+            found.problem = std::move(*problem);
+            return found;
+        }
+    }
     std::string bytes;
     if (!platform::readWholeFile(path, bytes, &found.problem, kMaxRecoveryBytes)) {
         return found;
@@ -200,21 +207,23 @@ bool storeRecovery(const std::filesystem::path& path, const Recovery& recovery, 
         std::filesystem::remove(path, ec);
         return true;
     }
+    // Keyed personal data: an owner-only file in an owner-only folder, from its first byte.
     const std::filesystem::path folder = path.parent_path();
-    if (!std::filesystem::is_directory(folder, ec)) {
-        std::filesystem::create_directories(folder, ec);
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
-    }
-    const bool existed = std::filesystem::exists(path, ec);
-    if (!platform::writeFileAtomically(path, composeRecovery(recovery), error)) {
+    if (!folder.empty() && !platform::createPrivateFolders(folder, error)) {
         return false;
     }
-    if (!existed) {
-        // Keyed personal data: for this user's eyes only (a replaced file keeps this mode).
-        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                     ec);
+    for (const std::filesystem::path& p : {folder, path}) {
+        if (p.empty()) {
+            continue;
+        }
+        if (const std::optional<std::string> problem = platform::privacyProblem(p)) {
+            if (error) *error = *problem;
+            return false;
+        }
     }
-    return true;
+    platform::WriteOptions options;
+    options.privateFile = true;
+    return platform::writeFileAtomically(path, composeRecovery(recovery), options, error);
 }
 
 }  // namespace kva

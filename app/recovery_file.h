@@ -45,7 +45,8 @@ struct RecoveryFound {
     enum class State {
         None,        ///< no file
         Readable,    ///< `recovery` holds it
-        Unreadable,  ///< a file that cannot be used; `problem` says why (UTF-8)
+        Unreadable,  ///< a file that cannot be used (not understood, or not
+                     ///< private to this user); `problem` says why (UTF-8)
     };
     State state = State::None;
     Recovery recovery;
@@ -69,8 +70,10 @@ std::string setAsideMessage(const std::string& problem, const std::filesystem::p
 /// still put back.
 bool restoreRecovery(MainScreen& screen, const Recovery& recovery);
 
-/// Writes the file atomically, owner-only in an owner-only folder; removes it
-/// when `recovery` holds no tab. False with a message (UTF-8) on failure.
+/// Writes the file atomically, owner-only (0600) in an owner-only folder (0700)
+/// from its first byte; removes it when `recovery` holds no tab. A file or
+/// folder that belongs to another user or is open to others is not used.
+/// False with a message (UTF-8) on failure.
 bool storeRecovery(const std::filesystem::path& path, const Recovery& recovery, std::string* error = nullptr);
 
 }  // namespace kva

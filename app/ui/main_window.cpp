@@ -45,6 +45,7 @@
 #include "framework/ui/page_control.h"
 #include "framework/ui/painted_icons.h"
 #include "framework/ui/qt_paths.h"
+#include "framework/ui/user_settings.h"
 #include "model/applicant_memory.h"
 #include "model/case_kind.h"
 #include "model/entry_rules.h"
@@ -136,9 +137,7 @@ private:
 constexpr int kRecentFileCount = 8;
 constexpr int kRecoveryDelayMs = 3000;
 
-QSettings userSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva"));
-}
+using framework::ui::userSettings;
 
 QString pathText(const std::filesystem::path& p) {
     return framework::ui::pathToQString(p);
@@ -472,7 +471,10 @@ void MainWindow::updateRecovery() {
 }
 
 QStringList MainWindow::recentFiles() {
-    return userSettings().value(QStringLiteral("recentFiles")).toStringList();
+    // The file may have been written by anything: never more than the list holds.
+    QStringList list = userSettings().value(QStringLiteral("recentFiles")).toStringList();
+    list.removeAll(QString());
+    return list.mid(0, kRecentFileCount);
 }
 
 void MainWindow::rememberFile(const std::filesystem::path& file) {

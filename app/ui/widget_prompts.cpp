@@ -3,6 +3,7 @@
 #include "app/ui/base_window.h"
 #include "framework/ui/fonts.h"
 #include "framework/ui/qt_paths.h"
+#include "framework/ui/user_settings.h"
 #include "platform/paths.h"
 
 #include <QApplication>
@@ -131,7 +132,7 @@ std::optional<std::filesystem::path> WidgetPrompts::chooseFile(const FileDialogR
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     QStringList filters = qtNameFilters(request.filter);
     QString folder = request.initialDirectory.empty() ? QString() : pathText(request.initialDirectory);
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva"));
+    QSettings settings = framework::ui::userSettings();
     if (!save) {
         // A file of another kind can be chosen too; the load command then
         // says that it is not a case file of the tab's kind.

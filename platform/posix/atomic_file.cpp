@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -139,7 +140,8 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
             if (error) *error = "無法寫入檔案 " + pathToUtf8(path) + ": 不是一般檔案";
             return false;
         }
-        mode = old.st_mode & 07777;
+        // A private file is the owner's alone, whatever mode it was given since.
+        mode = options.privateFile ? 0600 : old.st_mode & 07777;
         // A read-only file stays protected: replacing it would bypass what its
         // owner asked for.
         if (::access(path.c_str(), W_OK) != 0) {
@@ -164,7 +166,8 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         tempName = (dir / (stem + std::to_string(100000 + rd() % 900000))).string();
-        fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replacing ? 0600 : mode);
+        fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    replacing || options.privateFile ? 0600 : mode);
         if (fd < 0 && errno != EEXIST) {
             break;
         }
@@ -205,6 +208,8 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
         if (::fchmod(fd, mode) != 0) {
             return fail(errno);
         }
+    } else if (options.privateFile && ::fchmod(fd, 0600) != 0) {
+        return fail(errno);  // exactly owner read and write, whatever the umask took away
     }
     if (::fsync(fd) != 0) {
         return fail(errno);
@@ -236,13 +241,24 @@ bool appendToFile(const std::filesystem::path& path, std::string_view bytes, boo
     if (std::filesystem::is_symlink(path, ec) && (privateFile && !linkIsTrusted(path))) {
         return false;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                          privateFile ? 0600 : 0666);
+    int fd = -1;
+    bool created = false;
+    if (privateFile) {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+        created = fd >= 0;
+    }
+    if (fd < 0) {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                    privateFile ? 0600 : 0666);
+    }
     if (fd < 0) {
         return false;
     }
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && created) {
+        ok = ::fchmod(fd, 0600) == 0;  // whatever the umask took away
+    }
     for (std::size_t done = 0; ok && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -259,7 +275,9 @@ bool createPrivateFolders(const std::filesystem::path& folder, std::string* erro
     std::filesystem::path at;
     for (const std::filesystem::path& part : folder) {
         at /= part;
-        if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (::mkdir(at.c_str(), 0700) == 0) {
+            ::chmod(at.c_str(), 0700);  // the umask may have taken the owner's own bits
+        } else if (errno != EEXIST) {
             if (error) *error = describe(at, "無法建立資料夾", errno);
             return false;
         }
@@ -270,6 +288,45 @@ bool createPrivateFolders(const std::filesystem::path& folder, std::string* erro
         return false;
     }
     return true;
+}
+
+std::optional<std::string> privacyProblem(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    const std::string name = pathToUtf8(path);
+    if (st.st_uid != ::geteuid()) {
+        return name + " 屬於其他使用者 (uid " + std::to_string(st.st_uid) + ")，不予使用";
+    }
+    if (S_ISLNK(st.st_mode)) {
+        return name + " 是符號連結，不予使用";
+    }
+    const mode_t open = st.st_mode & (S_IRWXG | S_IRWXO);
+    if (open == 0) {
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode) && (open & (S_IWGRP | S_IWOTH)) == 0 && ::chmod(path.c_str(), 0700) == 0) {
+        return std::nullopt;
+    }
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return name + " 的權限 (" + mode + ") 讓其他使用者也能存取，不予使用；請改為只有您能存取 (chmod go-rwx)";
+}
+
+std::optional<std::string> sharedFileProblem(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    const std::string name = pathToUtf8(path);
+    if (st.st_uid != 0 && st.st_uid != ::geteuid()) {
+        return name + " 屬於其他使用者 (uid " + std::to_string(st.st_uid) + ")，不予使用";
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return name + " 可被其他使用者修改，不予使用";
+    }
+    return std::nullopt;
 }
 
 bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error, std::size_t maxBytes) {

@@ -3,6 +3,7 @@
 // chosen from the recent files.
 #include <sys/stat.h>
 
+#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
@@ -346,6 +347,29 @@ private slots:
         QCOMPARE(recent.size(), 8);
         QVERIFY(recent.front().endsWith(u("case9.KVA")));
         QVERIFY(recent.back().endsWith(u("case2.KVA")));
+        // The names of the user's files are the user's alone.
+        const QString settingsFile =
+            QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva"))
+                .fileName();
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(settingsFile).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+    }
+
+    // A list written by something else is read no further than the menu shows.
+    void aCraftedRecentListShowsAtMostEight() {
+        QStringList crafted;
+        for (int i = 0; i < 10003; ++i) {
+            crafted << (i % 2 ? QString() : QStringLiteral("/x/case%1.KVA").arg(i));
+        }
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva"))
+            .setValue(QStringLiteral("recentFiles"), crafted);
+        Run run(folder());
+        QCOMPARE(ui::MainWindow::recentFiles().size(), 8);
+        QVERIFY(!ui::MainWindow::recentFiles().contains(QString()));
+        QMenu* menu = run.window->findChild<QToolButton*>(u("SpeedButton2"))->menu();
+        emit menu->aboutToShow();
+        QCOMPARE(menu->actions().size(), 8);
     }
 };
 

@@ -3,6 +3,14 @@
 // that cannot be read is set aside, never lost.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+#endif
 #include <string>
 
 #include "app/recovery_file.h"
@@ -50,6 +58,125 @@ TEST(RecoveryReader, ReadsBackWhatWasComposed) {
     EXPECT_EQ(back->tabs[0].caseFile, "a\r\nb\r\n");
     EXPECT_EQ(back->tabs[1].kind, CaseKind::Extension);
 }
+
+#ifndef _WIN32
+namespace fs = std::filesystem;
+
+mode_t modeOf(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+Recovery oneTab(std::size_t bytes) {
+    Recovery r;
+    r.tabs = {{CaseKind::Exemption, std::string(bytes, 'k')}};
+    return r;
+}
+
+// Restores the umask the test changed.
+struct Umask {
+    explicit Umask(mode_t m) : before(::umask(m)) {}
+    ~Umask() { ::umask(before); }
+    mode_t before;
+};
+
+// Every file and folder the store makes is owner-only from the moment it has
+// a name, whatever the umask: a watcher looks at each the instant it appears.
+TEST(RecoveryStore, PrivateFromTheFirstByteWhateverTheUmask) {
+    for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{0277}}) {
+        SCOPED_TRACE(mask);
+        const test::ScratchDir scratch("kva_recovery");
+        const fs::path state = scratch.path() / "state";
+        ASSERT_TRUE(fs::create_directory(state));
+        const fs::path file = state / "kva" / "recovery.kvr";
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        const int stateWatch = ::inotify_add_watch(watch, state.c_str(), IN_CREATE);
+        ASSERT_GE(stateWatch, 0);
+        std::atomic<bool> done{false};
+        std::vector<std::pair<std::string, mode_t>> seen;
+        std::thread watcher([&] {
+            alignas(inotify_event) char buf[4096];
+            while (!done) {
+                const ssize_t n = ::read(watch, buf, sizeof buf);
+                for (ssize_t at = 0; at < n;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                    const fs::path where = (e->wd == stateWatch ? state : file.parent_path()) / e->name;
+                    seen.emplace_back(e->name, modeOf(where));
+                    if (e->wd == stateWatch && std::string(e->name) == "kva") {
+                        ::inotify_add_watch(watch, where.c_str(), IN_CREATE);
+                    }
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                }
+            }
+        });
+        {
+            const Umask um(mask);
+            std::string error;
+            // Large enough that the temporary file lives a while.
+            EXPECT_TRUE(storeRecovery(file, oneTab(std::size_t{16} << 20), &error)) << error;
+            EXPECT_TRUE(storeRecovery(file, oneTab(100), &error)) << error;
+        }
+        done = true;
+        test::writeBytes(state / "wake", "");  // one more event ends the watcher's read
+        watcher.join();
+        ::close(watch);
+        EXPECT_EQ(modeOf(file.parent_path()), 0700u);
+        EXPECT_EQ(modeOf(file), 0600u);
+        for (const auto& [name, mode] : seen) {
+            if (name == "wake" || mode == 0) {
+                continue;  // gone before it was looked at
+            }
+            EXPECT_EQ(mode & 077, 0u) << name << " appeared with mode " << std::oct << mode;
+        }
+    }
+}
+
+// A recovery file, or its folder, that others could have written or read is
+// not put back: it is refused with the reason, and a store does not use it.
+// A folder of ours others could only look into is made private.
+TEST(RecoveryStore, WhatOthersCouldReachIsRefused) {
+    const struct {
+        const char* name;
+        mode_t folder;
+        mode_t file;
+        bool usable;
+    } cases[] = {
+        {"private", 0700, 0600, true},
+        {"folder others can search", 0755, 0600, true},
+        {"file others can read", 0700, 0644, false},
+        {"file the group can change", 0700, 0660, false},
+        {"folder others can write", 0777, 0600, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ScratchDir scratch("kva_recovery");
+        const fs::path file = scratch.path() / "kva" / "recovery.kvr";
+        ASSERT_TRUE(storeRecovery(file, oneTab(10)));
+        ASSERT_EQ(::chmod(file.c_str(), c.file), 0);
+        ASSERT_EQ(::chmod(file.parent_path().c_str(), c.folder), 0);
+        const RecoveryFound found = readRecoveryFile(file);
+        EXPECT_EQ(found.state == RecoveryFound::State::Readable, c.usable) << found.problem;
+        if (!c.usable) {
+            EXPECT_NE(found.problem.find("其他使用者"), std::string::npos) << found.problem;
+            std::string error;
+            EXPECT_FALSE(storeRecovery(file, oneTab(20), &error));
+            EXPECT_NE(error.find("其他使用者"), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(modeOf(file.parent_path()), 0700u);
+        }
+    }
+    if (::geteuid() == 0) {
+        const test::ScratchDir scratch("kva_recovery");
+        const fs::path file = scratch.path() / "kva" / "recovery.kvr";
+        ASSERT_TRUE(storeRecovery(file, oneTab(10)));
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        const RecoveryFound found = readRecoveryFile(file);
+        EXPECT_EQ(found.state, RecoveryFound::State::Unreadable);
+        EXPECT_NE(found.problem.find("屬於其他使用者"), std::string::npos) << found.problem;
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace kva
