@@ -58,6 +58,80 @@ std::filesystem::path recoveryFilePath() {
     return platform::stateDirectory() / "recovery.kvr";
 }
 
+std::filesystem::path RecoverySlot::slotFile(const std::filesystem::path& first, int n) {
+    if (n <= 1) {
+        return first;
+    }
+    std::filesystem::path file = first;
+    file.replace_filename(first.stem().string() + "-" + std::to_string(n) + first.extension().string());
+    return file;
+}
+
+namespace {
+
+std::filesystem::path lockFileOf(const std::filesystem::path& file) {
+    return file.string() + ".lock";
+}
+
+bool present(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found;
+}
+
+}  // namespace
+
+bool RecoverySlot::claim(const std::filesystem::path& first, std::string* error) {
+    first_ = first;
+    file_.clear();
+    const std::filesystem::path folder = first.parent_path();
+    if (!folder.empty()) {
+        if (!platform::createPrivateFolders(folder, error)) {
+            return false;
+        }
+        if (const std::optional<std::string> problem = platform::privacyProblem(folder)) {
+            if (error) *error = *problem;
+            return false;
+        }
+    }
+    std::string why;
+    for (int n = 1; n <= kSlots; ++n) {
+        const std::filesystem::path file = slotFile(first, n);
+        bool held = false;
+        if (lock_.tryLock(lockFileOf(file), held, &why)) {
+            file_ = file;
+            return true;
+        }
+        if (!held) {
+            break;  // the lock file itself cannot be made: no slot will do
+        }
+    }
+    if (error) {
+        *error = why.empty() ? "已有 " + std::to_string(kSlots) + " 個視窗在執行，本視窗不寫入復原檔"
+                             : "無法鎖定復原檔: " + why;
+    }
+    return false;
+}
+
+std::optional<std::filesystem::path> RecoverySlot::takeLeftOver() {
+    if (file_.empty()) {
+        return std::nullopt;
+    }
+    if (present(file_)) {
+        return file_;
+    }
+    for (int n = 1; n <= kSlots; ++n) {
+        const std::filesystem::path file = slotFile(first_, n);
+        if (file == file_ || !present(file)) {
+            continue;
+        }
+        bool held = false;
+        if (leftOverLock_.tryLock(lockFileOf(file), held)) {
+            return file;
+        }
+    }
+    return std::nullopt;
+}
+
 Recovery captureRecovery(const MainScreen& screen, const std::vector<CaseKind>& kinds) {
     Recovery r;
     r.shown = screen.currentKind();

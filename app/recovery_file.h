@@ -13,6 +13,7 @@
 
 #include "common/clock.h"
 #include "model/case_kind.h"
+#include "platform/file_lock.h"
 
 namespace kva {
 
@@ -30,8 +31,42 @@ struct Recovery {
     std::vector<Tab> tabs;
 };
 
-/// recovery.kvr in the per-user state folder.
+/// recovery.kvr in the per-user state folder: the first window's file.
 std::filesystem::path recoveryFilePath();
+
+/// The recovery file of one running window. Each window holds its own: the
+/// first of recovery.kvr, recovery-2.kvr, ... that no running window holds,
+/// held by a lock on "<file>.lock" for as long as this object lives (the
+/// system drops it when the process dies, however it dies). A file whose lock
+/// no one holds was left by a window that is gone: that one may be offered;
+/// a running window's never is.
+class RecoverySlot {
+public:
+    static constexpr int kSlots = 16;
+
+    /// The file of slot `n` (1 to kSlots) beside `first`.
+    static std::filesystem::path slotFile(const std::filesystem::path& first, int n);
+
+    /// Takes the first free slot (the folder is made, owner-only, when
+    /// missing). False with `error` (UTF-8) when there is none or the folder
+    /// cannot be used.
+    bool claim(const std::filesystem::path& first, std::string* error = nullptr);
+    /// This window's file; empty before a claim succeeded.
+    const std::filesystem::path& file() const { return file_; }
+
+    /// A file left by a window that is gone, for this one to offer: its own
+    /// slot's file when there is one, else another slot's whose lock is free
+    /// (that lock is then held, so no other start offers it at once, until
+    /// releaseLeftOver()). Nothing when there is none.
+    std::optional<std::filesystem::path> takeLeftOver();
+    void releaseLeftOver() { leftOverLock_.unlock(); }
+
+private:
+    std::filesystem::path first_;
+    std::filesystem::path file_;
+    platform::FileLock lock_;
+    platform::FileLock leftOverLock_;
+};
 
 /// The tabs `kinds` of the screen as the save would write them, and the tab shown.
 Recovery captureRecovery(const MainScreen& screen, const std::vector<CaseKind>& kinds);

@@ -320,6 +320,15 @@ MainWindow::MainWindow(MainScreen& screen, BaseWindowOptions options, QWidget* p
     refreshAll();
     showShownTab();
     unsaved_ = std::make_unique<UnsavedChanges>(screen_);
+    // This window's own recovery file, held while the window lives.
+    recoverySlot_ = std::make_unique<RecoverySlot>();
+    if (!recoveryFile().empty() && !recoverySlot_->claim(recoveryFile(), &recoveryProblem_)) {
+        recoveryProblem_ = "無法使用復原檔: " + recoveryProblem_;
+    }
+}
+
+std::filesystem::path MainWindow::ownRecoveryFile() const {
+    return recoverySlot_ ? recoverySlot_->file() : std::filesystem::path();
 }
 
 MainWindow::~MainWindow() {
@@ -383,16 +392,31 @@ void MainWindow::afterStartup() {
 }
 
 void MainWindow::offerRecovery() {
-    if (recoveryOffered_ || recoveryFile().empty()) {
+    if (recoveryOffered_ || ownRecoveryFile().empty()) {
+        if (!recoveryOffered_ && !recoveryProblem_.empty()) {
+            showMessage(QString::fromStdString(recoveryProblem_));
+        }
+        recoveryOffered_ = true;
         return;
     }
     recoveryOffered_ = true;
+    // Only a file no running window holds: this window's own slot's, or one a
+    // window that is gone left in another slot (locked while it is offered).
+    const std::optional<std::filesystem::path> leftOver = recoverySlot_->takeLeftOver();
+    if (!leftOver) {
+        recoveryWritable_ = true;
+        return;
+    }
+    const std::filesystem::path source = *leftOver;
+    struct ReleaseLeftOver {
+        RecoverySlot& slot;
+        ~ReleaseLeftOver() { slot.releaseLeftOver(); }
+    } release{*recoverySlot_};
     // A file that cannot be used is moved aside and the user told; the run
     // goes on with an empty screen. Nothing of it may end the program.
-    auto setAside = [this](const std::string& problem) {
+    auto setAside = [this, &source](const std::string& problem) {
         std::string error;
-        if (const std::optional<std::filesystem::path> kept =
-                setAsideRecovery(recoveryFile(), SystemClock().now(), &error)) {
+        if (const std::optional<std::filesystem::path> kept = setAsideRecovery(source, SystemClock().now(), &error)) {
             screen_.prompts().error(setAsideMessage(problem, *kept));
             return true;
         }
@@ -402,20 +426,20 @@ void MainWindow::offerRecovery() {
     };
     RecoveryFound found;
     try {
-        found = readRecoveryFile(recoveryFile());
+        found = readRecoveryFile(source);
     } catch (const std::exception& e) {
         found.state = RecoveryFound::State::Unreadable;
         found.problem = e.what();
     }
     if (found.state == RecoveryFound::State::Unreadable) {
-        recoveryWritable_ = setAside(found.problem);
+        recoveryWritable_ = setAside(found.problem) || source != ownRecoveryFile();
         return;
     }
     if (found.state == RecoveryFound::State::None || found.recovery.tabs.empty()) {
         recoveryWritable_ = true;
         if (found.state != RecoveryFound::State::None) {
             std::error_code ec;
-            std::filesystem::remove(recoveryFile(), ec);  // holds no tab: nothing to lose
+            std::filesystem::remove(source, ec);  // holds no tab: nothing to lose
         }
         return;
     }
@@ -428,7 +452,7 @@ void MainWindow::offerRecovery() {
     recoveryWritable_ = true;
     if (!restore) {
         std::error_code ec;
-        std::filesystem::remove(recoveryFile(), ec);
+        std::filesystem::remove(source, ec);
         return;
     }
     bool whole = false;
@@ -436,22 +460,29 @@ void MainWindow::offerRecovery() {
         // Put back, not saved: the tabs stay unsaved changes until the user saves them.
         whole = restoreRecovery(screen_, recovery);
     });
-    if (!whole && !setAside("復原檔中有分頁的內容無法讀取")) {
+    // A tab that could not be put back stays in the file set aside.
+    const bool setAsideWhole = !whole && setAside("復原檔中有分頁的內容無法讀取");
+    if (!whole && !setAsideWhole && source == ownRecoveryFile()) {
         recoveryWritable_ = false;
         return;
     }
     updateRecovery();
+    if (whole && source != ownRecoveryFile() && std::filesystem::exists(ownRecoveryFile())) {
+        // What was put back is in this window's own file now.
+        std::error_code ec;
+        std::filesystem::remove(source, ec);
+    }
 }
 
 void MainWindow::scheduleRecovery() {
-    if (!recoveryFile().empty() && !closing_ && !recoveryTimer_->isActive()) {
+    if (!ownRecoveryFile().empty() && !closing_ && !recoveryTimer_->isActive()) {
         recoveryTimer_->start();
     }
 }
 
 void MainWindow::updateRecovery() {
     recoveryTimer_->stop();
-    if (recoveryFile().empty() || !recoveryWritable_) {
+    if (ownRecoveryFile().empty() || !recoveryWritable_) {
         return;  // never over a file not yet offered, nor over one that could not be set aside
     }
     std::vector<CaseKind> dirty;
@@ -461,7 +492,7 @@ void MainWindow::updateRecovery() {
         }
     }
     std::string error;
-    if (!storeRecovery(recoveryFile(), captureRecovery(screen_, dirty), &error)) {
+    if (!storeRecovery(ownRecoveryFile(), captureRecovery(screen_, dirty), &error)) {
         if (endingSession_) {
             screen_.prompts().error("無法寫入復原檔：" + error);  // the log and standard error
             return;
@@ -1200,10 +1231,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     closing_ = true;
     recoveryTimer_->stop();
-    if (!recoveryFile().empty() && !endingSession_ && recoveryWritable_) {
+    if (!ownRecoveryFile().empty() && !endingSession_ && recoveryWritable_) {
         // The user chose to end: nothing is kept for the next start.
         std::error_code ec;
-        std::filesystem::remove(recoveryFile(), ec);
+        std::filesystem::remove(ownRecoveryFile(), ec);
     }
     // The Exemption applicant is stored at every close; a memory file that
     // cannot be used is reported by the store and never keeps the program open.

@@ -221,6 +221,38 @@ private slots:
         QCOMPARE(readBytes(recovery()), before);
     }
 
+    // Two windows at once: neither is offered, nor writes, the other's file. A
+    // later start is offered only the file of a window that is gone.
+    void eachRunningWindowOwnsItsRecoveryFile() {
+        Run first(folder());
+        first.window->offerRecovery();
+        keyCases(first.screen);
+        first.window->updateRecovery();
+        const std::string firstBytes = readBytes(recovery());
+        QVERIFY(!firstBytes.empty());
+        std::filesystem::path secondFile;
+        {
+            Run second(folder());
+            second.prompts.answers = {Answer::No};
+            second.window->offerRecovery();
+            QCOMPARE(second.prompts.messages(), std::vector<std::string>{});
+            second.screen.setText(Control::Edit1, b5("第二個視窗"));
+            second.window->updateRecovery();
+            secondFile = second.window->ownRecoveryFile();
+            QVERIFY(secondFile != first.window->ownRecoveryFile());
+            QVERIFY(std::filesystem::exists(secondFile));
+            QCOMPARE(readBytes(recovery()), firstBytes);
+            // The second window is killed: torn down without its closing steps.
+        }
+        Run third(folder());
+        third.prompts.answers = {Answer::Yes};
+        third.window->offerRecovery();
+        QCOMPARE(third.prompts.messages(), std::vector<std::string>{kRecoveryQuestion});
+        QCOMPARE(text(third.screen, Control::Edit1), std::string("第二個視窗"));
+        QCOMPARE(readBytes(recovery()), firstBytes);  // the running first window's, untouched
+        QVERIFY(parseRecovery(readBytes(third.window->ownRecoveryFile())));
+    }
+
     void closingKeepsTheFileOnlyWhenTheSessionEnds_data() {
         QTest::addColumn<bool>("sessionEnds");
         QTest::newRow("the user closes") << false;
