@@ -13,6 +13,9 @@
 
 #include "common/clock.h"
 #include "model/case_kind.h"
+#include "model/controls.h"
+#include "model/product_grid.h"
+#include "model/product_window_state.h"
 #include "platform/file_lock.h"
 
 namespace kva {
@@ -24,11 +27,28 @@ inline constexpr const char* kRecoveryQuestion = "上次未儲存的資料已找
 
 struct Recovery {
     CaseKind shown = CaseKind::Exemption;
+    /// A control as it was shown: what a save does not write (受理單位, the
+    /// reason as keyed) comes back from here.
+    struct Shown {
+        Control control;
+        std::string text;
+        int itemIndex = 0;
+        bool checked = false;
+    };
     struct Tab {
         CaseKind kind;
         std::string caseFile;  ///< the bytes a save of the tab would write
+        std::vector<Shown> controls;
     };
     std::vector<Tab> tabs;
+    /// The product grids of the tabs, every cell of every data row.
+    struct Grid {
+        GridKind kind;
+        std::vector<std::vector<std::string>> rows;
+    };
+    std::vector<Grid> grids;
+    /// The product windows' button states and shown grids.
+    std::vector<ProductWindowState> windows;
 };
 
 /// recovery.kvr in the per-user state folder: the first window's file.
@@ -68,7 +88,9 @@ private:
     platform::FileLock leftOverLock_;
 };
 
-/// The tabs `kinds` of the screen as the save would write them, and the tab shown.
+/// The tabs `kinds` of the screen as the save would write them, each with its
+/// controls as shown, their product grids whole, the product windows' states
+/// and the tab shown.
 Recovery captureRecovery(const MainScreen& screen, const std::vector<CaseKind>& kinds);
 
 /// The file's bytes, and back; nothing when the bytes are not a recovery file.
@@ -100,8 +122,9 @@ std::optional<std::filesystem::path> setAsideRecovery(const std::filesystem::pat
 std::string setAsideMessage(const std::string& problem, const std::filesystem::path& keptAt);
 
 /// Puts the tabs back as the load command reads a file (the tab cleared, the
-/// file checked, then its fields set in file order), then shows the tab that
-/// was shown. False when a tab's case file is not readable; the others are
+/// file checked, then its fields set in file order), then every control that
+/// still differs from what was shown, the grids and the product windows'
+/// buttons, then shows the tab that was shown. False when a tab's case file is not readable; the others are
 /// still put back.
 bool restoreRecovery(MainScreen& screen, const Recovery& recovery);
 

@@ -140,6 +140,109 @@ private slots:
         QVERIFY(!std::filesystem::exists(recovery()));
     }
 
+    // Every control of every tab keyed, the product windows' buttons as a load
+    // leaves them, the run killed: the next start puts back every value and
+    // every button's state as they were shown, what a save would not write too.
+    void everyControlOfEveryTabComesBackAsShown() {
+        std::vector<ControlState> before;
+        std::vector<ProductWindowState> windowsBefore;
+        std::vector<std::vector<std::string>> gridsBefore;
+        auto gridCells = [](const MainScreen& s) {
+            std::vector<std::vector<std::string>> out;
+            for (GridKind g : {GridKind::ExemptionProducts, GridKind::WriteOffProducts, GridKind::UseChangeProducts}) {
+                std::vector<std::string> cells;
+                const ProductGrid& grid = s.grid(g);
+                for (int r = 1; r <= grid.dataRowCount(); ++r) {
+                    for (int c = 0; c < grid.columnCount(); ++c) {
+                        cells.push_back(big5::toUtf8(grid.cell(c, r)));
+                    }
+                }
+                out.push_back(std::move(cells));
+            }
+            return out;
+        };
+        {
+            Run first(folder());
+            first.window->offerRecovery();
+            MainScreen& s = first.screen;
+            int n = 0;
+            for (CaseKind kind : kAllKinds) {
+                s.showTab(kind);
+                for (const ControlInfo& info : controlsOn(kind)) {
+                    ++n;
+                    switch (info.type) {
+                        case ControlType::Edit: {
+                            std::string v = "V" + std::to_string(n) + "K";
+                            if (info.maxLength > 0 && static_cast<int>(v.size()) > info.maxLength) {
+                                v.resize(static_cast<std::size_t>(info.maxLength));
+                            }
+                            s.setText(info.control, info.readOnly ? s.text(info.control) : Big5String::ascii(v));
+                            break;
+                        }
+                        case ControlType::MaskEdit:
+                            s.setText(info.control, Big5String::ascii("AB12CD34EF56GH78"));
+                            break;
+                        case ControlType::Memo: s.setText(info.control, b5("第一行\r\n第二行")); break;
+                        case ControlType::RadioGroup: s.setItemIndex(info.control, 1); break;
+                        case ControlType::CheckBox: s.setChecked(info.control, true); break;
+                        case ControlType::RadioButton:
+                            if (info.control == Control::RadioButton3) {
+                                s.setChecked(info.control, true);
+                            }
+                            break;
+                    }
+                }
+                ProductGrid& g = s.gridFor(kind);
+                g.setRowCount(3);
+                for (int c = 0; c < g.columnCount(); ++c) {
+                    g.setCell(c, 1, Big5String::ascii(std::to_string(c + 1)));
+                    g.setCell(c, 2, b5("品名"));
+                }
+                // The product windows' delete buttons, as loading lines leaves them.
+                const ProductWindowId id = MainScreen::windowOf(kind);
+                s.window(id).setEnabled(ProductButton::Delete, true);
+                s.window(id).setEnabled(ProductButton::DeleteAll, true);
+                s.windowChanged(id);
+            }
+            s.showTab(CaseKind::UseChange);
+            first.prompts.shown.clear();
+            first.window->updateRecovery();
+            for (int i = 0; i < kControlCount; ++i) {
+                before.push_back(s.state(static_cast<Control>(i)));
+            }
+            windowsBefore = {s.window(ProductWindowId::FormDetail), s.window(ProductWindowId::NewDetail)};
+            gridsBefore = gridCells(s);
+            // Killed: torn down without a closing step.
+        }
+        Run second(folder());
+        second.prompts.answers = {Answer::Yes};
+        second.window->offerRecovery();
+        QCOMPARE(second.prompts.messages(), std::vector<std::string>{kRecoveryQuestion});
+        const MainScreen& s = second.screen;
+        QCOMPARE(s.currentKind(), CaseKind::UseChange);
+        for (int i = 0; i < kControlCount; ++i) {
+            const Control c = static_cast<Control>(i);
+            const ControlState& was = before[static_cast<std::size_t>(i)];
+            const ControlState& now = s.state(c);
+            const QByteArray name = controlName(c);
+            QVERIFY2(now.text == was.text, name + ": " + QByteArray::fromStdString(big5::toUtf8(now.text)) +
+                                               " != " + QByteArray::fromStdString(big5::toUtf8(was.text)));
+            QVERIFY2(now.itemIndex == was.itemIndex && now.checked == was.checked, name);
+            QVERIFY2(now.enabled == was.enabled && now.colour == was.colour && now.maxLength == was.maxLength, name);
+            // What the widget shows, too.
+            if (auto* edit = qobject_cast<QLineEdit*>(second.window->widget(c)); edit && !was.text.empty()) {
+                QVERIFY2(edit->isEnabled() == was.enabled, name);
+            }
+        }
+        for (ProductWindowId id : {ProductWindowId::FormDetail, ProductWindowId::NewDetail}) {
+            const ProductWindowState& was = windowsBefore[static_cast<std::size_t>(id)];
+            QVERIFY(s.window(id).enabled == was.enabled);
+            QCOMPARE(s.window(id).visibleGrid, was.visibleGrid);
+        }
+        QVERIFY(gridCells(s) == gridsBefore);
+        QVERIFY(second.window->unsavedChanges().anyDirty());
+    }
+
     void theQuestionAnsweredNoLeavesTheScreenAlone() {
         {
             Run first(folder());

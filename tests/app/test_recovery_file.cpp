@@ -44,19 +44,47 @@ INSTANTIATE_TEST_SUITE_P(
                     BadRecovery{"NoLineEndAfterTheBytes", kHead + "tab TabSheet1 2\r\nabcd"},
                     BadRecovery{"UnknownTab", kHead + "tab TabSheet9 0\r\n\r\n"},
                     BadRecovery{"NoShownLine", std::string("KVA recovery 1\r\n")},
-                    BadRecovery{"OtherMagic", std::string("KVA recovery 2\r\nshown TabSheet1\r\n")}),
+                    BadRecovery{"OtherMagic", std::string("KVA recovery 3\r\nshown TabSheet1\r\n")},
+                    BadRecovery{"ControlOfAnotherTab",
+                                "KVA recovery 2\r\nshown TabSheet1\r\ntab TabSheet1 0\r\n\r\n"
+                                "control Kv2Edit7 0 0 0\r\n\r\n"},
+                    BadRecovery{"ControlSizeThatWraps",
+                                "KVA recovery 2\r\nshown TabSheet1\r\ntab TabSheet1 0\r\n\r\n"
+                                "control Edit7 0 0 18446744073709551615\r\nxx"},
+                    BadRecovery{"GridLargerThanItsBytes",
+                                "KVA recovery 2\r\nshown TabSheet1\r\n"
+                                "grid 0 9999 64\r\n0\r\n\r\n"},
+                    BadRecovery{"WindowOfNoButtons", "KVA recovery 2\r\nshown TabSheet1\r\nwindow 0 0 1\r\n"}),
     [](const testing::TestParamInfo<BadRecovery>& p) { return std::string(p.param.name); });
 
 TEST(RecoveryReader, ReadsBackWhatWasComposed) {
     Recovery r;
     r.shown = CaseKind::Extension;
-    r.tabs = {{CaseKind::Exemption, std::string("a\r\nb\r\n")}, {CaseKind::Extension, std::string()}};
+    r.tabs = {{CaseKind::Exemption,
+               std::string("a\r\nb\r\n"),
+               {{Control::Edit7, "\xa8\xfc\r\n", 0, false},
+                {Control::RadioGroup1, "", 1, false},
+                {Control::CheckBox2, "", 0, true}}},
+              {CaseKind::Extension, std::string(), {}}};
+    r.grids = {{GridKind::WriteOffProducts, {{"1", "", "x y"}, {"2", "\r\n", ""}}}};
+    ProductWindowState w{ProductWindowId::NewDetail, {}, GridKind::UseChangeProducts};
+    w.setEnabled(ProductButton::Delete, true);
+    r.windows = {w};
     const std::optional<Recovery> back = parseRecovery(composeRecovery(r));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->shown, CaseKind::Extension);
     ASSERT_EQ(back->tabs.size(), 2u);
     EXPECT_EQ(back->tabs[0].caseFile, "a\r\nb\r\n");
+    ASSERT_EQ(back->tabs[0].controls.size(), 3u);
+    EXPECT_EQ(back->tabs[0].controls[0].text, "\xa8\xfc\r\n");
+    EXPECT_EQ(back->tabs[0].controls[1].itemIndex, 1);
+    EXPECT_TRUE(back->tabs[0].controls[2].checked);
     EXPECT_EQ(back->tabs[1].kind, CaseKind::Extension);
+    ASSERT_EQ(back->grids.size(), 1u);
+    EXPECT_EQ(back->grids[0].rows, r.grids[0].rows);
+    ASSERT_EQ(back->windows.size(), 1u);
+    EXPECT_EQ(back->windows[0].enabled, w.enabled);
+    EXPECT_EQ(back->windows[0].visibleGrid, GridKind::UseChangeProducts);
 }
 
 #ifndef _WIN32
@@ -69,7 +97,7 @@ mode_t modeOf(const fs::path& p) {
 
 Recovery oneTab(std::size_t bytes) {
     Recovery r;
-    r.tabs = {{CaseKind::Exemption, std::string(bytes, 'k')}};
+    r.tabs = {{CaseKind::Exemption, std::string(bytes, 'k'), {}}};
     return r;
 }
 
