@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <typeinfo>
 #if defined(__GNUG__)
 #include <cxxabi.h>
@@ -102,6 +103,34 @@ public:
 private:
     UserPrompts& inner_;
     std::filesystem::path file_;
+};
+
+// The load command's prompts with a look at the file chosen before it is read:
+// `mayLoad` may still turn the choice down (the load is then cancelled).
+class CheckedChoice : public UserPrompts {
+public:
+    CheckedChoice(UserPrompts& inner, std::function<bool(const std::filesystem::path&)> mayLoad)
+        : inner_(inner), mayLoad_(std::move(mayLoad)) {}
+
+    void error(const std::string& m) override { inner_.error(m); }
+    void notice(const std::string& m) override { inner_.notice(m); }
+    void information(const std::string& t, const std::string& m) override { inner_.information(t, m); }
+    Answer askYesNoCancel(const std::string& m) override { return inner_.askYesNoCancel(m); }
+    bool askYesNo(const std::string& m) override { return inner_.askYesNo(m); }
+    std::optional<std::filesystem::path> chooseOpenFile(const FileDialogRequest& r) override {
+        std::optional<std::filesystem::path> file = inner_.chooseOpenFile(r);
+        if (file && !mayLoad_(*file)) {
+            return std::nullopt;
+        }
+        return file;
+    }
+    std::optional<std::filesystem::path> chooseSaveFile(const FileDialogRequest& r) override {
+        return inner_.chooseSaveFile(r);
+    }
+
+private:
+    UserPrompts& inner_;
+    std::function<bool(const std::filesystem::path&)> mayLoad_;
 };
 
 // The prompts of the closing steps at a session end: no one is there to
@@ -1165,14 +1194,62 @@ void MainWindow::SpeedButton48Click() {
     runCommand("SpeedButton48", [this] { exportEm103(); });
 }
 
+bool MainWindow::mayReplaceWriteOffLines() {
+    if (!unsaved_->linesDirty(CaseKind::WriteOff)) {
+        return true;
+    }
+    return screen_.prompts().askYesNo(std::string(tabCaption(CaseKind::WriteOff)) + "的產品資料尚未儲存,確定要清除？");
+}
+
 void MainWindow::clearShownCase() {
+    // The Extension tab shows the write-off grid: clearing it clears the write-off lines.
+    const bool extension = screen_.currentKind() == CaseKind::Extension;
+    if (extension && !mayReplaceWriteOffLines()) {
+        return;
+    }
     unsaved_->replaceShown([this] { ClearScreen(screen_, screen_.currentKind()); });
+    if (extension) {
+        unsaved_->markLinesClean(CaseKind::WriteOff);
+    }
     updateRecovery();
 }
 
 void MainWindow::loadCase() {
+    // On the Extension tab the load replaces the write-off lines it shows, even
+    // when the dialog is cancelled (a cancelled load clears the tab): asked first.
+    if (screen_.currentKind() == CaseKind::Extension && !mayReplaceWriteOffLines()) {
+        return;
+    }
+    // From another tab an EM103 document of an Extension case does the same,
+    // which only the chosen document tells.
+    UserPrompts& prompts = screen_.prompts();
+    CheckedChoice checked(
+        prompts, [this, asked = screen_.currentKind() == CaseKind::Extension](const std::filesystem::path& file) {
+            if (asked) {
+                return true;
+            }
+            CaseKind target = screen_.currentKind();
+            if (isEm103FileName(platform::pathToUtf8(file))) {
+                std::string bytes;
+                if (!platform::readWholeFile(file, bytes)) {
+                    return true;  // the load says why it cannot read it
+                }
+                target = Em103CaseKind(Big5String(std::move(bytes))).value_or(target);
+            }
+            return target != CaseKind::Extension || mayReplaceWriteOffLines();
+        });
+    screen_.setPrompts(checked);
     LoadOutcome outcome = LoadOutcome::Cancelled;
-    unsaved_->replaceShown([this, &outcome] { outcome = LoadCase(screen_); });
+    try {
+        unsaved_->replaceShown([this, &outcome] { outcome = LoadCase(screen_); });
+    } catch (...) {
+        screen_.setPrompts(prompts);
+        throw;
+    }
+    screen_.setPrompts(prompts);
+    if (outcome == LoadOutcome::Loaded && screen_.currentKind() == CaseKind::Extension) {
+        unsaved_->markLinesClean(CaseKind::WriteOff);
+    }
     if (outcome == LoadOutcome::Loaded && !screen_.lastOpenedFile().empty()) {
         rememberFile(screen_.lastOpenedFile());
     }

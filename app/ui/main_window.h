@@ -111,6 +111,9 @@ protected:
 private:
     // What the commands do.
     void clearShownCase();
+    /// Before the Extension tab replaces the write-off lines it shows: asks
+    /// when they hold unsaved changes; false when the user keeps them.
+    bool mayReplaceWriteOffLines();
     void loadCase();
     void saveShownCase();
     void printShownCase();
