@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -59,22 +61,37 @@ pid_t temporaryOwner(const std::string& name) {
     return (pid > 0 && pid <= INT_MAX) ? static_cast<pid_t>(pid) : 0;
 }
 
+// A temporary file younger than this is never taken for a leftover: its
+// writer may have made it an instant ago and not yet locked it.
+constexpr time_t kStaleAfterSeconds = 10 * 60;
+
 // Removes the temporary files of this user in `dir` whose writer is gone (a
-// save that was killed); those of running processes stay.
+// save that was killed); those of running processes stay. The process id in
+// the name is not enough (a writer in another PID namespace has an id this
+// one cannot see): a writer holds a lock on its temporary file while it
+// writes, and a file is removed only when it is old, its writer's id is not
+// running here and no one holds its lock.
 void removeStaleTemporaries(const std::filesystem::path& dir) {
     DIR* folder = ::opendir(dir.c_str());
     if (!folder) return;
     const int dfd = ::dirfd(folder);
+    const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(folder)) {
         const std::string name = entry->d_name;
         const pid_t owner = temporaryOwner(name);
         if (owner == 0 || owner == ::getpid()) continue;
         if (::kill(owner, 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to ask)
         struct stat st {};
-        if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == ::geteuid()) {
+        if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid() || now - st.st_mtime < kStaleAfterSeconds) {
+            continue;
+        }
+        const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             ::unlinkat(dfd, name.c_str(), 0);
         }
+        ::close(fd);
     }
     ::closedir(folder);
 }
@@ -176,6 +193,8 @@ bool writeFileAtomically(const std::filesystem::path& requested, std::string_vie
         if (error) *error = describe(path, "無法建立檔案", errno);
         return false;
     }
+    // Held while the file is written: no other writer takes it for a leftover.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(tempName.c_str());
