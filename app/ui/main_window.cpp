@@ -163,7 +163,7 @@ private:
     const ActionLog& log_;
 };
 
-constexpr int kRecentFileCount = 8;
+using framework::ui::kRecentFileCount;
 constexpr int kRecoveryDelayMs = 3000;
 
 using framework::ui::userSettings;
@@ -531,10 +531,7 @@ void MainWindow::updateRecovery() {
 }
 
 QStringList MainWindow::recentFiles() {
-    // The file may have been written by anything: never more than the list holds.
-    QStringList list = userSettings().value(QStringLiteral("recentFiles")).toStringList();
-    list.removeAll(QString());
-    return list.mid(0, kRecentFileCount);
+    return framework::ui::recentFileList(userSettings());
 }
 
 void MainWindow::rememberFile(const std::filesystem::path& file) {

@@ -6,6 +6,7 @@
 // mode of the file it replaces), in an owner-only folder.
 
 #include <QSettings>
+#include <QStringList>
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +14,25 @@
 #include "platform/atomic_file.h"
 
 namespace kva::framework::ui {
+
+/// The most recent files the menu shows.
+inline constexpr int kRecentFileCount = 8;
+
+/// The recent files the settings hold, newest first: at most
+/// kRecentFileCount, none empty, whatever the file holds (anything may have
+/// written it).
+inline QStringList recentFileList(const QSettings& settings) {
+    QStringList list;
+    for (const QString& f : settings.value(QStringLiteral("recentFiles")).toStringList()) {
+        if (list.size() == kRecentFileCount) {
+            break;
+        }
+        if (!f.isEmpty() && !list.contains(f)) {
+            list.append(f);
+        }
+    }
+    return list;
+}
 
 inline std::filesystem::path userSettingsFile() {
     const QSettings where(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva"));
