@@ -8,8 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <atomic>
+#include <chrono>
+#include <random>
 #include <thread>
+
+#include "platform/atomic_file.h"
 #endif
 #include <string>
 
@@ -157,6 +164,89 @@ TEST(RecoveryStore, PrivateFromTheFirstByteWhateverTheUmask) {
             }
             EXPECT_EQ(mode & 077, 0u) << name << " appeared with mode " << std::oct << mode;
         }
+    }
+}
+
+// A window killed (SIGKILL) at any moment while it keys and saves: the
+// recovery file holds, whole, the last state it stored or the one it was
+// storing, and the saved file the last save or the one under way.
+TEST(RecoveryStore, KilledAtAnyPointTheLastStateIsWhole) {
+    const test::ScratchDir scratch("kva_recovery_kill");
+    const fs::path file = scratch.path() / "state" / "kva" / "recovery.kvr";
+    const fs::path saved = scratch.path() / "case.KVA";
+    // State i: a tab whose bytes say i throughout, of a size that varies.
+    auto stateBytes = [](long i) {
+        const std::string mark = "[" + std::to_string(i) + "]";
+        std::string bytes;
+        const std::size_t size = 100 + static_cast<std::size_t>(i % 7) * 9000;
+        while (bytes.size() < size) bytes += mark;
+        return bytes;
+    };
+    auto stateOf = [&](const std::string& bytes) -> long {
+        if (bytes.size() < 3 || bytes[0] != '[') return -1;
+        const long i = std::stol(bytes.substr(1, bytes.find(']') - 1));
+        return bytes == stateBytes(i) ? i : -1;
+    };
+    std::mt19937 random(20270101);
+    long lastStored = 0;
+    long lastSaved = 0;
+    for (int kill = 0; kill < 200; ++kill) {
+        int progress[2];
+        ASSERT_EQ(::pipe(progress), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(progress[0]);
+            for (long i = lastStored + 1;; ++i) {
+                Recovery r;
+                r.tabs = {{CaseKind::Exemption, stateBytes(i), {{Control::Edit7, std::to_string(i), 0, false}}}};
+                if (!storeRecovery(file, r)) ::_exit(3);
+                const char stored = 's';
+                if (::write(progress[1], &stored, 1) != 1) ::_exit(4);
+                if (i % 3 == 0) {
+                    if (!platform::writeFileAtomically(saved, stateBytes(i))) ::_exit(5);
+                    const char done = 'v';
+                    if (::write(progress[1], &done, 1) != 1) ::_exit(4);
+                }
+            }
+        }
+        ::close(progress[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << WEXITSTATUS(status);
+        // What the writer reported done before it died.
+        long stored = lastStored;
+        long savedUpTo = lastSaved;
+        char c = 0;
+        long at = lastStored;
+        while (::read(progress[0], &c, 1) == 1) {
+            if (c == 's') {
+                stored = ++at;
+            } else {
+                savedUpTo = at;
+            }
+        }
+        ::close(progress[0]);
+        SCOPED_TRACE("kill " + std::to_string(kill) + " after state " + std::to_string(stored));
+        const RecoveryFound found = readRecoveryFile(file);
+        if (stored == 0 && found.state == RecoveryFound::State::None) {
+            continue;  // killed before the first store
+        }
+        ASSERT_EQ(found.state, RecoveryFound::State::Readable) << found.problem;
+        ASSERT_EQ(found.recovery.tabs.size(), 1u);
+        const long inFile = stateOf(found.recovery.tabs[0].caseFile);
+        EXPECT_TRUE(inFile == stored || inFile == stored + 1) << "the file holds state " << inFile;
+        ASSERT_EQ(found.recovery.tabs[0].controls.size(), 1u);
+        EXPECT_EQ(found.recovery.tabs[0].controls[0].text, std::to_string(inFile));
+        if (savedUpTo > 0 || fs::exists(saved)) {
+            const long onDisk = stateOf(test::readBytes(saved));
+            EXPECT_TRUE(onDisk == savedUpTo || (onDisk > savedUpTo && onDisk <= stored + 1 && onDisk % 3 == 0))
+                << "the saved file holds state " << onDisk << ", the last save done was " << savedUpTo;
+        }
+        lastStored = inFile;
+        lastSaved = fs::exists(saved) ? stateOf(test::readBytes(saved)) : 0;
     }
 }
 
