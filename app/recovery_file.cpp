@@ -287,9 +287,7 @@ std::optional<Recovery> parseRecovery(std::string_view bytes) {
                 return std::nullopt;
             }
             r.tabs.push_back({*kind, std::string(*file), {}});
-        } else if (caseFilesOnly) {
-            return std::nullopt;
-        } else if (w.size() == 5 && w[0] == "control" && !r.tabs.empty()) {
+        } else if (!caseFilesOnly && w.size() == 5 && w[0] == "control" && !r.tabs.empty()) {
             const std::optional<Control> control = controlFromName(w[1]);
             const std::optional<int> item = number<int>(w[2]);
             const std::optional<std::size_t> size = number<std::size_t>(w[4]);
@@ -299,7 +297,7 @@ std::optional<Recovery> parseRecovery(std::string_view bytes) {
                 return std::nullopt;
             }
             r.tabs.back().controls.push_back({*control, std::string(*text), *item, w[3] == "1"});
-        } else if (w.size() == 4 && w[0] == "grid") {
+        } else if (!caseFilesOnly && w.size() == 4 && w[0] == "grid") {
             const std::optional<int> kind = number<int>(w[1]);
             const std::optional<std::size_t> rows = number<std::size_t>(w[2]);
             const std::optional<std::size_t> columns = number<std::size_t>(w[3]);
@@ -320,7 +318,7 @@ std::optional<Recovery> parseRecovery(std::string_view bytes) {
                 grid.rows.push_back(std::move(cells));
             }
             r.grids.push_back(std::move(grid));
-        } else if (w.size() == 4 && w[0] == "window" && w[3].size() == kProductButtonCount) {
+        } else if (!caseFilesOnly && w.size() == 4 && w[0] == "window" && w[3].size() == kProductButtonCount) {
             const std::optional<int> id = number<int>(w[1]);
             const std::optional<int> visible = number<int>(w[2]);
             if (!id || *id < 0 || *id > 1 || !visible || *visible < 0 || *visible > 2) {
