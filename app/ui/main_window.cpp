@@ -1236,6 +1236,7 @@ void MainWindow::loadCase() {
             return target != CaseKind::Extension || mayReplaceWriteOffLines();
         });
     screen_.setPrompts(checked);
+    const std::vector<ProductGrid::Row> linesBefore = snapshotTab(screen_, CaseKind::WriteOff).rows;
     LoadOutcome outcome = LoadOutcome::Cancelled;
     try {
         unsaved_->replaceShown([this, &outcome] { outcome = LoadCase(screen_); });
@@ -1244,7 +1245,9 @@ void MainWindow::loadCase() {
         throw;
     }
     screen_.setPrompts(prompts);
-    if (outcome == LoadOutcome::Loaded && screen_.currentKind() == CaseKind::Extension) {
+    // The Extension tab replaced the write-off lines (from its file, or cleared
+    // them): what the grid holds now is nothing to lose.
+    if (snapshotTab(screen_, CaseKind::WriteOff).rows != linesBefore) {
         unsaved_->markLinesClean(CaseKind::WriteOff);
     }
     if (outcome == LoadOutcome::Loaded && !screen_.lastOpenedFile().empty()) {

@@ -764,7 +764,7 @@ private slots:
     void writeOffLinesAreNotDroppedUnasked_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("agree");
-        for (const char* how : {"clear", "load case file", "load EM103 document"}) {
+        for (const char* how : {"clear", "load case file", "load EM103 document", "cancel the open dialog"}) {
             QTest::addRow("%s, agreed", how) << u(how) << true;
             QTest::addRow("%s, declined", how) << u(how) << false;
         }
@@ -783,8 +783,10 @@ private slots:
         if (how == u("clear")) {
             rig->window->SpeedButton1Click();
         } else {
-            rig->prompts.openFiles.push_back(how == u("load case file") ? data / "casefile" / "extension.KVE"
-                                                                        : data / "xml" / "extension.xml");
+            if (how != u("cancel the open dialog")) {
+                rig->prompts.openFiles.push_back(how == u("load case file") ? data / "casefile" / "extension.KVE"
+                                                                            : data / "xml" / "extension.xml");
+            }
             rig->window->SpeedButton2Click();
         }
         const std::vector<std::string> shown = rig->takeMessages();
