@@ -97,3 +97,20 @@ waitfor '! kill -0 "$pid" 2>/dev/null' 50 || { import -window root "$artifacts/s
 wait "$pid" || true
 grep -q 'Total' "$artifacts/session_store.log" || fail "the failing store was not reported on stderr"
 echo "failing store at the session end: reported, no question"
+
+# A crafted recovery file (a size that wraps past the end) once aborted every
+# start: the program starts, moves it aside and says so; it ends at SIGTERM
+# with the message still open.
+rm -f "$KVA_WINDOWS_DIR/VEXAAPP.ini"
+printf 'KVA recovery 1\r\nshown TabSheet1\r\ntab TabSheet1 18446744073709551614\r\nxx' >"$recovery"
+chmod 600 "$recovery"
+"$kva" >"$artifacts/session_crafted.log" 2>&1 &
+pid=$!
+xdotool search --sync --onlyvisible --name '錯誤' >/dev/null
+kill -0 "$pid" 2>/dev/null || fail "kva ended at a crafted recovery file"
+[ ! -e "$recovery" ] || fail "the crafted recovery file is still in place"
+ls "$recovery".bad-* >/dev/null 2>&1 || fail "the crafted recovery file was not kept aside"
+kill -TERM "$pid"
+waitfor '! kill -0 "$pid" 2>/dev/null' 50 || { kill -9 "$pid"; fail "kva did not end with the message open"; }
+wait "$pid" || true
+echo "crafted recovery file: set aside, the user told"
