@@ -114,3 +114,28 @@ kill -TERM "$pid"
 waitfor '! kill -0 "$pid" 2>/dev/null' 50 || { kill -9 "$pid"; fail "kva did not end with the message open"; }
 wait "$pid" || true
 echo "crafted recovery file: set aside, the user told"
+
+# A closing step that waits for ever (another program holds the applicant
+# memory's lock): the program still ends within a few seconds of SIGTERM, the
+# keyed work already in the recovery file.
+rm -f "$recovery"
+exec 9>"$KVA_WINDOWS_DIR/VEXAAPP.ini.lock"
+flock 9  # this script is the other program
+"$kva" >"$artifacts/session_locked.log" 2>&1 9>&- &
+pid=$!
+wid=$(xdotool search --sync --onlyvisible --name '作業人員' | head -1)
+xdotool windowfocus --sync "$wid"
+sleep 0.5
+xdotool key --clearmodifiers Tab
+xdotool type --delay 20 11223344
+xdotool key --clearmodifiers Tab
+xdotool type --delay 20 'LOCKED OUT'
+sleep 0.3
+kill -TERM "$pid"
+ended=yes
+waitfor '! kill -0 "$pid" 2>/dev/null' 100 || ended=no
+exec 9>&-
+[ "$ended" = yes ] || { kill -9 "$pid"; fail "a closing step waiting for a lock kept kva from ending"; }
+wait "$pid" || true
+grep -aq 'LOCKED OUT' "$recovery" || fail "the keyed work is not in the recovery file"
+echo "a closing step that waits: kva ends within seconds, the work kept"
