@@ -1,16 +1,38 @@
 #include "app/about_text.h"
 
+#include "framework/settings_store.h"
+
 namespace kva {
 
-const std::vector<std::string>& instructionLines() {
-    static const std::vector<std::string> lines = {
+std::string agencyWebAddress(const std::optional<std::string>& setting) {
+    if (setting) {
+        const std::string& s = *setting;
+        const bool web = s.rfind("https://", 0) == 0 || s.rfind("http://", 0) == 0;
+        const bool plain = s.find_first_of(" \t\r\n\"<>") == std::string::npos;
+        if (web && plain && s.size() > 8) {
+            return s;
+        }
+    }
+    return kAgencyWebAddress;
+}
+
+std::string agencyWebAddress() {
+    std::optional<std::string> setting;
+    if (std::optional<Big5String> value = framework::machineSetting("AgencyWebAddress")) {
+        setting = big5::toUtf8(*value);
+    }
+    return agencyWebAddress(setting);
+}
+
+std::vector<std::string> instructionLines(std::string_view webAddress) {
+    const std::vector<std::string> lines = {
         "",
         "",
         "     歡迎使用Brackwen免驗商品申請資料磁片",
         " 登打系統，本程式免費提供申請者下載使用，如有更新",
         " 版本請至本局網站",
         "",
-        std::string("     ") + kAgencyWebAddress + "   下載最新版本",
+        "     " + std::string(webAddress) + "   下載最新版本",
         "",
         "     目前版本為  2.0版",
         "",
@@ -190,9 +212,9 @@ const std::vector<std::string>& instructionLines() {
     return lines;
 }
 
-std::string instructionText() {
+std::string instructionText(std::string_view webAddress) {
     std::string text;
-    const std::vector<std::string>& lines = instructionLines();
+    const std::vector<std::string> lines = instructionLines(webAddress);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             text += '\n';

@@ -223,4 +223,18 @@ Big5String toBig5Lossy(std::string_view utf8) {
     return out;
 }
 
+bool looksLikeCaseFileName(std::string_view argument) {
+    const std::size_t dot = argument.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || argument.size() - dot != 4) {
+        return false;
+    }
+    std::string ending(argument.substr(dot + 1));
+    for (char& c : ending) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return ending == "KVA" || ending == "KVW" || ending == "KVE" || ending == "KVU" || ending == "XML";
+}
+
 }  // namespace kva

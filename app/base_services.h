@@ -101,4 +101,9 @@ SetApAction setApAction(long value);
 /// UTF-8 text in Big5, characters Big5 cannot hold replaced by "?".
 Big5String toBig5Lossy(std::string_view utf8);
 
+/// True for a start argument that names a case or EM103 file by its ending
+/// (.KVA .KVW .KVE .KVU .XML, any letter case): given alone it is a file to
+/// open, even one that is not there (the load then says so), not P1.
+bool looksLikeCaseFileName(std::string_view argument);
+
 }  // namespace kva

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/base_services.h"
 #include "app/recovery_file.h"
 #include "app/ui/main_window.h"
 #include "app/ui/widget_prompts.h"
@@ -27,6 +28,7 @@
 #include "model/main_screen.h"
 #include "platform/console.h"
 #include "platform/path_text.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -87,10 +89,12 @@ Options parse(const std::vector<std::string>& argv) {
             o.arguments.push_back(a);
         }
     }
-    // One parameter naming an existing file is a file to open, not P1.
+    // One parameter naming an existing file, or a case file by its ending,
+    // is a file to open, not P1: a missing one gets the load's message.
     std::error_code ec;
     if (!o.open && o.arguments.size() == 2 && !parameters &&
-        std::filesystem::is_regular_file(kva::platform::pathFromUtf8(o.arguments[1]), ec)) {
+        (std::filesystem::is_regular_file(kva::platform::pathFromUtf8(o.arguments[1]), ec) ||
+         kva::looksLikeCaseFileName(o.arguments[1]))) {
         o.open = kva::platform::pathFromUtf8(o.arguments[1]);
         o.arguments.pop_back();
     }
@@ -215,10 +219,7 @@ int main(int argc, char** argv) {
         window.installEventFilter(&quitter);
     }
     if (options.quitWhenReady) {
-        QObject::connect(&window, &kva::ui::MainWindow::ready, &window, [] {
-            std::fflush(nullptr);
-            std::_Exit(0);
-        });
+        QObject::connect(&window, &kva::ui::MainWindow::ready, &window, [] { kva::platform::endProgramNow(0); });
     }
     window.showMaximized();
     return app.exec();

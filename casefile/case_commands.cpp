@@ -35,9 +35,14 @@ std::string upper(std::string s) {
 
 }  // namespace
 
-FileDialogRequest saveDialogRequest(CaseKind kind) {
+FileDialogRequest saveDialogRequest(const MainScreen& screen, CaseKind kind) {
     const std::string ext = extensionName(kind);
-    return FileDialogRequest{platform::driveC(), kProposedName, ext, ext + " Files [*." + ext + "]|*." + ext};
+    FileDialogRequest r{platform::driveC(), kProposedName, ext, ext + " Files [*." + ext + "]|*." + ext};
+    if (!screen.lastOpenedFile().empty()) {
+        r.initialDirectory = screen.lastOpenedFile().parent_path();
+        r.fileName = platform::pathToUtf8(screen.lastOpenedFile().stem());
+    }
+    return r;
 }
 
 FileDialogRequest openDialogRequest(const MainScreen& screen, CaseKind kind) {
@@ -100,7 +105,7 @@ SaveOutcome RunSaveCommand(MainScreen& screen) {
     }
     const CaseFile& file = *prepared.file;
 
-    const std::optional<std::filesystem::path> chosen = prompts.chooseSaveFile(saveDialogRequest(kind));
+    const std::optional<std::filesystem::path> chosen = prompts.chooseSaveFile(saveDialogRequest(screen, kind));
     if (!chosen) {
         // Cancelling the dialog still remembers the applicant.
         SaveApplicant(screen, kind);
@@ -124,6 +129,7 @@ SaveOutcome RunSaveCommand(MainScreen& screen) {
         prompts.notice(notice);  // written, but not with everything the old file had
     }
     SaveApplicant(screen, kind);
+    screen.setLastOpenedFile(target);  // the next dialogs start beside it
     return SaveOutcome{SaveOutcome::Written, target, {}};
 }
 

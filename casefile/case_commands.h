@@ -64,8 +64,10 @@ enum class LoadOutcome {
 /// The load command's steps with their outcome (RunLoadCommand runs this).
 LoadOutcome LoadCase(MainScreen& screen);
 
-/// The save dialog as the save command presets it for a kind.
-FileDialogRequest saveDialogRequest(CaseKind kind);
+/// The save dialog as the save command presets it for a kind: drive C and
+/// "TWKVA000" at first; after a load or a save, the folder of that file and
+/// its name without the ending.
+FileDialogRequest saveDialogRequest(const MainScreen& screen, CaseKind kind);
 /// The open dialog for a kind: the import folder and "TWKVA000" at first,
 /// afterwards the file chosen last.
 FileDialogRequest openDialogRequest(const MainScreen& screen, CaseKind kind);

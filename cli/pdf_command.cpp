@@ -14,6 +14,8 @@
 #include "common/version.h"
 #include "model/main_screen.h"
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
+#include "platform/paths.h"
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
 
@@ -33,6 +35,13 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             argv_[argc_++] = platformOption_;
             argv_[argc_++] = offscreen_;
+            // The offscreen platform reads font files from one folder, by default
+            // one inside Qt's own installation, which holds none on Windows: there
+            // it is the system's fonts folder.
+            const std::filesystem::path fonts = platform::fontsDirectory();
+            if (!fonts.empty() && qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR")) {
+                qputenv("QT_QPA_FONTDIR", QByteArray::fromStdString(platform::pathToUtf8(fonts)));
+            }
         }
         // Qt's own notes (a missing runtime folder, ...) would clutter the
         // one-line reasons kvatool gives on the error stream.

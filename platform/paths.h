@@ -24,6 +24,11 @@ std::string displayPath(const std::filesystem::path& path);
 /// The per-user state folder ($XDG_STATE_HOME/kva, else ~/.local/state/kva).
 std::filesystem::path stateDirectory();
 
+/// The folder of the system's font files where a program must read fonts from
+/// files itself (C:\Windows\Fonts on Windows); empty where the system finds
+/// its fonts for the program (fontconfig).
+std::filesystem::path fontsDirectory();
+
 /// Whether this user may create files in the folder.
 bool isWritableDirectory(const std::filesystem::path& folder);
 

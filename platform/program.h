@@ -25,4 +25,10 @@ struct ProgramEnd {
 /// Runs `program` with `arguments` (its argv[1..]) on the caller's standard streams and waits for it.
 ProgramEnd runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 
+/// Ends the running program at once with `status`, its output flushed and nothing torn
+/// down (for the start-up measurements, which end at a point of start-up). On Windows the
+/// process is terminated: an exit there would first detach every DLL, which may wait on
+/// a thread the exit already stopped.
+[[noreturn]] void endProgramNow(int status);
+
 }  // namespace kva::platform

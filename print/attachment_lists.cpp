@@ -24,14 +24,36 @@ Big5String cellOf(const ProductGrid::Row& cells, std::size_t col) {
     return col < cells.size() ? cells[col] : Big5String();
 }
 
+// A line built column by column: each value padded to its column's width (a
+// longer one as it is), the last one as it is; the values keep their columns.
+class ColumnLine {
+public:
+    ColumnLine& add(const Big5String& value, std::size_t width) {
+        columns_.push_back(ColumnValue{value, at_, width});
+        text_ += width > 0 ? pad(value, static_cast<int>(width)) : value;
+        at_ += width;
+        return *this;
+    }
+    ColumnLine& skip(std::size_t bytes) {
+        text_ += blanks(static_cast<int>(bytes));
+        at_ += bytes;
+        return *this;
+    }
+    /// The line; its last value (when not empty) is the one that may run to the edge.
+    EntryLine line() const {
+        const bool lastValue = !columns_.empty() && columns_.back().width == 0 && !columns_.back().text.empty();
+        return EntryLine{text_, lastValue ? text_.size() - columns_.back().text.size() : 0, columns_};
+    }
+
+private:
+    Big5String text_;
+    std::size_t at_ = 0;
+    std::vector<ColumnValue> columns_;
+};
+
 EntryLine nameLine(const ProductGrid::Row& cells) {
     const Big5String label = big5::literal("品名: ");
     return {label + cellOf(cells, 2), label.size()};
-}
-
-// The line up to its last value, and that value: where the value begins.
-EntryLine lastValue(const Big5String& columns, const Big5String& value) {
-    return {columns + value, value.empty() ? 0 : columns.size()};
 }
 
 Big5String separator(CaseKind kind, int pageIndex) {
@@ -44,38 +66,50 @@ Big5String separator(CaseKind kind, int pageIndex) {
 std::vector<EntryLine> exemptionEntry(const ProductGrid::Row& cells, int pageIndex) {
     const Big5String spec = cellOf(cells, 3);
     const Big5String model = cellOf(cells, 4);
-    Big5String line = pad(cellOf(cells, 0), 7) + pad(cellOf(cells, 1), 14);
-    Big5String continuation = blanks(21);
+    ColumnLine line;
+    line.add(cellOf(cells, 0), 7).add(cellOf(cells, 1), 14);
+    ColumnLine continuation;
+    continuation.skip(21);
+    bool continued = false;
     Big5String modelRest;
     if (spec.size() > 23) {
         const std::vector<Big5String> p = big5::splitAt(spec, {22});
-        line += pad(p[0], 22) + Big5String::ascii(" ");
-        continuation += pad(p[1], 23);
+        line.add(p[0], 23);
+        continuation.add(p[1], 23);
+        continued = true;
     } else {
-        line += pad(spec, 23);
+        line.add(spec, 23);
     }
     if (model.size() > 26) {
         const std::vector<Big5String> p = big5::splitAt(model, {27});
-        line += pad(p[0], 27);
+        line.add(p[0], 27);
         if (spec.size() <= 23) {
-            continuation += blanks(23);
+            continuation.skip(23);
         }
         modelRest = p[1];
+        continuation.add(modelRest, 0);
+        continued = true;
     } else {
-        line += pad(model, 27);
+        line.add(model, 27);
     }
-    line += pad(Big5String::ascii("  ") + cellOf(cells, 5), 10);
-    return {lastValue(line, cellOf(cells, 6)),
-            lastValue(continuation, modelRest),
-            nameLine(cells),
-            {separator(CaseKind::Exemption, pageIndex)}};
+    line.add(Big5String::ascii("  ") + cellOf(cells, 5), 10).add(cellOf(cells, 6), 0);
+    EntryLine rest = continuation.line();
+    if (!continued) {
+        rest.columns.clear();
+    }
+    return {line.line(), rest, nameLine(cells), {separator(CaseKind::Exemption, pageIndex)}};
 }
 
 // 同意免驗項次 18, 商品列號 13, 出口報單 23, 其他核銷文件號碼 17, 核銷項次 7, 核銷數量.
 std::vector<EntryLine> writeOffEntry(const ProductGrid::Row& cells, int pageIndex) {
-    const Big5String columns = pad(cellOf(cells, 0), 18) + pad(cellOf(cells, 1), 13) + pad(cellOf(cells, 3), 23) +
-                               pad(cellOf(cells, 4), 17) + pad(cellOf(cells, 6), 7);
-    return {lastValue(columns, cellOf(cells, 5)), nameLine(cells), {separator(CaseKind::WriteOff, pageIndex)}};
+    ColumnLine line;
+    line.add(cellOf(cells, 0), 18)
+        .add(cellOf(cells, 1), 13)
+        .add(cellOf(cells, 3), 23)
+        .add(cellOf(cells, 4), 17)
+        .add(cellOf(cells, 6), 7)
+        .add(cellOf(cells, 5), 0);
+    return {line.line(), nameLine(cells), {separator(CaseKind::WriteOff, pageIndex)}};
 }
 
 // 同意免驗項次 19, 商品列號 13, 變更數量 10, 變更後用途 22, a blank, 變更原因 20; a
@@ -83,27 +117,40 @@ std::vector<EntryLine> writeOffEntry(const ProductGrid::Row& cells, int pageInde
 std::vector<EntryLine> useChangeEntry(const ProductGrid::Row& cells, int pageIndex) {
     const Big5String usage = cellOf(cells, 4);
     const Big5String reason = cellOf(cells, 5);
-    Big5String line = pad(cellOf(cells, 0), 19) + pad(cellOf(cells, 1), 13) + pad(cellOf(cells, 3), 10);
+    ColumnLine line;
+    line.add(cellOf(cells, 0), 19).add(cellOf(cells, 1), 13).add(cellOf(cells, 3), 10);
     std::array<Big5String, 2> usageRest;  // under 變更後用途 on the continuation lines
     if (usage.size() > 22) {
         const std::vector<Big5String> p = big5::splitAt(usage, {22, 22});
-        line += pad(p[0], 22);
-        usageRest = {pad(p[1], 23), pad(p[2], 23)};
+        line.add(p[0], 22);
+        usageRest = {p[1], p[2]};
     } else {
-        line += pad(usage, 22);
+        line.add(usage, 22);
     }
-    line += Big5String::ascii(" ");
+    line.skip(1);
     std::vector<EntryLine> lines;
     if (reason.size() > 20) {
         const std::vector<Big5String> p = big5::splitAt(reason, {20, 20});
-        lines.push_back(lastValue(line, p[0]));
+        lines.push_back(line.add(p[0], 0).line());
         for (std::size_t i = 0; i < 2; ++i) {
-            lines.push_back(lastValue(blanks(42) + (usageRest[i].empty() ? blanks(23) : usageRest[i]), p[i + 1]));
+            ColumnLine rest;
+            rest.skip(42);
+            if (usage.size() > 22) {
+                rest.add(usageRest[i], 23);
+            } else {
+                rest.skip(23);
+            }
+            lines.push_back(rest.add(p[i + 1], 0).line());
         }
     } else {
-        lines.push_back(lastValue(line, pad(reason, 20)));
+        lines.push_back(line.add(pad(reason, 20), 0).line());
         for (const Big5String& rest : usageRest) {
-            lines.push_back(rest.empty() ? EntryLine{blanks(21)} : lastValue(blanks(42), rest));
+            if (usage.size() <= 22) {
+                lines.push_back(EntryLine{blanks(21)});
+            } else {
+                ColumnLine under;
+                lines.push_back(under.skip(42).add(pad(rest, 23), 0).line());
+            }
         }
     }
     lines.push_back(nameLine(cells));
@@ -156,7 +203,9 @@ std::optional<Big5String> wholeNumberText(const Big5String& text) {
     if (firstNonZero == std::string::npos) {
         return Big5String::ascii("0");
     }
-    return Big5String((negative ? "-" : "") + s.substr(firstNonZero));
+    std::string digits = negative ? "-" : "";
+    digits.append(s, firstNonZero);
+    return Big5String(digits);
 }
 
 }  // namespace
@@ -221,8 +270,12 @@ int FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind,
             printed = 0;
             for (std::size_t i = 0; i < texts.size(); ++i) {
                 // The last line is the underscore rule: cut at the edge, never wrapped.
-                lines.push_back(setLineToFit(texts[i].text, i + 1 < texts.size(), area.font, area.width, measure,
-                                             texts[i].valueAt));
+                const bool wrap = i + 1 < texts.size();
+                lines.push_back(
+                    wrap && !texts[i].columns.empty()
+                        ? setColumnsToFit(texts[i].text, texts[i].columns, area.font, area.width, measure,
+                                          texts[i].valueAt)
+                        : setLineToFit(texts[i].text, wrap, area.font, area.width, measure, texts[i].valueAt));
                 printed += printedLineCount(lines.back(), area.font, area.width, measure);
             }
             return lines;

@@ -38,6 +38,10 @@ int attachmentPagesUsed(CaseKind kind, int n);
 struct EntryLine {
     Big5String text;
     std::size_t valueAt = 0;
+    /// The values of a line in columns, each with its column (empty: the line
+    /// is one text): a value too wide for its column is set smaller to fit it,
+    /// and the columns after it stay under their headings.
+    std::vector<ColumnValue> columns{};
 };
 
 /// The list lines of one product line on page `pageIndex` (from 0) of its

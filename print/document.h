@@ -39,6 +39,9 @@ struct TextItem {
     Font font;
     Big5String text;
     double maxWidth = 0, maxHeight = 0;
+    /// The y of the form's rules that run through the place, in order: lines
+    /// wrapped at the smallest size go on below a rule, never through it.
+    std::vector<double> rulesAcross{};
 };
 
 /// The smallest size a value is set in to fit its place.
@@ -55,22 +58,38 @@ inline constexpr double kSmallestPointSize = 7;
 /// that the lines a page is filled by are the lines the painter draws. Where
 /// only the line's last value is set smaller, the columns before it keep the
 /// box's font, so they stay under their headings.
+/// A piece of a box line printed at its own place: x in mm from the box's left
+/// edge, on the line's baseline; pointSize 0: the box's font.
+struct BoxSpan {
+    Big5String text;
+    double x = 0;
+    double pointSize = 0;
+    friend bool operator==(const BoxSpan&, const BoxSpan&) = default;
+};
+
 struct BoxLine {
     Big5String text;
     bool wrap = true;
     /// The size the line is set in, smaller than the box's font; 0: the box's font.
-    /// Every printed line takes one line step of the box's font whatever its size.
+    /// A line set smaller as a whole takes the line step of its size; one whose
+    /// last value alone is set smaller takes the box font's step.
     double pointSize = 0;
     /// With pointSize: the byte from which the line is set at that size, the
     /// bytes before it at the box's font on the same baseline; 0: the whole line.
     std::size_t smallFrom = 0;
+    /// A line in columns of which some values are set smaller to fit their
+    /// columns: it prints as these pieces, each at its column's place, on one
+    /// line of the box's font (text is then what the pieces print). Empty: the
+    /// line prints as text.
+    std::vector<BoxSpan> spans{};
     friend bool operator==(const BoxLine&, const BoxLine&) = default;
 };
 
 /// Lines printed top down inside a box of width x height at x, y. Line breaks
 /// inside a text start a new line. The lines follow each other at the size of
-/// the font (12 pt = 4.23 mm); a line that would reach below the box is not
-/// printed, nor is any after it.
+/// the font (12 pt = 4.23 mm), a line set smaller as a whole at its own size; a
+/// line that a rule of rulesAcross would run through goes on below the rule; a
+/// line that would reach below the box is not printed, nor is any after it.
 struct BoxItem {
     double x = 0, y = 0, width = 0, height = 0;
     Font font;
@@ -78,6 +97,13 @@ struct BoxItem {
     /// A field's value: when its lines do not fit the box at the font's size,
     /// it is set smaller (down to kSmallestPointSize) until they do.
     bool shrinkToFit = false;
+    /// With shrinkToFit, the lines the value may take when it is set smaller
+    /// (the lines of the field's own box, 1 for a one-line box); 0: as many as
+    /// the height holds. Only a value too wide for them at the smallest size
+    /// wraps further, within the height.
+    int fitLines = 0;
+    /// The y of the form's rules that run through the box, in order.
+    std::vector<double> rulesAcross{};
 };
 
 /// A thin horizontal rule at y from x1 to x2.

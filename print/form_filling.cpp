@@ -11,24 +11,55 @@ Big5String orBlank(const Big5String& value) {
     return value.empty() ? blankPlaceholder() : value;
 }
 
+// A value printed over two fields takes one size: the largest at which each
+// piece fits its line, or the smallest, at which a piece too wide wraps (the
+// painter sets either smaller where its own measure says it does not fit).
+void setOneSize(Page& page, fields::Name first, fields::Name second, const TextMeasure& measure) {
+    const fields::Name parts[] = {first, second};
+    for (const fields::Name part : parts) {
+        page.setFieldSize(part, 0);
+    }
+    auto fitsAt = [&](const Font& f) {
+        for (const fields::Name part : parts) {
+            const FieldDef& def = page.field(part);
+            const double width = def.placeRight > def.x ? def.placeRight - def.x : def.width;
+            for (const std::u16string& para : printableParagraphs(page.fieldText(part))) {
+                if (measure.widthMm(para, f) > width + 0.01) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    const Font font = page.field(second).font;
+    if (page.fieldText(first).empty() || page.fieldText(second).empty() || fitsAt(font)) {
+        return;
+    }
+    const double size = largestSizeThatFits(font, fitsAt);
+    for (const fields::Name part : parts) {
+        page.setFieldSize(part, size > 0 ? size : kSmallestPointSize);
+    }
+}
+
 // The applicant name over two fields: a name of up to 30 bytes goes on the line
 // beside the caption; a longer one puts its first 30 bytes on the line above
-// and the rest beside the caption. A character that the cut would break goes to
-// the lower line.
-void fillName(Page& page, const Big5String& name) {
+// and the rest beside the caption, both lines at one size. A character that the
+// cut would break goes to the lower line.
+void fillName(Page& page, const Big5String& name, const TextMeasure& measure) {
     if (name.size() <= 30) {
         page.setField(fields::kNameUpper, Big5String());
         page.setField(fields::kNameLower, name);
-        return;
+    } else {
+        const std::vector<Big5String> pieces = big5::splitAt(name, {30});
+        page.setField(fields::kNameUpper, pieces[0]);
+        page.setField(fields::kNameLower, pieces[1]);
     }
-    const std::vector<Big5String> pieces = big5::splitAt(name, {30});
-    page.setField(fields::kNameUpper, pieces[0]);
-    page.setField(fields::kNameLower, pieces[1]);
+    setOneSize(page, fields::kNameUpper, fields::kNameLower, measure);
 }
 
 // The header fields that every form page has.
-void fillApplicant(Page& page, const CaseRecord& r) {
-    fillName(page, r.applicantName);
+void fillApplicant(Page& page, const CaseRecord& r, const TextMeasure& measure) {
+    fillName(page, r.applicantName, measure);
     page.setField(fields::kApplicantId, orBlank(r.applicantId));
     page.setField(fields::kAddress, orBlank(r.applicantAddress));
     page.setField(fields::kPhone, orBlank(r.applicantPhone));
@@ -60,8 +91,8 @@ Big5String markIf(bool set) {
     return set ? checkMark() : Big5String();
 }
 
-void fillExemption(Page& page, const CaseRecord& r, const ProductGrid& grid) {
-    fillApplicant(page, r);
+void fillExemption(Page& page, const CaseRecord& r, const ProductGrid& grid, const TextMeasure& measure) {
+    fillApplicant(page, r, measure);
     page.setField(fields::exemption::kOriginImport, markIf(r.origin == 0));
     page.setField(fields::exemption::kOriginDomestic, markIf(r.origin != 0));
     page.setField(fields::exemption::kAttachImportDeclaration, markIf(r.attachImportDeclaration));
@@ -95,8 +126,8 @@ void fillExemption(Page& page, const CaseRecord& r, const ProductGrid& grid) {
                   {fields::exemption::kUnit, 6}});
 }
 
-void fillWriteOff(Page& page, const CaseRecord& r, const ProductGrid& grid) {
-    fillApplicant(page, r);
+void fillWriteOff(Page& page, const CaseRecord& r, const ProductGrid& grid, const TextMeasure& measure) {
+    fillApplicant(page, r, measure);
     page.setField(fields::kNoticeNo, printedNoticeNo(r));
     fillProducts(page, grid,
                  {{fields::writeoff::kNoticeItem, 0},
@@ -109,21 +140,22 @@ void fillWriteOff(Page& page, const CaseRecord& r, const ProductGrid& grid) {
 }
 
 // The reason in three lines of 54 bytes (27 Chinese characters, the width of
-// the area); line breaks inside a piece start new lines when printed. A piece
-// wider than the area is set smaller, and wraps only below the smallest size;
-// lines beyond the area's three run on in the empty form below it.
+// the area); line breaks inside a piece start new lines when printed. The whole
+// reason takes one size: when a piece is wider than the area, every line is set
+// at the size its widest piece fits in (and wraps only below the smallest
+// size), at the line step of that size; lines beyond the area's three run on in
+// the empty form below it.
 void fillExtension(Page& page, const CaseRecord& r, const TextMeasure& measure) {
-    fillApplicant(page, r);
+    fillApplicant(page, r, measure);
     page.setField(fields::kNoticeNo, printedNoticeNo(r));
     page.clearList(kReasonMemo);
     const FieldDef& area = page.field(kReasonMemo);
-    auto append = [&](Big5String piece) {
-        page.appendLine(kReasonMemo, setLineToFit(std::move(piece), true, area.font, area.width, measure));
-    };
     if (r.extensionReason.empty()) {
-        append(blankPlaceholder());
+        page.appendLine(kReasonMemo, setLineToFit(blankPlaceholder(), true, area.font, area.width, measure));
         return;
     }
+    std::vector<Big5String> lines;
+    auto append = [&](Big5String piece) { lines.push_back(std::move(piece)); };
     std::vector<Big5String> pieces = big5::splitAt(r.extensionReason, {54, 54});
     // A CR LF pair is one line break: keep it whole in the later piece.
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
@@ -140,9 +172,19 @@ void fillExtension(Page& page, const CaseRecord& r, const TextMeasure& measure) 
             append(pieces[i]);
         }
     }
+    double size = 0;  // the box's font
+    for (const Big5String& line : lines) {
+        const double own = setLineToFit(line, true, area.font, area.width, measure).pointSize;
+        if (own > 0 && (size == 0 || own < size)) {
+            size = own;
+        }
+    }
+    for (Big5String& line : lines) {
+        page.appendLine(kReasonMemo, BoxLine{std::move(line), true, size, 0});
+    }
 }
 
-void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid) {
+void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid, const TextMeasure& measure) {
     // The wording follows the kind of application, and four fields move with
     // their captions.
     const bool supplementary = r.supplementaryInspection;
@@ -157,7 +199,7 @@ void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid) {
     page.placeField(fields::usechange::kReasonUpper, supplementary ? 78.8 : 68.2, supplementary ? 123.0 : 128.3);
     page.placeField(fields::usechange::kReasonLower, supplementary ? 78.8 : 68.2, supplementary ? 123.0 : 128.3);
 
-    fillApplicant(page, r);
+    fillApplicant(page, r, measure);
     page.setField(fields::kNoticeNo, printedNoticeNo(r));
     fillProducts(page, grid,
                  {{fields::usechange::kNoticeItem, 0},
@@ -184,6 +226,8 @@ void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid) {
         page.setField(fields::usechange::kReasonUpper, Big5String());
         page.setField(fields::usechange::kReasonLower, seeAttachment());
     }
+    // A reason over both lines takes one size.
+    setOneSize(page, fields::usechange::kReasonUpper, fields::usechange::kReasonLower, measure);
     // The upper reason line may take the lower line's room while that is empty.
     page.setPlace(fields::usechange::kReasonUpper, 198,
                   page.fieldText(fields::usechange::kReasonLower).empty() ? 195 : 190);
@@ -227,10 +271,10 @@ void FillFormPage(PageSet& pages, const MainScreen& screen, CaseKind kind, const
     Page& page = pages.formPage(kind);
     const CaseRecord r = screen.record(kind);
     switch (kind) {
-        case CaseKind::Exemption: fillExemption(page, r, screen.gridFor(kind)); break;
-        case CaseKind::WriteOff: fillWriteOff(page, r, screen.gridFor(kind)); break;
+        case CaseKind::Exemption: fillExemption(page, r, screen.gridFor(kind), measure); break;
+        case CaseKind::WriteOff: fillWriteOff(page, r, screen.gridFor(kind), measure); break;
         case CaseKind::Extension: fillExtension(page, r, measure); break;
-        case CaseKind::UseChange: fillUseChange(page, r, screen.gridFor(kind)); break;
+        case CaseKind::UseChange: fillUseChange(page, r, screen.gridFor(kind), measure); break;
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "print/text_wrap.h"
+
 namespace kva::print {
 
 namespace {
@@ -39,7 +41,7 @@ void Page::addField(FieldDef def) {
     if (hasField(def.name)) {
         throw std::logic_error("field " + def.name + " defined twice on " + name_);
     }
-    fields_.push_back(FieldState{std::move(def), {}, {}});
+    fields_.push_back(FieldState{std::move(def), {}, 0, {}});
 }
 
 bool Page::hasField(std::string_view name) const {
@@ -70,6 +72,10 @@ const FieldDef& Page::field(std::string_view name) const {
 
 void Page::setField(std::string_view name, Big5String text) {
     state(name).text = std::move(text);
+}
+
+void Page::setFieldSize(std::string_view name, double pointSize) {
+    state(name).pointSize = pointSize;
 }
 
 const Big5String& Page::fieldText(std::string_view name) const {
@@ -104,6 +110,22 @@ const std::vector<BoxLine>& Page::listLines(std::string_view name) const {
     return state(name).lines;
 }
 
+namespace {
+
+// The rules that run through a field's place below its top, in order.
+std::vector<double> rulesAcross(const std::vector<RuleItem>& rules, double x1, double x2, double top, double bottom) {
+    std::vector<double> out;
+    for (const RuleItem& r : rules) {
+        if (r.y > top + 0.5 && r.y < bottom && r.x1 < x2 && r.x2 > x1) {
+            out.push_back(r.y);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
 ComposedPage Page::compose() const {
     ComposedPage page;
     page.name = name_;
@@ -115,7 +137,10 @@ ComposedPage Page::compose() const {
         page.items.emplace_back(TextItem{t.x, t.y, t.anchor, t.font, t.text});
     }
     for (const FieldState& f : fields_) {
-        const FieldDef& d = f.def;
+        FieldDef d = f.def;
+        if (f.pointSize > 0) {
+            d.font.pointSize = f.pointSize;
+        }
         const bool placed = d.placeRight > d.x && d.placeBottom > d.y;
         switch (d.kind) {
             case FieldKind::Line:
@@ -126,6 +151,7 @@ ComposedPage Page::compose() const {
                         item.maxWidth = d.placeRight - d.x;
                         item.maxHeight = d.placeBottom - d.y;
                         item.text = cutToPlace(f.text, item.maxWidth, item.maxHeight);
+                        item.rulesAcross = rulesAcross(rules_, d.x, d.placeRight, d.y, d.placeBottom);
                     }
                     page.items.emplace_back(std::move(item));
                 }
@@ -137,15 +163,22 @@ ComposedPage Page::compose() const {
                         item.width = d.placeRight - d.x;
                         item.height = d.placeBottom - d.y;
                         item.shrinkToFit = true;
+                        // The lines of the field's own box: a one-line box is set smaller
+                        // until the value fits its one line.
+                        item.fitLines = std::max(1, linesThatFit(std::min(d.height, item.height), d.font));
                         item.lines[0].text = cutToPlace(f.text, item.width, item.height);
+                        item.rulesAcross = rulesAcross(rules_, d.x, d.placeRight, d.y, d.placeBottom);
                     }
                     page.items.emplace_back(std::move(item));
                 }
                 break;
             case FieldKind::ListArea:
                 if (!f.lines.empty()) {
-                    page.items.emplace_back(
-                        BoxItem{d.x, d.y, d.width, placed ? d.placeBottom - d.y : d.height, d.font, f.lines});
+                    BoxItem item{d.x, d.y, d.width, placed ? d.placeBottom - d.y : d.height, d.font, f.lines};
+                    if (placed) {
+                        item.rulesAcross = rulesAcross(rules_, d.x, d.x + d.width, d.y, d.placeBottom);
+                    }
+                    page.items.emplace_back(std::move(item));
                 }
                 break;
         }

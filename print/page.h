@@ -67,6 +67,8 @@ public:
     /// Sets the text of a line, box or check field; an empty text clears it.
     void setField(std::string_view name, Big5String text);
     const Big5String& fieldText(std::string_view name) const;
+    /// Sets a line or box field in a smaller size than its font's (0: its font's).
+    void setFieldSize(std::string_view name, double pointSize);
     /// Moves a field to another left edge and (for a box) width.
     void placeField(std::string_view name, double x, double width);
     /// Sets the place a field's value may take: right and bottom edges, in mm.
@@ -84,6 +86,7 @@ private:
     struct FieldState {
         FieldDef def;
         Big5String text;
+        double pointSize = 0;        ///< set smaller than the font's; 0: the font's
         std::vector<BoxLine> lines;  ///< ListArea only
     };
     FieldState& state(std::string_view name);

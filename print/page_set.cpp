@@ -62,6 +62,7 @@ struct PlaceRow {
 };
 
 // The places the values may take: up to the next text on their right and below.
+// A value wrapped at the smallest size steps over the form's rules in its place.
 void setPlaces(Page& page, std::initializer_list<PlaceRow> rows) {
     for (const PlaceRow& r : rows) {
         page.setPlace(r.name, r.right, r.bottom);
@@ -182,7 +183,8 @@ Page exemptionForm() {
                   {e::kSpecification, 109, 124},
                   {e::kQuantity, 109, 132},
                   {e::kUnit, 200, 132},
-                  {fields::kDeclarationNo, 146, 141},
+                  // "(國內產製者免填)" stands at x 110, a little below the number
+                  {fields::kDeclarationNo, 109, 141},
                   {e::kDeclarationItem, 200, 141},
                   {e::kAttachOtherText, 200, 156},
                   {e::kUsage4Or6Line, 200, 212}});
@@ -502,7 +504,8 @@ std::size_t formIndex(CaseKind kind) {
 std::string attachmentPageName(AttachmentFamily family, int k) {
     std::string name = family == AttachmentFamily::DA ? "KVA0416_RPTDA" : "KVA0416_RPTDB";
     if (k > 0) {
-        name += "_" + std::to_string(k);
+        name += '_';
+        name += std::to_string(k);
     }
     return name;
 }

@@ -23,6 +23,10 @@ bool isBlank(char16_t c) {
     return c == u' ';
 }
 
+Big5String blanksOf(std::size_t n) {
+    return Big5String(std::string(n, ' '));
+}
+
 // A place where a line may break: before a blank, or between two Chinese characters.
 bool breaksBefore(std::u16string_view text, std::size_t i) {
     return i > 0 && i < text.size() && (isBlank(text[i]) || (isWide(text[i - 1]) && isWide(text[i])));
@@ -245,8 +249,80 @@ BoxLine setLineToFit(Big5String text, bool wrap, const Font& font, double widthM
     return line;
 }
 
+BoxLine setColumnsToFit(Big5String text, const std::vector<ColumnValue>& values, const Font& font, double widthMm,
+                        const TextMeasure& measure, std::size_t valueAt) {
+    auto printable = [](const Big5String& t) {
+        const std::vector<std::u16string> p = printableParagraphs(t);
+        return p.size() == 1 ? p[0] : std::u16string();
+    };
+    // Only a value too wide for a column before the last moves the columns after it.
+    bool tooWide = false;
+    for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+        tooWide = tooWide || (values[i].width > 0 && values[i].text.size() > values[i].width);
+    }
+    if (!tooWide || font.pointSize <= kSmallestPointSize) {
+        return setLineToFit(std::move(text), true, font, widthMm, measure, valueAt);
+    }
+    std::vector<BoxSpan> spans;
+    // The line as its columns lay it out up to the current value: a value too
+    // wide for its column stands there as the blanks of its column.
+    Big5String laidOut;
+    Big5String run;  // values that fit, printed together from runStart
+    double runStart = 0;
+    auto endRun = [&] {
+        if (!run.empty()) {
+            spans.push_back(BoxSpan{run, runStart, 0});
+            run = Big5String();
+        }
+    };
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const ColumnValue& v = values[i];
+        if (laidOut.size() < v.start) {
+            const Big5String gap = blanksOf(v.start - laidOut.size());
+            if (!run.empty()) {
+                run += gap;
+            }
+            laidOut += gap;
+        }
+        const bool last = i + 1 == values.size() || v.width == 0;
+        // The blanks that begin the value belong to its column's place.
+        std::size_t lead = 0;
+        while (lead < v.text.size() && v.text.bytes()[lead] == ' ') {
+            ++lead;
+        }
+        const Big5String value(v.text.bytes().substr(lead));
+        const Big5String column =
+            last || v.text.size() >= v.width ? v.text : v.text + blanksOf(v.width - v.text.size());
+        const double left = measure.widthMm(printable(laidOut + Big5String(std::string(lead, ' '))), font);
+        const double right = last ? widthMm : measure.widthMm(printable(laidOut + blanksOf(v.width)), font);
+        const std::u16string shown = printable(value);
+        const bool fits = measure.widthMm(shown, font) <= right - left + 0.01;
+        if (fits) {
+            if (run.empty()) {
+                runStart = measure.widthMm(printable(laidOut), font);
+            }
+            run += column;
+        } else {
+            endRun();
+            // A value set smaller keeps a blank of its size before the next column.
+            const std::u16string spaced = last ? shown : shown + u' ';
+            const double size = largestSizeThatFits(
+                font, [&](const Font& f) { return measure.widthMm(spaced, f) <= right - left + 0.01; });
+            if (size == 0 || shown.empty()) {
+                return setLineToFit(std::move(text), true, font, widthMm, measure, valueAt);
+            }
+            spans.push_back(BoxSpan{value, left, size});
+        }
+        laidOut += last ? v.text : blanksOf(v.width);
+    }
+    endRun();
+    BoxLine line{std::move(text), true, 0, 0};
+    line.spans = std::move(spans);
+    return line;
+}
+
 std::size_t printedLineCount(const BoxLine& line, const Font& boxFont, double widthMm, const TextMeasure& measure) {
-    if (line.smallFrom > 0) {
+    if (line.smallFrom > 0 || !line.spans.empty()) {
         return 1;  // set so that it fits on one line
     }
     std::size_t count = 0;

@@ -77,6 +77,26 @@ double largestSizeThatFits(const Font& font, const std::function<bool(const Font
 BoxLine setLineToFit(Big5String text, bool wrap, const Font& font, double widthMm, const TextMeasure& measure,
                      std::size_t valueAt = 0);
 
+/// One value of a list line laid out in columns: it begins at byte `start` of
+/// the line as its columns lay it out, and its column ends `width` bytes later
+/// (0: the last value, whose room runs to the end of the line). Blanks that
+/// begin a value belong to its column's place.
+struct ColumnValue {
+    Big5String text;
+    std::size_t start = 0, width = 0;
+};
+
+/// A line of a list laid out in columns, set to fit: `text` is the line as its
+/// columns pad it. Where a value other than the last is wider than its column,
+/// only the values too wide for their columns are set smaller, each to fit its
+/// column with a blank of its size to spare (the last value: up to the end of
+/// the line), and every value prints at its column's place (BoxLine::spans); the
+/// others keep their size. Otherwise, or when a value does not fit its column
+/// even at the smallest size, the line is set as setLineToFit sets it, its last
+/// value beginning at byte `valueAt` of text.
+BoxLine setColumnsToFit(Big5String text, const std::vector<ColumnValue>& values, const Font& font, double widthMm,
+                        const TextMeasure& measure, std::size_t valueAt = 0);
+
 /// The printed lines of one box line at its size (wrapped, or cut at the edge).
 std::size_t printedLineCount(const BoxLine& line, const Font& font, double widthMm, const TextMeasure& measure);
 

@@ -1,10 +1,24 @@
 #include "products/product_window.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "model/main_screen.h"
+#include "platform/atomic_file.h"
+#include "platform/path_text.h"
 
 namespace kva {
 
 using B = ProductButton;
+
+namespace {
+
+/// Steps kept per grid; the oldest go first.
+constexpr std::size_t kMaxSteps = 500;
+
+constexpr const char* kUndoHint = "（Ctrl+Z 復原）";
+
+}  // namespace
 
 ProductWindow::ProductWindow(MainScreen& screen, ProductWindowId id) : screen_(screen), id_(id) {}
 
@@ -174,10 +188,12 @@ void ProductWindow::add() {
     if (!checkCell()) {
         return;
     }
-    ProductGrid& g = grid();
-    const int below = g.dataRowCount() == 0 ? 1 : g.row() + 1;
-    g.insertRows(below, 1);
-    g.setCursor(0, below);
+    recorded("新增", [this] {
+        ProductGrid& g = grid();
+        const int below = g.dataRowCount() == 0 ? 1 : g.row() + 1;
+        g.insertRows(below, 1);
+        g.setCursor(0, below);
+    });
     changed();
 }
 
@@ -185,27 +201,35 @@ void ProductWindow::copy() {
     if (!checkCell()) {
         return;
     }
-    ProductGrid& g = grid();
-    if (g.dataRowCount() == 0) {
-        g.insertRows(1, 1);
-        g.setCursor(0, 1);
-        changed();
-        return;
-    }
-    const int from = g.row();
-    const ProductGrid::Row cells = g.dataRow(from);
-    g.insertRows(from + 1, 1);
-    g.setCursor(0, from + 1);
-    g.setDataRow(from + 1, cells);
+    recorded("複製", [this] {
+        ProductGrid& g = grid();
+        if (g.dataRowCount() == 0) {
+            g.insertRows(1, 1);
+            g.setCursor(0, 1);
+            return;
+        }
+        const int from = g.row();
+        const ProductGrid::Row cells = g.dataRow(from);
+        g.insertRows(from + 1, 1);
+        g.setCursor(0, from + 1);
+        g.setDataRow(from + 1, cells);
+    });
     changed();
 }
 
 void ProductWindow::deleteRow() {
     ProductGrid& g = grid();
     if (g.dataRowCount() > 1) {
-        g.removeRows(g.row(), 1);
+        const std::string what = describeRow(g.row());
+        recorded("刪除", [&] { g.removeRows(g.row(), 1); });
+        say(what + kUndoHint);
     } else if (g.dataRowCount() == 1) {
-        g.clearDataCells();
+        const bool hadText = !g.isRowEmpty(1);
+        const std::string what = describeRow(1);
+        recorded("刪除", [&] { g.clearDataCells(); });
+        if (hadText) {
+            say(what + kUndoHint);
+        }
         set(B::Add, false);
         set(B::Delete, false);
         set(B::DeleteAll, false);
@@ -216,11 +240,15 @@ void ProductWindow::deleteRow() {
 
 void ProductWindow::deleteAll() {
     ProductGrid& g = grid();
+    const int rows = g.dataRowCount();
     // A grid without data rows (a file without product lines) gets its one
     // empty line back, as clear screen would give it.
-    g.setRowCount(2);
-    g.clearDataCells();
-    g.setCursor(0, 1);
+    recorded("刪除全部", [&] {
+        g.setRowCount(2);
+        g.clearDataCells();
+        g.setCursor(0, 1);
+    });
+    say("已刪除全部 " + std::to_string(rows) + " 列" + kUndoHint);
     for (B b : {B::First, B::Prior, B::Next, B::Last, B::Add, B::Delete, B::DeleteAll}) {
         set(b, false);
     }
@@ -243,8 +271,10 @@ bool ProductWindow::returnToMain() {
 bool ProductWindow::enterNext() {
     ProductGrid& g = grid();
     if (g.dataRowCount() == 0) {
-        g.insertRows(1, 1);
-        g.setCursor(0, 1);
+        recorded("新增", [&] {
+            g.insertRows(1, 1);
+            g.setCursor(0, 1);
+        });
         autoInsertRow();
         return true;
     }
@@ -257,8 +287,10 @@ bool ProductWindow::enterNext() {
     if (!checkCell()) {
         return false;
     }
-    g.insertRows(g.rowCount(), 1);
-    g.setCursor(0, g.dataRowCount());
+    recorded("新增", [&] {
+        g.insertRows(g.rowCount(), 1);
+        g.setCursor(0, g.dataRowCount());
+    });
     autoInsertRow();
     return true;
 }
@@ -269,16 +301,21 @@ void ProductWindow::insertKey() {
         return;
     }
     ProductGrid& g = grid();
-    const int at = g.dataRowCount() == 0 ? 1 : g.row();
-    g.insertRows(at, 1);
-    g.setCursor(g.col(), at);
+    recorded("插入", [&] {
+        const int at = g.dataRowCount() == 0 ? 1 : g.row();
+        g.insertRows(at, 1);
+        g.setCursor(g.col(), at);
+    });
     autoInsertRow();
 }
 
 void ProductWindow::deleteKey() {
     ProductGrid& g = grid();
     if (g.dataRowCount() >= 2) {
-        g.removeRows(g.row(), 1);
+        const std::string what = describeRow(g.row());
+        recorded("刪除", [&] { g.removeRows(g.row(), 1); });
+        say(what + kUndoHint);
+        changed();
     }
 }
 
@@ -293,8 +330,223 @@ bool ProductWindow::close() {
     if (!checkCell()) {
         return false;
     }
-    RemoveEmptyRows(grid());
+    // The sweep is a step of its own, so the steps before it stay undoable
+    // when the window is opened again.
+    recorded("移除空白列", [this] { RemoveEmptyRows(grid()); });
     return true;
+}
+
+void ProductWindow::editCell(int col, int row, Big5String text) {
+    ProductGrid& g = grid();
+    if (row < 1 || row > g.dataRowCount() || g.cell(col, row) == text) {
+        return;
+    }
+    recorded("輸入", [&] { g.setCell(col, row, std::move(text)); });
+    say({});
+}
+
+PasteOutcome ProductWindow::paste(std::string_view text) {
+    const TextTable table = ParseTextTable(text);
+    PasteOutcome out;
+    if (table.empty()) {
+        return out;
+    }
+    ProductGrid& g = grid();
+    const int col = g.col();
+    const int row = g.dataRowCount() == 0 ? 1 : g.row();
+    recorded("貼上", [&] { out = PasteTable(g, col, row, table); });
+    std::string said = "已貼上 " + std::to_string(out.lastRow - out.firstRow + 1) + " 列";
+    if (!out.refused.empty()) {
+        said += "，" + std::to_string(out.refused.size()) + " 格未填入";
+    }
+    say(said + kUndoHint);
+    if (out.addedRows > 0) {
+        autoInsertRow();
+    }
+    changed();
+    if (std::optional<std::string> message = RefusedCellsMessage(g.kind(), out.refused)) {
+        screen_.prompts().notice(*message);
+    }
+    return out;
+}
+
+std::string ProductWindow::copyBlock(int firstCol, int firstRow, int lastCol, int lastRow) const {
+    return CopyBlock(screen_.grid(shownGrid()), firstCol, firstRow, lastCol, lastRow);
+}
+
+bool ProductWindow::importList(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes;
+    if (in) {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (!in && !in.eof()) {
+        screen_.prompts().error("無法讀取 " + platform::pathToUtf8(file));
+        return false;
+    }
+    const ListFile list = ReadListFile(shownGrid(), bytes);
+    if (list.rows.empty()) {
+        screen_.prompts().error(platform::pathToUtf8(file) + " 沒有產品資料");
+        return false;
+    }
+    ProductGrid& g = grid();
+    int lastUsed = 0;
+    for (int r = 1; r <= g.dataRowCount(); ++r) {
+        if (!g.isRowEmpty(r)) {
+            lastUsed = r;
+        }
+    }
+    bool replace = true;
+    if (lastUsed > 0) {
+        const Answer answer = screen_.prompts().askYesNoCancel(
+            "目前已有 " + std::to_string(lastUsed) +
+            " 列產品資料。\n是：以檔案的資料取代；否：接在目前的資料後面；取消：不匯入");
+        if (answer == Answer::Cancel) {
+            return false;
+        }
+        replace = answer == Answer::Yes;
+    }
+    PasteOutcome out;
+    recorded("匯入", [&] {
+        const int at = replace ? 1 : lastUsed + 1;
+        g.setRowCount(at);  // what followed the kept lines was empty
+        out = PasteTable(g, 0, at, list.rows, list.mapping ? &*list.mapping : nullptr);
+        g.setCursor(0, at);
+    });
+    say("已匯入 " + std::to_string(out.lastRow - out.firstRow + 1) + " 列：" + platform::pathToUtf8(file.filename()) +
+        (out.refused.empty() ? std::string() : "，" + std::to_string(out.refused.size()) + " 格未填入"));
+    autoInsertRow();
+    afterInput();
+    if (std::optional<std::string> message = RefusedCellsMessage(g.kind(), out.refused)) {
+        screen_.prompts().notice(*message);
+    }
+    return true;
+}
+
+bool ProductWindow::exportList(const std::filesystem::path& file) {
+    std::string error;
+    if (!platform::writeFileAtomically(file, WriteListFile(grid()), &error)) {
+        screen_.prompts().error("無法寫入 " + platform::pathToUtf8(file) + "：" + error);
+        return false;
+    }
+    say("已匯出 " + std::to_string(grid().dataRowCount()) + " 列：" + platform::pathToUtf8(file.filename()));
+    changed();
+    return true;
+}
+
+bool ProductWindow::canUndo() const {
+    const History& h = histories_[static_cast<std::size_t>(shownGrid())];
+    return !h.done.empty() && h.done.back().after.sameRows(snapshot());
+}
+
+bool ProductWindow::canRedo() const {
+    const History& h = histories_[static_cast<std::size_t>(shownGrid())];
+    return !h.undone.empty() && h.undone.back().before.sameRows(snapshot());
+}
+
+bool ProductWindow::undo() {
+    History& h = history();
+    if (!canUndo()) {
+        // Changed from outside since: its steps are of lines no longer there.
+        h.done.clear();
+        h.undone.clear();
+        say("沒有可復原的動作");
+        changed();
+        return false;
+    }
+    Step step = std::move(h.done.back());
+    h.done.pop_back();
+    restore(step.before);
+    say("已復原：" + step.label + "（Ctrl+Y 重做）");
+    h.undone.push_back(std::move(step));
+    changed();
+    return true;
+}
+
+bool ProductWindow::redo() {
+    History& h = history();
+    if (!canRedo()) {
+        h.undone.clear();
+        say("沒有可重做的動作");
+        changed();
+        return false;
+    }
+    Step step = std::move(h.undone.back());
+    h.undone.pop_back();
+    restore(step.after);
+    say("已重做：" + step.label);
+    h.done.push_back(std::move(step));
+    changed();
+    return true;
+}
+
+ProductWindow::Snapshot ProductWindow::snapshot() const {
+    const ProductGrid& g = screen_.grid(shownGrid());
+    Snapshot s;
+    s.rows.reserve(static_cast<std::size_t>(g.dataRowCount()));
+    for (int r = 1; r <= g.dataRowCount(); ++r) {
+        s.rows.push_back(g.dataRow(r));
+    }
+    s.col = g.col();
+    s.row = g.row();
+    return s;
+}
+
+void ProductWindow::restore(const Snapshot& s) {
+    ProductGrid& g = grid();
+    g.replaceDataRows(s.rows);
+    g.setCursor(s.col, std::min(s.row, std::max(g.dataRowCount(), 1)));
+    // Lines back in the grid make its row buttons usable again.
+    for (B b : {B::Add, B::Copy, B::Delete, B::DeleteAll}) {
+        set(b, true);
+    }
+    afterInput();
+}
+
+ProductWindow::History& ProductWindow::history() {
+    return histories_[static_cast<std::size_t>(shownGrid())];
+}
+
+template <typename Change>
+void ProductWindow::recorded(const std::string& label, Change change) {
+    History& h = history();
+    Snapshot before = snapshot();
+    if (!h.done.empty() && !h.done.back().after.sameRows(before)) {
+        h.done.clear();  // the grid was changed from outside since the last step
+    }
+    change();
+    Snapshot after = snapshot();
+    if (after.sameRows(before)) {
+        return;
+    }
+    h.done.push_back({label, std::move(before), std::move(after)});
+    h.undone.clear();
+    if (h.done.size() > kMaxSteps) {
+        h.done.pop_front();
+    }
+}
+
+void ProductWindow::say(std::string text) {
+    status_ = std::move(text);
+}
+
+std::string ProductWindow::describeRow(int row) const {
+    // "已刪除第 3 列（1 / 8471 / 筆記型電腦）": the row's first few filled cells.
+    const ProductGrid& g = screen_.grid(shownGrid());
+    std::string cells;
+    int shown = 0;
+    for (int c = 0; c < g.columnCount() && shown < 3; ++c) {
+        const Big5String& text = g.cell(c, row);
+        if (text.empty()) {
+            continue;
+        }
+        cells += (shown++ > 0 ? " / " : "") + big5::toUtf8(big5::cutLeft(text, 20));
+    }
+    std::string out = "已刪除第 " + std::to_string(row) + " 列";
+    if (!cells.empty()) {
+        out += "（" + cells + "）";
+    }
+    return out;
 }
 
 void ProductWindow::set(ProductButton b, bool on) {

@@ -2,9 +2,11 @@
 
 #include <QFrame>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "app/about_text.h"
 #include "framework/ui/fonts.h"
@@ -28,17 +30,29 @@ AboutBox::AboutBox(QWidget* parent)
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(2);
 
-    memo_ = new QPlainTextEdit(panel);
+    memo_ = new QTextBrowser(panel);
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setGeometry(8, 8, 481, 401);
     memo_->setFont(fw::designFont(fw::kMingLiU, 16));
     memo_->setReadOnly(true);
-    memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo_->setLineWrapMode(QTextEdit::WidgetWidth);
+    memo_->setOpenExternalLinks(true);
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette p = memo_->palette();
     p.setColor(QPalette::Base, fw::toQColor(framework::kInfoBackground));
     memo_->setPalette(p);
-    memo_->setPlainText(QString::fromStdString(instructionText()));
+    // The text as it stands; the web address in it is a link.
+    const QString address = QString::fromStdString(agencyWebAddress());
+    memo_->setPlainText(QString::fromStdString(instructionText(address.toStdString())));
+    QTextCursor link = memo_->document()->find(address);
+    if (!link.isNull()) {
+        QTextCharFormat format;
+        format.setAnchor(true);
+        format.setAnchorHref(address);
+        format.setForeground(memo_->palette().link());
+        format.setFontUnderline(true);
+        link.mergeCharFormat(format);
+    }
 
     ok_ = new QPushButton(QString::fromUtf8("離開"), this);
     ok_->setObjectName(QStringLiteral("OKButton"));

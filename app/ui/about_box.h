@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-class QPlainTextEdit;
+class QTextBrowser;
 class QPushButton;
 
 namespace kva::ui {
@@ -12,10 +12,10 @@ class AboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit AboutBox(QWidget* parent = nullptr);
-    QPlainTextEdit* memo() const { return memo_; }
+    QTextBrowser* memo() const { return memo_; }
 
 private:
-    QPlainTextEdit* memo_;
+    QTextBrowser* memo_;
     QPushButton* ok_;
 };
 

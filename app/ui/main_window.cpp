@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -193,12 +194,10 @@ constexpr CommandSpec kCommands[] = {
 const char* const kUsageText[] = {
     "輸入非銷售之自用品",
     "輸入非銷售之商品樣品、展覽品／研發測試用物品。惟輸入之非銷售之商業樣品、展覽品，依商\n"
-    "品免驗辦法第十六條規定，應於免驗商品本體明顯處標示式附加依商品檢驗法規定不得銷售字樣\n"
-    "。",
+    "品免驗辦法第十六條規定，應於免驗商品本體明顯處標示式附加依商品檢驗法規定不得銷售字樣。",
     "輸入非銷售之玩具類商品，作為自用品、商業樣品、展覽品、研發測試用物品。",
     "輸入或國內產製之商品供加工、組裝(組裝於:               )後輸出或   原件復退運，依商\n"
-    "品免驗辦法第十四條規定，應於核准日起六個月內復運出口，並檢具出口證明文件向檢驗機關核銷\n"
-    "。",
+    "品免驗辦法第十四條規定，應於核准日起六個月內復運出口，並檢具出口證明文件向檢驗機關核銷。",
     "輸入或國內產製應施檢驗商品之零組件，供加工，組裝用，其檢驗須以加工組裝後成品執行，且\n"
     "檢驗標準與其他成品之檢驗標準相同者，依商品免驗辦法第十五條規定，建立本批商品之產銷文\n"
     "件，證明文件及成品之檢驗合格證明等文件，或商品出口文件及證明文件，並保存三年以供查核。",
@@ -563,7 +562,8 @@ void MainWindow::buildRecentMenu() {
         int n = 0;
         for (const QString& f : files) {
             ++n;
-            QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(n).arg(f));
+            // Shown with the system's separators (C:\Cases\a.KVA on Windows).
+            QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(n).arg(QDir::toNativeSeparators(f)));
             connect(a, &QAction::triggered, this, [this, f] { openFile(framework::ui::pathFromQString(f)); });
         }
     });
@@ -608,6 +608,11 @@ QWidget* MainWindow::makeControl(Control c, QWidget* parent, QRect place) {
         case ControlType::Edit: {
             auto* e = new FieldEdit(parent);
             e->big5Validator()->setUpperCase(info.upperCase);
+            // The IDs and the notice number's parts hold letters and digits
+            // only: full-width ones as keyed become half-width.
+            e->big5Validator()->setHalfWidth(info.field == Field::ApplicantId || info.field == Field::NoticePart2 ||
+                                             info.field == Field::NoticePart1a || info.field == Field::NoticePart1b ||
+                                             info.field == Field::NoticePart5);
             if (info.readOnly) {
                 e->setReadOnly(true);
                 e->setFocusPolicy(Qt::NoFocus);
@@ -796,8 +801,9 @@ void MainWindow::buildExemptionTab(QWidget* page) {
         QRect text;
         QPoint button;
     } usages[] = {
-        {{45, 10, 156, 26}, {24, 10}},   {{45, 40, 692, 38}, {24, 42}},   {{44, 84, 629, 20}, {24, 83}},
-        {{44, 116, 693, 38}, {24, 118}}, {{44, 161, 693, 49}, {24, 162}},
+        // Texts 2 and 4 end with 「。」 on their second line, as wide as the panel lets them.
+        {{45, 10, 156, 26}, {24, 10}},   {{45, 40, 706, 38}, {24, 42}},   {{44, 84, 629, 20}, {24, 83}},
+        {{44, 116, 707, 38}, {24, 118}}, {{44, 161, 693, 49}, {24, 162}},
     };
     for (int u = 1; u <= 5; ++u) {
         const auto& place = usages[u - 1];
@@ -1262,6 +1268,7 @@ void MainWindow::saveShownCase() {
     if (outcome.written()) {
         unsaved_->markClean(kind);
         rememberFile(outcome.path);
+        showMessage(QString::fromUtf8("已存入 ") + framework::ui::pathToQString(outcome.path.filename()));
     }
     updateRecovery();
 }

@@ -7,12 +7,14 @@
 #include "platform/paths.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 
 namespace kva::ui {
 
@@ -26,6 +28,7 @@ QString pathText(const std::filesystem::path& p) {
     return framework::ui::pathToQString(p);
 }
 
+#ifndef Q_OS_WIN
 // "*.KVA" as a pattern that matches any letter case: "*.[Kk][Vv][Aa]".
 QString anyCase(const QString& pattern) {
     QString out;
@@ -38,6 +41,7 @@ QString anyCase(const QString& pattern) {
     }
     return out;
 }
+#endif
 
 // The buttons in the program's language.
 void nameButtons(QMessageBox& box) {
@@ -72,6 +76,9 @@ int run(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QSt
     box.setFont(framework::ui::designFont(framework::ui::kPMingLiU, 16));
     box.setDefaultButton(defaultButton);
     nameButtons(box);
+    // Ctrl+C copies the message, on every platform, for a report or a search.
+    auto* copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, &box, [&box] { QGuiApplication::clipboard()->setText(box.text()); });
     return box.exec();
 }
 
@@ -83,7 +90,14 @@ QStringList qtNameFilters(const std::string& filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (QString& p : patterns) {
+#ifdef Q_OS_WIN
+            // Names match in any letter case there, and the system's dialog takes
+            // the pattern's extension as the one to append to a name typed
+            // without one: "*.[Kk][Vv][Aa]" would become part of the name.
+            p = p.trimmed();
+#else
             p = anyCase(p.trimmed());
+#endif
         }
         out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
@@ -95,7 +109,11 @@ void WidgetPrompts::error(const std::string& message) {
 }
 
 void WidgetPrompts::notice(const std::string& message) {
-    run(parent_, QMessageBox::NoIcon, applicationTitle(), utf8(message), QMessageBox::Ok, QMessageBox::Ok);
+    // A plain box under the caption of the window it belongs to.
+    const QWidget* owner = ownerFor(parent_);
+    const QString caption = owner ? owner->window()->windowTitle() : QString();
+    run(parent_, QMessageBox::NoIcon, caption.isEmpty() ? applicationTitle() : caption, utf8(message), QMessageBox::Ok,
+        QMessageBox::Ok);
 }
 
 void WidgetPrompts::information(const std::string& title, const std::string& message) {

@@ -60,6 +60,12 @@ Big5String encodeForModel(const QString& text) {
     return out;
 }
 
+bool isUnboundAltKey(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers m = event->modifiers();
+    return (m & Qt::AltModifier) && !(m & Qt::ControlModifier) && !event->text().isEmpty() &&
+           event->text().at(0).isPrint();
+}
+
 bool isFieldExit(Qt::FocusReason reason) {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
@@ -72,6 +78,15 @@ void Big5Validator::setBaseline(const QString& text) {
 }
 
 QValidator::State Big5Validator::validate(QString& input, int& pos) const {
+    if (halfWidth_) {
+        for (QChar& c : input) {
+            if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) {
+                c = QChar(static_cast<char16_t>(c.unicode() - 0xFF01 + 0x21));
+            } else if (c.unicode() == 0x3000) {
+                c = QLatin1Char(' ');
+            }
+        }
+    }
     if (upperCase_) {
         for (QChar& c : input) {
             if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
@@ -163,6 +178,14 @@ void FieldEdit::inputMethodEvent(QInputMethodEvent* event) {
     validator_->setWholeInsertions(false);
 }
 
+void FieldEdit::keyPressEvent(QKeyEvent* event) {
+    if (isUnboundAltKey(event)) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
 void FieldEdit::showText(const QString& text) {
     validator_->setBaseline(text);
     setText(text);
@@ -239,6 +262,14 @@ void DeclarationEdit::showPositions(const std::array<std::string, 16>& positions
     setText(text);
     // Shown from its first position, as a value read from a file is read.
     setCursorPosition(0);
+}
+
+void DeclarationEdit::keyPressEvent(QKeyEvent* event) {
+    if (isUnboundAltKey(event)) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void DeclarationEdit::focusOutEvent(QFocusEvent* event) {
@@ -350,6 +381,10 @@ void ReasonMemo::insertFromMimeData(const QMimeData* source) {
 }
 
 void ReasonMemo::keyPressEvent(QKeyEvent* event) {
+    if (isUnboundAltKey(event)) {
+        event->ignore();
+        return;
+    }
     // Tab types a tab character here; Ctrl+Tab and Ctrl+Shift+Tab leave the box.
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
         (event->modifiers() & Qt::ControlModifier)) {

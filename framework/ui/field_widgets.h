@@ -36,6 +36,10 @@ public:
     void setMaxBytes(int bytes) { maxBytes_ = bytes; }
     int maxBytes() const { return maxBytes_; }
     void setUpperCase(bool on) { upperCase_ = on; }
+    /// For a box that takes only letters and digits (an ID): full-width
+    /// letters, digits and signs as keyed turn to their half-width forms, so
+    /// "１２３４" is kept as the four bytes "1234".
+    void setHalfWidth(bool on) { halfWidth_ = on; }
     /// While set, an insertion over the limit is refused whole (an input
     /// method's commit) instead of being cut to what fits.
     void setWholeInsertions(bool on) { wholeInsertions_ = on; }
@@ -54,6 +58,7 @@ public:
 private:
     int maxBytes_ = 0;
     bool upperCase_ = false;
+    bool halfWidth_ = false;
     bool wholeInsertions_ = false;
     mutable bool cut_ = false;
     mutable QString baselineText_;
@@ -80,6 +85,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Big5Validator* validator_;
@@ -102,6 +108,7 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 /// The multi-line reason box: Enter starts a new line, Tab types a tab
@@ -136,6 +143,10 @@ private:
     int acceptedBytes_ = 0;
     int acceptedBad_ = 0;
 };
+
+/// True for a key with Alt that no hot key took: it types nothing (the box
+/// lets it pass on), as Alt with a letter never types the letter.
+bool isUnboundAltKey(const QKeyEvent* event);
 
 /// True for a focus change that a field's exit handler answers: the focus moved
 /// inside the window, not to another window, a menu or a message box.

@@ -7,8 +7,8 @@
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
-#include <cstdio>
-#include <cstdlib>
+
+#include "platform/program.h"
 
 namespace kva::framework::ui {
 
@@ -19,10 +19,7 @@ public:
         if (event->type() == QEvent::Paint && !done_) {
             done_ = true;
             // Once the paint is over, end at once: tearing the windows down is not start-up.
-            QTimer::singleShot(0, qApp, [] {
-                std::fflush(nullptr);
-                std::_Exit(0);
-            });
+            QTimer::singleShot(0, qApp, [] { platform::endProgramNow(0); });
         }
         return QObject::eventFilter(object, event);
     }

@@ -1,9 +1,12 @@
 #pragma once
-// The requests to end the program that come as signals: SIGTERM (a log-out or
-// a shutdown ends the user's programs so), SIGHUP (the terminal or session
-// went away) and SIGINT. The handler only writes the signal's number to a
-// pipe; the window hears it in its event loop and runs its closing steps
-// there, where no question can be asked and nothing is lost.
+// The requests to end the program from outside. Elsewhere than on Windows
+// they come as signals (framework/ui/posix): SIGTERM (a log-out or a shutdown
+// ends the user's programs so), SIGHUP (the terminal or session went away) and
+// SIGINT; the handler only writes the signal's number to a pipe. On Windows
+// (framework/ui/win32) they are the console's events (Ctrl+C, Ctrl+Break, its
+// closing, the log-off, the shutdown) and WM_ENDSESSION. Either way the window
+// hears them in its event loop and runs its closing steps there, where no
+// question can be asked and nothing is lost.
 
 #include <QObject>
 

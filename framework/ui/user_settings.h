@@ -1,19 +1,18 @@
 #pragma once
-// The user's own settings of the window program (the recent files, the last
-// folder of the file dialogs): kva.ini in the per-user configuration folder,
-// through QSettings. The names of files the user worked on are nobody else's
-// business: the file is made owner-only before Qt first writes it (Qt keeps the
-// mode of the file it replaces), in an owner-only folder.
+// The window's own settings of this user (the recent files, the last folder):
+// kva.ini in the user's configuration folder, $XDG_CONFIG_HOME/kva when that is
+// set (on every system, so a test or a portable set-up chooses the place), else
+// the system's place for it (~/.config/kva, %APPDATA%\kva). The names of the
+// files the user worked on are nobody else's business: the file is made
+// owner-only before Qt first writes it (Qt keeps the mode of the file it
+// replaces), in an owner-only folder.
 
 #include <QSettings>
 #include <QStringList>
-#include <filesystem>
-#include <system_error>
-
-#include "framework/ui/qt_paths.h"
-#include "platform/atomic_file.h"
 
 namespace kva::framework::ui {
+
+QSettings userSettings();
 
 /// The most recent files the menu shows.
 inline constexpr int kRecentFileCount = 8;
@@ -32,24 +31,6 @@ inline QStringList recentFileList(const QSettings& settings) {
         }
     }
     return list;
-}
-
-inline std::filesystem::path userSettingsFile() {
-    const QSettings where(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva"));
-    return pathFromQString(where.fileName());
-}
-
-inline QSettings userSettings() {
-    const std::filesystem::path file = userSettingsFile();
-    if (platform::createPrivateFolders(file.parent_path())) {
-        platform::appendToFile(file, {}, true);  // created owner-only when missing
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(file, ec) && std::filesystem::is_regular_file(file, ec)) {
-            std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                         ec);
-        }
-    }
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva"));
 }
 
 }  // namespace kva::framework::ui

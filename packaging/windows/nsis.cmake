@@ -1,9 +1,18 @@
-# The Windows installer: CPack's NSIS generator (cpack -G NSIS in a Windows build with Qt).
-# It installs kva.exe, kvatool.exe and kvatool-pdf.exe with the Qt files windeployqt put beside
-# them, adds a Start-menu entry, and registers the case files .KVA .KVW .KVE .KVU to open with
-# kva.exe --open "%1". The uninstaller removes the registration again.
-set(CPACK_GENERATOR NSIS)
+# The Windows installer: CPack's NSIS generator (cpack -G NSIS in a Windows build with Qt),
+# a 64-bit Unicode installer. It installs kva.exe, kvatool.exe and kvatool-pdf.exe with what
+# packaging/windows/deploy.cmake puts beside them, adds a Start-menu entry, and registers the
+# case files .KVA .KVW .KVE .KVU to open with kva.exe --open "%1". The uninstaller removes the
+# files and the registration again. cpack -G ZIP makes the same folder as a portable zip.
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_PACKAGE_FILE_NAME "kva-${PROJECT_VERSION}-win64")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "KVA")
+# A 64-bit installer (the programs are 64-bit) with Unicode texts; the target must be chosen
+# before anything is compiled into it, so it goes with the script's first definitions.
+set(CPACK_NSIS_DEFINES "  Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+if(KVA_WINDOWS_LICENCE)
+  set(CPACK_RESOURCE_FILE_LICENSE "${KVA_WINDOWS_LICENCE}")
+endif()
 set(CPACK_NSIS_PACKAGE_NAME "KVA ${PROJECT_VERSION}")
 set(CPACK_NSIS_DISPLAY_NAME "免驗申請案件資料登錄程式")
 # The installer's icon, when the build made one from the program's drawing (docs/windows.md).
@@ -15,8 +24,6 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_PACKAGE_EXECUTABLES kva "KVA 免驗申請案件資料登錄程式")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-# NSIS 3 writes the installer's own texts in Unicode.
-set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Unicode true")
 
 # The file types, machine-wide (the installer runs elevated): a ProgID per kind, each
 # opening with kva.exe --open "%1".

@@ -60,6 +60,10 @@ std::filesystem::path stateDirectory() {
 // Permission bits tell only part of it (the superuser passes them, a
 // read-only or special file system refuses anyway): the test makes an unnamed
 // file there, or failing that support a named one, and removes it.
+std::filesystem::path fontsDirectory() {
+    return {};  // fontconfig knows the fonts
+}
+
 bool isWritableDirectory(const std::filesystem::path& folder) {
     int fd = -1;
 #ifdef O_TMPFILE

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/program.h"
@@ -58,6 +60,11 @@ ProgramEnd runProgram(const std::filesystem::path& program, const std::vector<st
                     strsignal(WTERMSIG(wstatus)) + ")";
     }
     return end;
+}
+
+void endProgramNow(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 }  // namespace kva::platform

@@ -94,6 +94,18 @@ std::filesystem::path stateDirectory() {
 
 }  // namespace native
 
+std::filesystem::path fontsDirectory() {
+    std::filesystem::path fonts = knownFolder(FOLDERID_Fonts);
+    if (fonts.empty()) {
+        wchar_t buffer[MAX_PATH + 1] = {};
+        const UINT n = ::GetWindowsDirectoryW(buffer, MAX_PATH + 1);
+        if (n > 0 && n <= MAX_PATH) {
+            fonts = std::filesystem::path(buffer) / L"Fonts";
+        }
+    }
+    return fonts;
+}
+
 // Asking for permissions tells nothing reliable on Windows (ACLs, the
 // read-only attribute of folders means something else, redirection): the test
 // creates a file there and lets the system remove it when it is closed.

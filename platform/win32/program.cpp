@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/program.h"
 #include "platform/win32/system_text.h"
 
@@ -83,6 +86,12 @@ ProgramEnd runProgram(const std::filesystem::path& program, const std::vector<st
     ::CloseHandle(process.hProcess);
     end.status = static_cast<int>(code);
     return end;
+}
+
+void endProgramNow(int status) {
+    std::fflush(nullptr);
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(status));
+    std::_Exit(status);  // not reached
 }
 
 }  // namespace kva::platform

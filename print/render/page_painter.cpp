@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "common/ui/big5_qt.h"
@@ -100,6 +101,46 @@ struct FontUse {
     qreal ascent;
 };
 
+// Where the lines of a box go, top down: one line step of the box's font each,
+// or of a line's own size where it is set smaller as a whole; a line that one
+// of the form's rules would run through goes on below that rule. The box ends
+// at its height.
+struct LineSlots {
+    const print::BoxItem& box;
+    double step;
+    int maxLines;
+    int line = 0;
+    double extra = 0;  // mm beyond `line` steps of the box's font
+
+    // The top of the next line of height `own`, or nothing when it would end below the box.
+    std::optional<double> next(double own) {
+        double top = box.y + line * step + extra;
+        for (const double rule : box.rulesAcross) {
+            if (rule > top + kFitSlack && rule < top + 0.9 * own) {
+                extra += rule + kFitSlack - top;
+                top = rule + kFitSlack;
+            }
+        }
+        if (extra == 0 && own == step) {
+            if (line >= maxLines) {
+                return std::nullopt;
+            }
+        } else if (top + own > box.y + box.height + kFitSlack) {
+            return std::nullopt;
+        }
+        return top;
+    }
+    void advance(double own) {
+        ++line;
+        extra += own - step;
+    }
+    // At most how many more lines of height `own` the box holds.
+    std::size_t left(double own) const {
+        const double room = box.y + box.height + kFitSlack - (box.y + line * step + extra);
+        return room > 0 ? static_cast<std::size_t>(room / own) + 1 : 0;
+    }
+};
+
 class Painter {
 public:
     Painter(QPainter& painter)
@@ -178,7 +219,8 @@ private:
             return;
         }
         font.pointSize = print::kSmallestPointSize;
-        const print::BoxItem box{t.x, t.y, t.maxWidth, t.maxHeight, font, {print::BoxLine{t.text, true}}, false};
+        print::BoxItem box{t.x, t.y, t.maxWidth, t.maxHeight, font, {print::BoxLine{t.text, true}}, false};
+        box.rulesAcross = t.rulesAcross;
         drawItem(box);
     }
 
@@ -198,32 +240,39 @@ private:
     void drawItem(const print::BoxItem& given) {
         print::BoxItem sized;
         const print::BoxItem* chosen = &given;
-        if (given.shrinkToFit &&
-            linesAt(given, given.font) > static_cast<std::size_t>(print::linesThatFit(given.height, given.font))) {
+        // The lines a value may take at a size: those of its box, within the height.
+        auto holds = [&](const print::Font& f) {
+            const int inHeight = print::linesThatFit(given.height, f);
+            return static_cast<std::size_t>(given.fitLines > 0 ? std::min(inHeight, given.fitLines) : inHeight);
+        };
+        if (given.shrinkToFit && linesAt(given, given.font) > holds(given.font)) {
             sized = given;
             sized.shrinkToFit = false;
-            const double size = print::largestSizeThatFits(given.font, [&](const print::Font& f) {
-                return linesAt(given, f) <= static_cast<std::size_t>(print::linesThatFit(given.height, f));
-            });
+            const double size = print::largestSizeThatFits(
+                given.font, [&](const print::Font& f) { return linesAt(given, f) <= holds(f); });
             sized.font.pointSize = size > 0 ? size : print::kSmallestPointSize;
             chosen = &sized;
         }
         const print::BoxItem& b = *chosen;
         const qreal width = x(b.width) + x(kFitSlack);
-        const double step = print::lineStepMm(b.font);
-        const int maxLines = print::linesThatFit(b.height, b.font);
-        int line = 0;
+        LineSlots place{b, print::lineStepMm(b.font), print::linesThatFit(b.height, b.font)};
         for (const print::BoxLine& boxLine : b.lines) {
-            if (line >= maxLines) {
-                return;
-            }
-            if (boxLine.smallFrom > 0) {
-                drawWithSmallValue(b, boxLine, y(b.y + line * step));
-                ++line;
+            if (boxLine.smallFrom > 0 || !boxLine.spans.empty()) {
+                const std::optional<double> top = place.next(place.step);
+                if (!top) {
+                    return;
+                }
+                if (boxLine.spans.empty()) {
+                    drawWithSmallValue(b, boxLine, y(*top));
+                } else {
+                    drawSpans(b, boxLine, y(*top));
+                }
+                place.advance(place.step);
                 continue;
             }
-            // A line set smaller to fit prints at its own size, on the box's line steps.
+            // A line set smaller as a whole prints at its own size and line step.
             const print::Font font = print::lineFont(boxLine, b.font);
+            const double own = print::lineStepMm(font);
             const FontUse& f = use(font);
             // The common line: no control character, and it fits as it stands. A
             // line that is cut at the edge is measured below, once for all its copies.
@@ -233,29 +282,35 @@ private:
             if (std::none_of(whole.begin(), whole.end(), [](QChar c) { return c.unicode() < 0x20; }) &&
                 (widthAtMost(wholeView, font) <= b.width ||
                  (boxLine.wrap && f.metrics.horizontalAdvance(whole) <= width))) {
-                p_.drawText(QPointF(x(b.x), y(b.y + line * step) + f.ascent), whole);
-                ++line;
+                const std::optional<double> top = place.next(own);
+                if (!top) {
+                    return;
+                }
+                p_.drawText(QPointF(x(b.x), y(*top) + f.ascent), whole);
+                place.advance(own);
                 continue;
             }
             const print::WidthOf widthOf = advanceOf(f.metrics);
             for (const std::u16string& para : print::printableParagraphs(boxLine.text)) {
-                if (line >= maxLines) {
-                    return;
-                }
                 if (!boxLine.wrap) {
                     // Cut off at the edge of the box. The same rule runs under
                     // every entry of a list: it is cut once.
-                    p_.drawText(QPointF(x(b.x), y(b.y + line * step) + f.ascent),
-                                cutAtEdge(para, font, widthOf, width));
-                    ++line;
+                    const std::optional<double> top = place.next(own);
+                    if (!top) {
+                        return;
+                    }
+                    p_.drawText(QPointF(x(b.x), y(*top) + f.ascent), cutAtEdge(para, font, widthOf, width));
+                    place.advance(own);
                     continue;
                 }
                 // Only the lines that fit are made.
-                const auto lines =
-                    print::wrapParagraph(para, widthOf, width, static_cast<std::size_t>(maxLines - line));
-                for (const std::u16string& l : lines) {
-                    p_.drawText(QPointF(x(b.x), y(b.y + line * step) + f.ascent), fromU16(l));
-                    ++line;
+                for (const std::u16string& l : print::wrapParagraph(para, widthOf, width, place.left(own))) {
+                    const std::optional<double> top = place.next(own);
+                    if (!top) {
+                        return;
+                    }
+                    p_.drawText(QPointF(x(b.x), y(*top) + f.ascent), fromU16(l));
+                    place.advance(own);
                 }
             }
         }
@@ -272,6 +327,20 @@ private:
         p_.drawText(QPointF(x(b.x), baseline), columns);
         use(print::lineFont(l, b.font));
         p_.drawText(QPointF(valueLeft, baseline), value);
+    }
+
+    // A line in columns: each piece at its column's place and size, on the
+    // baseline of the box's font.
+    void drawSpans(const print::BoxItem& b, const print::BoxLine& l, qreal top) {
+        const qreal baseline = top + use(b.font).ascent;
+        for (const print::BoxSpan& span : l.spans) {
+            print::Font font = b.font;
+            if (span.pointSize > 0) {
+                font.pointSize = span.pointSize;
+            }
+            use(font);
+            p_.drawText(QPointF(x(b.x + span.x), baseline), printable(big5::toQString(span.text)));
+        }
     }
 
     QString cutAtEdge(const std::u16string& text, const print::Font& font, const print::WidthOf& widthOf, qreal width) {

@@ -39,8 +39,12 @@ struct PrinterHolder {
 
 class PrintPreview : private PrinterHolder, public QPrintPreviewDialog {
 public:
-    PrintPreview(const print::Document& document, UserPrompts& prompts, QWidget* parent)
-        : QPrintPreviewDialog(prepared(ownPrinter), parent), document_(document), prompts_(&prompts) {
+    PrintPreview(const print::Document& document, UserPrompts& prompts, QWidget* parent,
+                 const std::filesystem::path& besideFile)
+        : QPrintPreviewDialog(prepared(ownPrinter), parent),
+          document_(document),
+          prompts_(&prompts),
+          besideFile_(besideFile) {
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowModality(Qt::NonModal);
         setWindowTitle(u8("預覽列印"));
@@ -107,13 +111,25 @@ private:
         if (dialog.exec() != QDialog::Accepted) {
             return;
         }
-        printDocument(ownPrinter, document_);
+        std::string error;
+        if (!printDocument(ownPrinter, document_, &error)) {
+            prompts_->error(error);
+            return;
+        }
         accept();
     }
 
     void saveAsPdf() {
-        const FileDialogRequest request{platform::driveC(), "TWKVA000", "pdf", "PDF Files [*.PDF]|*.PDF"};
+        FileDialogRequest request{platform::driveC(), "TWKVA000", "pdf", "PDF Files [*.PDF]|*.PDF"};
+        if (!besideFile_.empty()) {
+            request.initialDirectory = besideFile_.parent_path();
+            request.fileName = platform::pathToUtf8(besideFile_.stem());
+        }
         const std::optional<std::filesystem::path> chosen = prompts_->chooseSaveFile(request);
+        // The dialog may hand the keys back to the main window behind: they
+        // belong to the preview still (Esc closes it, F2 must not clear the case).
+        raise();
+        activateWindow();
         if (!chosen) {
             return;
         }
@@ -125,6 +141,7 @@ private:
 
     const print::Document document_;
     UserPrompts* prompts_;
+    std::filesystem::path besideFile_;
 };
 
 }  // namespace
@@ -140,7 +157,7 @@ void preparePrinter(QPrinter& printer) {
     printer.setDocName(u8("免驗申請書"));
 }
 
-void printDocument(QPrinter& printer, const print::Document& document) {
+bool printDocument(QPrinter& printer, const print::Document& document, std::string* error) {
     std::vector<std::size_t> sheets;
     const QPageRanges ranges = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
     for (std::size_t i = 0; i < document.pages.size(); ++i) {
@@ -149,6 +166,25 @@ void printDocument(QPrinter& printer, const print::Document& document) {
         }
     }
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(printer.copyCount(), 1);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Printing to a file writes the PDF that the save action writes, with its
+        // title, author and subset fonts: the sheets chosen, in the order printed.
+        print::Document chosen{{}, document.title, document.author};
+        auto add = [&](std::size_t i) { chosen.pages.push_back(document.pages[i]); };
+        if (printer.collateCopies()) {
+            for (int c = 0; c < copies; ++c) {
+                std::for_each(sheets.begin(), sheets.end(), add);
+            }
+        } else {
+            for (std::size_t i : sheets) {
+                for (int c = 0; c < copies; ++c) {
+                    add(i);
+                }
+            }
+        }
+        return chosen.pages.empty() ||
+               render::writePdf(chosen, platform::pathFromUtf8(printer.outputFileName().toStdString()), error);
+    }
     if (!document.title.empty()) {
         printer.setDocName(QString::fromStdU16String(big5::toUtf16(document.title)));
     }
@@ -157,8 +193,14 @@ void printDocument(QPrinter& printer, const print::Document& document) {
     // the corner of the sheet again, whatever margins the printer has.
     printer.setFullPage(true);
     QPainter painter;
-    if (sheets.empty() || !painter.begin(&printer)) {
-        return;
+    if (sheets.empty()) {
+        return true;
+    }
+    if (!painter.begin(&printer)) {
+        if (error) {
+            *error = "無法列印到「" + printer.printerName().toStdString() + "」。";
+        }
+        return false;
     }
     bool first = true;
     auto sheet = [&](std::size_t i) {
@@ -179,7 +221,7 @@ void printDocument(QPrinter& printer, const print::Document& document) {
             }
         }
     }
-    painter.end();
+    return painter.end();
 }
 
 std::filesystem::path withPdfExtension(const std::filesystem::path& chosen) {
@@ -194,8 +236,9 @@ std::filesystem::path withPdfExtension(const std::filesystem::path& chosen) {
     return withExt;
 }
 
-QPrintPreviewDialog* OpenPrintPreview(const print::Document& document, UserPrompts& prompts, QWidget* parent) {
-    auto* preview = new PrintPreview(document, prompts, parent);
+QPrintPreviewDialog* OpenPrintPreview(const print::Document& document, UserPrompts& prompts, QWidget* parent,
+                                      const std::filesystem::path& besideFile) {
+    auto* preview = new PrintPreview(document, prompts, parent, besideFile);
     preview->show();
     preview->raise();
     preview->activateWindow();
@@ -207,7 +250,7 @@ void RunPrintCommand(MainScreen& screen, QWidget* parent) {
     if (!document) {
         return;
     }
-    OpenPrintPreview(*document, screen.prompts(), parent);
+    OpenPrintPreview(*document, screen.prompts(), parent, screen.lastOpenedFile());
 }
 
 }  // namespace kva::ui

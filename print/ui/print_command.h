@@ -4,6 +4,7 @@
 // system's print dialog (copies, page range) or saves a PDF.
 
 #include <filesystem>
+#include <string>
 
 class QPrinter;
 class QPrintPreviewDialog;
@@ -26,9 +27,11 @@ void RunPrintCommand(MainScreen& screen, QWidget* parent);
 
 /// Opens the preview of a composed document: a non-modal window, deleted when
 /// closed, that keeps its own copy of the document. Its "save as PDF" action
-/// asks for the file name through `prompts` (the save dialog seam) and reports
-/// a failed write there.
-QPrintPreviewDialog* OpenPrintPreview(const print::Document& document, UserPrompts& prompts, QWidget* parent);
+/// asks for the file name through `prompts` (the save dialog seam), starting
+/// beside `besideFile` with its name when one is given (the case file loaded
+/// or saved last), and reports a failed write there.
+QPrintPreviewDialog* OpenPrintPreview(const print::Document& document, UserPrompts& prompts, QWidget* parent,
+                                      const std::filesystem::path& besideFile = {});
 
 /// Sets a printer to the pages' paper: A4 portrait, full page, no margins, one
 /// copy, no duplex.
@@ -36,8 +39,10 @@ void preparePrinter(QPrinter& printer);
 
 /// Prints the document on a printer set up by the print dialog: the page range
 /// it chose (all pages when none), and the copies it asked for when the printer
-/// does not make copies itself.
-void printDocument(QPrinter& printer, const print::Document& document);
+/// does not make copies itself. Printed to a PDF file, the file is the one the
+/// "save as PDF" action writes. False with `error` (UTF-8) when the printout
+/// could not be made.
+bool printDocument(QPrinter& printer, const print::Document& document, std::string* error = nullptr);
 
 /// The proposed PDF name and the dialog the "save as PDF" action asks with.
 std::filesystem::path withPdfExtension(const std::filesystem::path& chosen);

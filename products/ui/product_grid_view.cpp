@@ -1,10 +1,16 @@
 #include "products/ui/product_grid_view.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QTimer>
 
 #include "common/ui/big5_qt.h"
@@ -46,7 +52,12 @@ bool ProductTableModel::setData(const QModelIndex& index, const QVariant& value,
     if (!index.isValid() || role != Qt::EditRole) {
         return false;
     }
-    grid_.setCell(index.column(), index.row() + 1, encodeForModel(value.toString()));
+    Big5String text = encodeForModel(value.toString());
+    if (editHandler_) {
+        editHandler_(index.column(), index.row() + 1, std::move(text));
+    } else {
+        grid_.setCell(index.column(), index.row() + 1, std::move(text));
+    }
     return true;
 }
 
@@ -119,10 +130,105 @@ void VetoSelectionModel::setCurrentIndex(const QModelIndex& index, QItemSelectio
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+/// The clipboard's text: plain text as spreadsheets offer it, else a CSV block.
+QString clipboardText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data) {
+        return {};
+    }
+    if (data->hasText()) {
+        return data->text();
+    }
+    for (const QString& type : {QStringLiteral("text/csv"), QStringLiteral("text/tab-separated-values")}) {
+        if (data->hasFormat(type)) {
+            return QString::fromUtf8(data->data(type));
+        }
+    }
+    return {};
+}
+
+/// A block of more than one cell, or one cell holding a tab or a line break
+/// (no cell editor may receive either), rather than text to type into a cell.
+bool isBlock(const QString& text) {
+    QString body = text;
+    while (body.endsWith(u'\n') || body.endsWith(u'\r')) {
+        body.chop(1);
+    }
+    return body.contains(u'\t') || body.contains(u'\n') || body.contains(u'\r');
+}
+
+/// The cell editor: a paste of a block leaves the editor and fills the cells.
+class CellEditor : public FieldEdit {
+public:
+    CellEditor(ProductGridView* view, QWidget* parent) : FieldEdit(parent), view_(view) {}
+
+    void pasteFromClipboard() { take(clipboardText()); }
+
+    /// Text pasted or dropped into the editor: a block leaves the editor and
+    /// fills the cells; one cell's text is inserted as typed.
+    void take(QString text) {
+        if (isBlock(text)) {
+            QMetaObject::invokeMethod(
+                view_,
+                [view = QPointer<ProductGridView>(view_), text] {
+                    if (view) {
+                        view->pasteText(text);
+                    }
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        while (text.endsWith(u'\n') || text.endsWith(u'\r')) {
+            text.chop(1);  // the line end a spreadsheet puts after a single cell
+        }
+        insert(text);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Paste)) {
+            pasteFromClipboard();
+            event->accept();
+            return;
+        }
+        FieldEdit::keyPressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        // The middle button pastes the X selection: the same rules as any paste.
+        if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+            take(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            event->accept();
+            return;
+        }
+        FieldEdit::mouseReleaseEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        QMenu* menu = createStandardContextMenu();
+        menu->setObjectName(QStringLiteral("CellEditorMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        // The line edit's own paste action, known by its (translated) text.
+        const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+        for (QAction* action : menu->actions()) {
+            if (action->text().section(u'\t', 0, 0) == pasteText) {
+                action->disconnect();
+                connect(action, &QAction::triggered, this, [this] { pasteFromClipboard(); });
+            }
+        }
+        menu->popup(event->globalPos());
+    }
+
+private:
+    ProductGridView* view_;
+};
+
+}  // namespace
+
 ProductCellDelegate::ProductCellDelegate(ProductGridView* view) : QStyledItemDelegate(view), view_(view) {}
 
 QWidget* ProductCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const {
-    auto* editor = new FieldEdit(parent);
+    auto* editor = new CellEditor(view_, parent);
     editor->setObjectName(QStringLiteral("CellEditor"));
     editor->setFrame(false);
     connect(editor, &FieldEdit::refused, view_, [this](Refusal why, const QString& detail) {
@@ -189,6 +295,8 @@ ProductGridView::ProductGridView(ProductWindow& logic, ProductGrid& grid, QWidge
         model_, [this](const QModelIndex& from, const QModelIndex&) { return mayLeave(from); }, this));
     delete old;
     setItemDelegate(delegate_);
+    model_->setEditHandler([this](int col, int row, Big5String text) { logic_.editCell(col, row, std::move(text)); });
+    setContextMenuPolicy(Qt::DefaultContextMenu);
     setFont(framework::ui::designFont(framework::ui::kMingLiU, 16));
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -297,6 +405,10 @@ QModelIndex ProductGridView::moveCursor(CursorAction action, Qt::KeyboardModifie
 }
 
 void ProductGridView::keyPressEvent(QKeyEvent* event) {
+    if (isUnboundAltKey(event)) {
+        event->ignore();  // no hot key took it; it opens no cell and types nothing
+        return;
+    }
     const bool plain = (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == 0;
     if (!isEditing()) {
         switch (event->key()) {
@@ -321,13 +433,155 @@ void ProductGridView::keyPressEvent(QKeyEvent* event) {
             default: break;
         }
     }
-    // The grid's clipboard shortcuts are off.
-    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut) ||
-        event->matches(QKeySequence::Paste)) {
+    if (!isEditing()) {
+        if (event->matches(QKeySequence::Copy)) {
+            copySelection();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Paste)) {
+            pasteClipboard();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Undo)) {
+            undo();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Redo) ||
+            (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier)) {
+            redo();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::SelectAll)) {
+            selectAll();
+            event->accept();
+            return;
+        }
+    }
+    // Cut would take cells away without undo's knowing what; it stays off.
+    if (event->matches(QKeySequence::Cut)) {
         event->accept();
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void ProductGridView::pasteClipboard() {
+    pasteText(clipboardText());
+}
+
+void ProductGridView::pasteText(const QString& text) {
+    if (!text.isEmpty()) {
+        pasteBlock(text);
+    }
+}
+
+void ProductGridView::pasteBlock(const QString& text) {
+    const QModelIndex cur = currentIndex();
+    if (isEditing()) {
+        // The block takes the editor's cell from its first cell on: the
+        // editor closes without writing its own text.
+        QWidget* editor = delegate_->openEditor();
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+    ProductGrid& g = model_->grid();
+    if (cur.isValid() && (g.row() != cur.row() + 1 || g.col() != cur.column())) {
+        const QScopedValueRollback<bool> programmatic(programmatic_, true);
+        g.setCursor(cur.column(), cur.row() + 1);
+    }
+    logic_.paste(text.toStdString());
+    syncFromGrid();
+    setFocus();
+}
+
+void ProductGridView::copySelection() {
+    commitEditor();
+    int firstRow = 0, lastRow = -1, firstCol = 0, lastCol = -1;
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) {
+        const QModelIndex cur = currentIndex();
+        if (!cur.isValid()) {
+            return;
+        }
+        firstRow = lastRow = cur.row();
+        firstCol = lastCol = cur.column();
+    } else {
+        firstRow = lastRow = selected.front().row();
+        firstCol = lastCol = selected.front().column();
+        for (const QModelIndex& i : selected) {
+            firstRow = std::min(firstRow, i.row());
+            lastRow = std::max(lastRow, i.row());
+            firstCol = std::min(firstCol, i.column());
+            lastCol = std::max(lastCol, i.column());
+        }
+    }
+    const std::string block = logic_.copyBlock(firstCol, firstRow + 1, lastCol, lastRow + 1);
+    auto* mime = new QMimeData;
+    mime->setText(QString::fromStdString(block));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void ProductGridView::undo() {
+    if (isEditing()) {
+        closeEditor(delegate_->openEditor(), QAbstractItemDelegate::RevertModelCache);
+    }
+    logic_.undo();
+    syncFromGrid();
+}
+
+void ProductGridView::redo() {
+    if (isEditing()) {
+        closeEditor(delegate_->openEditor(), QAbstractItemDelegate::RevertModelCache);
+    }
+    logic_.redo();
+    syncFromGrid();
+}
+
+void ProductGridView::showContextMenu(const QPoint& at) {
+    const QPoint where = at.isNull() ? visualRect(currentIndex()).center() : at;
+    if (!at.isNull()) {
+        // A right click on another cell makes it current, as a left click
+        // would (through the cell check); within the selection it stays.
+        const QModelIndex hit = indexAt(at);
+        if (hit.isValid() && !selectionModel()->isSelected(hit)) {
+            selectionModel()->setCurrentIndex(hit, QItemSelectionModel::ClearAndSelect);
+        }
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("GridMenu"));
+    QAction* copy = menu.addAction(QString::fromUtf8("複製"), QKeySequence::Copy);
+    QAction* paste = menu.addAction(QString::fromUtf8("貼上"), QKeySequence::Paste);
+    paste->setEnabled(!clipboardText().isEmpty());
+    menu.addSeparator();
+    QAction* undoAction = menu.addAction(QString::fromUtf8("復原"), QKeySequence::Undo);
+    undoAction->setEnabled(logic_.canUndo());
+    QAction* redoAction = menu.addAction(QString::fromUtf8("重做"), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redoAction->setEnabled(logic_.canRedo());
+    menu.addSeparator();
+    QAction* importAction = menu.addAction(QString::fromUtf8("匯入產品資料…"));
+    QAction* exportAction = menu.addAction(QString::fromUtf8("匯出產品資料…"));
+    QAction* chosen = menu.exec(viewport()->mapToGlobal(where));
+    if (chosen == copy) {
+        copySelection();
+    } else if (chosen == paste) {
+        pasteClipboard();
+    } else if (chosen == undoAction) {
+        undo();
+    } else if (chosen == redoAction) {
+        redo();
+    } else if (chosen == importAction) {
+        emit importRequested();
+    } else if (chosen == exportAction) {
+        emit exportRequested();
+    }
+}
+
+void ProductGridView::contextMenuEvent(QContextMenuEvent* event) {
+    showContextMenu(event->reason() == QContextMenuEvent::Mouse ? event->pos() : QPoint());
+    event->accept();
 }
 
 void ProductGridView::focusCursor() {
@@ -404,7 +658,28 @@ bool ProductGridView::eventFilter(QObject* object, QEvent* event) {
     return QTableView::eventFilter(object, event);
 }
 
+void ProductGridView::fitColumns() {
+    // Each column at least as wide as the design has it and as its caption
+    // needs in the font installed here. The last one takes what is left, at
+    // least its caption: its design width was the rest of the design's grid.
+    QHeaderView* header = horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 6;
+    const std::vector<GridColumn>& columns = gridColumns(gridKind());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const int caption = metrics.horizontalAdvance(QString::fromUtf8(columns[c].headerUtf8)) + margin;
+        header->setMinimumSectionSize(std::min(header->minimumSectionSize(), caption));
+        const bool lastColumn = c + 1 == columns.size();
+        setColumnWidth(static_cast<int>(c), lastColumn ? caption : std::max(columns[c].widthPx, caption));
+    }
+    header->setStretchLastSection(true);
+}
+
 void ProductGridView::showEvent(QShowEvent* event) {
+    if (!columnsFitted_) {
+        columnsFitted_ = true;
+        fitColumns();
+    }
     QTableView::showEvent(event);
     syncFromGrid();
 }

@@ -40,6 +40,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    /// Where a cell editor's text goes (column, grid row, text); without one
+    /// it is written into the grid.
+    using EditHandler = std::function<void(int col, int row, Big5String text)>;
+    void setEditHandler(EditHandler handler) { editHandler_ = std::move(handler); }
+
 private:
     void rowsAboutToBeInserted(int first, int last) override;
     void rowsInserted() override;
@@ -51,6 +56,7 @@ private:
 
     ProductGrid& grid_;
     bool changingRows_ = false;
+    EditHandler editHandler_;
 };
 
 /// The selection model through which every change of the current cell goes.
@@ -107,7 +113,23 @@ public:
 
     using QTableView::edit;
 
+    /// Ctrl+V: the clipboard's block from the current cell on. With a cell
+    /// editor open, a block of one cell goes into the editor as typed text.
+    void pasteClipboard();
+    /// The same with a block of text from elsewhere (the X selection, a drop).
+    void pasteText(const QString& text);
+    /// Ctrl+C: the selected cells (or the current one) onto the clipboard.
+    void copySelection();
+    void undo();
+    void redo();
+    /// The grid's context menu at a point of the viewport (the current cell's
+    /// when the point is null).
+    void showContextMenu(const QPoint& at);
+
 signals:
+    /// The context menu's list file commands; the window runs them.
+    void importRequested();
+    void exportRequested();
     /// A character Big5 cannot hold was refused in a cell editor.
     void refused(const QString& detail);
 
@@ -119,11 +141,16 @@ protected:
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* object, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class ProductCellDelegate;
+    /// Pastes a block of text at the current cell (the editor, if open, is
+    /// closed first; its cell takes the block's first cell).
+    void pasteBlock(const QString& text);
     bool mayLeave(const QModelIndex& from);
     void afterVeto();
+    void fitColumns();
 
     ProductWindow& logic_;
     ProductTableModel* model_;
@@ -131,6 +158,7 @@ private:
     bool programmatic_ = false;
     /// A click on the current cell: its editor opens after the mouse release.
     bool clickEditPending_ = false;
+    bool columnsFitted_ = false;
 };
 
 }  // namespace kva::ui

@@ -1,5 +1,9 @@
 #include "products/ui/product_windows.h"
 
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
@@ -12,6 +16,7 @@
 #include "framework/ui/fonts.h"
 #include "framework/ui/painted_icons.h"
 #include "model/main_screen.h"
+#include "platform/path_text.h"
 #include "products/ui/product_grid_view.h"
 
 namespace kva::ui {
@@ -53,7 +58,7 @@ QString exportDeclarationHint() {
 
 ProductDialog::ProductDialog(MainScreen& screen, ProductWindowId id, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint),
+                          Qt::WindowMaximizeButtonHint | Qt::WindowStaysOnTopHint),
       screen_(screen),
       logic_(screen, id) {
     const bool form = id == ProductWindowId::FormDetail;
@@ -61,19 +66,23 @@ ProductDialog::ProductDialog(MainScreen& screen, ProductWindowId id, QWidget* pa
     setWindowTitle(QString::fromUtf8("免驗案件產品資料"));
     setModal(true);
     setFont(fw::designFont(fw::kMingLiU, 16));
-    // The design's place and size; on a screen too small for it the window
-    // shrinks to the screen and its contents scroll (see showEvent).
+    // The design's place and size to begin with; the window can be resized
+    // and maximised, and its grid grows with it. Below the least size that
+    // holds the button bar the contents scroll (as on a screen too small for
+    // the design, see showEvent).
     design_ = form ? QRect(14, 160, 723, 390) : QRect(4, 177, 1014, 389);
-    setFixedSize(design_.size());
+    resize(design_.size());
     move(design_.topLeft());
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("ProductScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(false);
+    scroll->setWidgetResizable(true);
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("ProductContent"));
-    content->setFixedSize(design_.size());
+    content->setMinimumSize(form ? 723 : 760, 220);
+    content->installEventFilter(this);
+    content_ = content;
     scroll->setWidget(content);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -100,6 +109,8 @@ ProductDialog::ProductDialog(MainScreen& screen, ProductWindowId id, QWidget* pa
         v->setObjectName(QString::fromLatin1(name));
         v->setGeometry(place);
         connect(v, &ProductGridView::refused, this, &ProductDialog::refused);
+        connect(v, &ProductGridView::importRequested, this, &ProductDialog::importList);
+        connect(v, &ProductGridView::exportRequested, this, &ProductDialog::exportList);
         return v;
     };
     if (form) {
@@ -113,7 +124,35 @@ ProductDialog::ProductDialog(MainScreen& screen, ProductWindowId id, QWidget* pa
         grid2_ = makeGrid(GridKind::UseChangeProducts, "AdvStringGrid2", QRect(25, 48, 680, 273));
         grid2_->raise();  // it covers the hint when shown
     }
+    status_ = new QLabel(area);
+    status_->setObjectName(QStringLiteral("StatusLine"));
+    status_->setFont(fw::designFont(fw::kMingLiU, 13));
     refresh();
+}
+
+void ProductDialog::layoutContent() {
+    // The grids keep the design's margins as the window grows; the write-off
+    // grid's hint stays under it, the status line at the foot.
+    const QSize area = content_->size();
+    const auto place = [&](QWidget* w, int left, int top, int right, int bottom) {
+        w->setGeometry(left, top, std::max(area.width() - left - right, 100),
+                       std::max(area.height() - top - bottom, 60));
+    };
+    if (!grid2_) {
+        place(grid1_, 24, 63, 34, 45);
+    } else {
+        place(grid1_, 24, 47, 24, 100);
+        place(grid2_, 25, 48, 24, 68);
+        hint_->setGeometry(24, grid1_->geometry().bottom() + 7, std::max(area.width() - 48, 100), 24);
+    }
+    status_->setGeometry(24, area.height() - 22, std::max(area.width() - 48, 100), 20);
+}
+
+bool ProductDialog::eventFilter(QObject* object, QEvent* event) {
+    if (object == content_ && event->type() == QEvent::Resize) {
+        layoutContent();
+    }
+    return QDialog::eventFilter(object, event);
 }
 
 ProductGridView* ProductDialog::view(GridKind kind) const {
@@ -131,6 +170,9 @@ ProductGridView* ProductDialog::shownView() const {
 }
 
 void ProductDialog::refresh() {
+    if (status_) {
+        status_->setText(QString::fromStdString(logic_.status()));
+    }
     const ProductWindowState& state = logic_.state();
     for (int i = 0; i < kProductButtonCount; ++i) {
         buttons_[static_cast<std::size_t>(i)]->setEnabled(state.isEnabled(static_cast<ProductButton>(i)));
@@ -171,6 +213,38 @@ void ProductDialog::press(ProductButton b) {
     v->focusCursor();
 }
 
+void ProductDialog::importList() {
+    const QString name =
+        QFileDialog::getOpenFileName(this, QString::fromUtf8("匯入產品資料"), listFolder_,
+                                     QString::fromUtf8("CSV 檔 (*.csv *.CSV *.txt *.TXT);;所有檔案 (*)"));
+    if (name.isEmpty()) {
+        return;
+    }
+    listFolder_ = QFileInfo(name).absolutePath();
+    ProductGridView* v = shownView();
+    v->commitEditor();
+    logic_.importList(platform::pathFromUtf8(name.toStdString()));
+    refresh();
+    v->syncFromGrid();
+    v->focusCursor();
+}
+
+void ProductDialog::exportList() {
+    const QString folder = listFolder_.isEmpty() ? QDir::homePath() : listFolder_;
+    const QString name = QFileDialog::getSaveFileName(this, QString::fromUtf8("匯出產品資料"),
+                                                      QDir(folder).filePath(QString::fromUtf8("產品資料.csv")),
+                                                      QString::fromUtf8("CSV 檔 (*.csv)"));
+    if (name.isEmpty()) {
+        return;
+    }
+    listFolder_ = QFileInfo(name).absolutePath();
+    ProductGridView* v = shownView();
+    v->commitEditor();
+    logic_.exportList(platform::pathFromUtf8(name.toStdString()));
+    refresh();
+    v->focusCursor();
+}
+
 void ProductDialog::reject() {
     // Return button, close box and Escape all close through here.
     ProductGridView* v = shownView();
@@ -187,12 +261,17 @@ void ProductDialog::showEvent(QShowEvent* event) {
     // No larger than the screen, and on it.
     if (const QScreen* shown = screen()) {
         const QRect avail = shown->availableGeometry();
-        const QSize size = design_.size().boundedTo(avail.size());
-        setFixedSize(size);
+        const QSize size = (firstShow_ ? design_.size() : this->size()).boundedTo(avail.size());
+        if (!isMaximized()) {
+            resize(size);
+        }
         QPoint at = design_.topLeft() + avail.topLeft();
         at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - size.width())));
         at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - size.height())));
-        move(at);
+        if (firstShow_) {
+            move(at);
+        }
+        firstShow_ = false;
     }
     QDialog::showEvent(event);
     refresh();

@@ -40,6 +40,10 @@ public:
     /// Runs a button as a click does.
     void press(ProductButton b);
 
+    /// 匯入產品資料 and 匯出產品資料: ask for the list file, then read or write it.
+    void importList();
+    void exportList();
+
 public slots:
     void reject() override;
 
@@ -49,14 +53,21 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    void layoutContent();
+
     MainScreen& screen_;
     ProductWindow logic_;
     QRect design_;
     ProductGridView* grid1_ = nullptr;
     ProductGridView* grid2_ = nullptr;
     QLabel* hint_ = nullptr;
+    QLabel* status_ = nullptr;
+    QWidget* content_ = nullptr;
+    bool firstShow_ = true;
+    QString listFolder_;  ///< where the last list file was read or written
     std::array<QToolButton*, kProductButtonCount> buttons_{};
 };
 

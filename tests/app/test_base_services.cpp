@@ -204,6 +204,15 @@ TEST(BaseServices, ServerList) {
     }
 }
 
+TEST(BaseServices, CaseFileNamesAmongStartArguments) {
+    for (const char* name : {"missing.KVA", "a/b.kvw", "C:\\x\\case.Kve", "u.KVU", "em103.xml"}) {
+        EXPECT_TRUE(looksLikeCaseFileName(name)) << name;
+    }
+    for (const char* param : {"xTESTx", "人員測試", "KVA", ".KVA", "case.KVAX", "t30", "a.txt"}) {
+        EXPECT_FALSE(looksLikeCaseFileName(param)) << param;
+    }
+}
+
 TEST(BaseServices, SetApRequests) {
     EXPECT_EQ(setApAction(0), SetApAction::Quit);
     EXPECT_EQ(setApAction(1), SetApAction::Minimize);
@@ -246,8 +255,20 @@ TEST(UnsavedChangesTest, ChangesSinceTheLastSaveLoadOrClear) {
     EXPECT_TRUE(unsaved.isDirty(CaseKind::Exemption));
 }
 
+TEST(AboutText, TheWebAddressIsASettingOfWebAddressesOnly) {
+    EXPECT_EQ(agencyWebAddress(std::nullopt), kAgencyWebAddress);
+    EXPECT_EQ(agencyWebAddress(std::string("https://agency.example/kva")), "https://agency.example/kva");
+    EXPECT_EQ(agencyWebAddress(std::string("http://agency.example")), "http://agency.example");
+    for (const char* unsafe :
+         {"file:///etc/passwd", "javascript:alert(1)", "https://", "", "https://a b", "C:\\Windows\\notepad.exe"}) {
+        EXPECT_EQ(agencyWebAddress(std::string(unsafe)), kAgencyWebAddress) << unsafe;
+    }
+    EXPECT_EQ(instructionLines("https://agency.example/kva")[kWebAddressLine],
+              "     https://agency.example/kva   下載最新版本");
+}
+
 TEST(AboutText, InstructionsLineByLine) {
-    const std::vector<std::string>& lines = instructionLines();
+    const std::vector<std::string> lines = instructionLines();
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(lines[0], "");
     EXPECT_EQ(lines[1], "");

@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <fstream>
@@ -38,6 +39,16 @@ namespace {
 
 // Types text as key presses with their characters, as a keyboard (or an input
 // method sending single characters) does.
+QString textOf(QWidget* w) {
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        return line->displayText();
+    }
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        return memo->toPlainText();
+    }
+    return {};
+}
+
 void typeText(QWidget* w, const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
@@ -588,6 +599,44 @@ private slots:
         QCOMPARE(QString::fromStdString(text(rig->screen, *controlFromName(box.toStdString()))), stored);
     }
 
+    // Full-width letters and digits typed into a box of letters and digits
+    // only are kept half-width; elsewhere they stay as typed.
+    void fullWidthTurnedToHalfWidthInIdBoxes_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Edit4 business number") << u("Edit4") << u("１２３４５６７８") << u("12345678");
+        QTest::newRow("Kv3Edit4 personal ID") << u("Kv3Edit4") << u("ａ１２３４５６７") << u("A1234567");
+        QTest::newRow("Kv2Edit9 notice part") << u("Kv2Edit9") << u("ＡＢ") << u("AB");
+        QTest::newRow("Edit1 name stays") << u("Edit1") << u("１２") << u("１２");
+    }
+    void fullWidthTurnedToHalfWidthInIdBoxes() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        auto* edit = rig->window->findChild<QLineEdit*>(box);
+        typeText(edit, typed);
+        QCOMPARE(edit->text(), stored);
+        QCOMPARE(QString::fromStdString(text(rig->screen, *controlFromName(box.toStdString()))), stored);
+    }
+
+    // Alt with a letter no hot key takes types nothing, in any kind of box.
+    void altWithAnUnboundLetterTypesNothing_data() {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("Edit1 one-line box") << u("Edit1");
+        QTest::newRow("MaskEdit1 declaration box") << u("MaskEdit1");
+        QTest::newRow("Kv3Memo1 reason memo") << u("Kv3Memo1");
+    }
+    void altWithAnUnboundLetterTypesNothing() {
+        QFETCH(QString, box);
+        QWidget* w = rig->window->findChild<QWidget*>(box);
+        QVERIFY(w);
+        const QString before = textOf(w);
+        QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier);
+        QTest::keyClick(w, Qt::Key_Z, Qt::AltModifier);
+        QCOMPARE(textOf(w), before);
+    }
+
     void declarationBox_data() {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("value");
@@ -663,6 +712,23 @@ private slots:
             if (other != edit && other->isVisibleTo(edit->parentWidget()) && !qobject_cast<QLabel*>(other)) {
                 QVERIFY2(!other->geometry().intersects(edit->geometry()), qPrintable(other->objectName()));
             }
+        }
+    }
+
+    // Every usage text shows whole at the installed fonts: no line, not even a
+    // closing 「。」, falls below or beside its label.
+    void usageTextsFitTheirLabels() {
+        for (int u = 1; u <= 5; ++u) {
+            auto* text = rig->window->findChild<QLabel*>(QStringLiteral("UsageText%1").arg(u));
+            QVERIFY(text);
+            const QSize need = text->fontMetrics().size(0, text->text());
+            QVERIFY2(need.height() <= text->height() && need.width() <= text->width(),
+                     qPrintable(QStringLiteral("UsageText%1 needs %2x%3, has %4x%5")
+                                    .arg(u)
+                                    .arg(need.width())
+                                    .arg(need.height())
+                                    .arg(text->width())
+                                    .arg(text->height())));
         }
     }
 
@@ -866,6 +932,7 @@ private slots:
                                          .bytes();
         QCOMPARE(readBytes(rig->path("case.KVA")), expected);
         QVERIFY(!rig->window->unsavedChanges().anyDirty());
+        QCOMPARE(rig->window->message(), u("已存入 case.KVA"));
 
         // Read back after clearing.
         QTest::keyClick(rig->find("Edit6"), Qt::Key_F2);
@@ -962,6 +1029,9 @@ private slots:
             QCOMPARE(about->windowTitle(), u("免驗申請案件資料登錄程式操作說明"));
             QCOMPARE(about->memo()->toPlainText(), QString::fromStdString(instructionText()));
             QVERIFY(about->memo()->isReadOnly());
+            // The web address is a link that opens in the browser.
+            QVERIFY(about->memo()->openExternalLinks());
+            QVERIFY(about->memo()->toHtml().contains(QStringLiteral("href=\"") + QString::fromUtf8(kAgencyWebAddress)));
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about, Qt::Key_F2);
             QCOMPARE(text(rig->screen, Control::Edit1), std::string("公司"));
             checked = true;
@@ -1012,6 +1082,9 @@ private slots:
     }
 
     void setApRequestsFromTheSameUser() {
+#ifdef Q_OS_WIN
+        QSKIP("WM_SETAP is a window message on Windows; the socket and its folder are of other systems");
+#endif
         const QString folder = QString::fromStdString(rig->path("run").string());
         WindowRig remote(true);
         const QString socket = remote.window->setApSocket();
@@ -1138,8 +1211,15 @@ private slots:
     }
 
     void qtFiltersIgnoreLetterCase() {
+#ifdef Q_OS_WIN
+        // Windows matches names in any case; its dialog appends the pattern's
+        // extension to a name typed without one, so the pattern stays plain.
+        QCOMPARE(ui::qtNameFilters("KVA Files [*.KVA]|*.KVA|XML Files [*.XML]|*.XML"),
+                 (QStringList{u("KVA Files [*.KVA] (*.KVA)"), u("XML Files [*.XML] (*.XML)")}));
+#else
         QCOMPARE(ui::qtNameFilters("KVA Files [*.KVA]|*.KVA|XML Files [*.XML]|*.XML"),
                  (QStringList{u("KVA Files [*.KVA] (*.[Kk][Vv][Aa])"), u("XML Files [*.XML] (*.[Xx][Mm][Ll])")}));
+#endif
     }
 };
 

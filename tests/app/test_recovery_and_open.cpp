@@ -3,6 +3,7 @@
 // chosen from the recent files.
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
@@ -17,6 +18,7 @@
 #include "app/recovery_file.h"
 #include "app/ui/main_window.h"
 #include "casefile/case_file.h"
+#include "framework/ui/user_settings.h"
 #include "model/applicant_memory.h"
 #include "model/main_screen.h"
 #include "model/unsaved_changes.h"
@@ -87,7 +89,7 @@ private:
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva")).clear();
+        framework::ui::userSettings().clear();
     }
 
     void keyedWorkComesBackAfterARunThatDidNotClose() {
@@ -99,9 +101,12 @@ private slots:
             keyCases(first.screen);
             first.window->updateRecovery();
             QVERIFY(std::filesystem::exists(recovery()));
+#ifndef _WIN32
+            // Windows keeps it private by the folder's access list (the user's LocalAppData).
             struct stat st {};
             QCOMPARE(::stat(recovery().c_str(), &st), 0);
             QCOMPARE(st.st_mode & 0777, 0600u);
+#endif
             for (CaseKind k : {CaseKind::Exemption, CaseKind::Extension}) {
                 keyed[k] = first.caseFile(k);
             }
@@ -433,20 +438,27 @@ private slots:
             QApplication::sendEvent(run.window.get(), &drop);
             QCoreApplication::processEvents();
         } else {
-            QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva"))
-                .setValue(QStringLiteral("recentFiles"), QStringList{QString::fromStdString(file.string())});
+            // Stored as Qt names files, with "/"; shown as the system names them.
+            const QString stored = QDir::fromNativeSeparators(QString::fromStdString(file.string()));
+            framework::ui::userSettings().setValue(QStringLiteral("recentFiles"), QStringList{stored});
             auto* load = run.window->findChild<QToolButton*>(u("SpeedButton2"));
             QMenu* menu = load->menu();
             QVERIFY(menu);
             emit menu->aboutToShow();
             QCOMPARE(menu->actions().size(), 1);
+            const QString shown = menu->actions().front()->text();
+            QCOMPARE(shown, u("&1 ") + QDir::toNativeSeparators(stored));
+#ifdef Q_OS_WIN
+            QVERIFY2(!shown.contains(QLatin1Char('/')), qPrintable(shown));
+#endif
             menu->actions().front()->trigger();
         }
         QCOMPARE(run.prompts.messages(), std::vector<std::string>{});
         QCOMPARE(run.screen.currentKind(), CaseKind::Extension);
         QCOMPARE(run.caseFile(CaseKind::Extension), reasonFile);
         QVERIFY(!run.window->unsavedChanges().anyDirty());
-        QCOMPARE(ui::MainWindow::recentFiles().front(), QString::fromStdString(file.string()));
+        QCOMPARE(QDir::cleanPath(ui::MainWindow::recentFiles().front()),
+                 QDir::cleanPath(QString::fromStdString(file.string())));
     }
 
     void aFileOfAnotherKindGetsTheFormatMessage() {
@@ -482,13 +494,13 @@ private slots:
         QCOMPARE(recent.size(), 8);
         QVERIFY(recent.front().endsWith(u("case9.KVA")));
         QVERIFY(recent.back().endsWith(u("case2.KVA")));
+#ifndef _WIN32
         // The names of the user's files are the user's alone.
-        const QString settingsFile =
-            QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva"))
-                .fileName();
+        const QString settingsFile = framework::ui::userSettings().fileName();
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(settingsFile).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
+#endif
     }
 
     // A list written by something else is read no further than the menu shows.
@@ -497,8 +509,7 @@ private slots:
         for (int i = 0; i < 10003; ++i) {
             crafted << (i % 2 ? QString() : QStringLiteral("/x/case%1.KVA").arg(i));
         }
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva"))
-            .setValue(QStringLiteral("recentFiles"), crafted);
+        framework::ui::userSettings().setValue(QStringLiteral("recentFiles"), crafted);
         Run run(folder());
         QCOMPARE(ui::MainWindow::recentFiles().size(), 8);
         QVERIFY(!ui::MainWindow::recentFiles().contains(QString()));

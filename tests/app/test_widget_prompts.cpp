@@ -13,6 +13,7 @@
 #include "app/ui/widget_prompts.h"
 #include "framework/ui/fonts.h"
 #include "framework/ui/translations.h"
+#include "framework/ui/user_settings.h"
 #include "platform/paths.h"
 
 namespace kva::ui {
@@ -68,7 +69,7 @@ private slots:
         main.show();
         WidgetPrompts prompts(&main);
         QTemporaryDir work;
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kva"), QStringLiteral("kva")).clear();
+        framework::ui::userSettings().clear();
         FileDialogRequest open{"/no/such/import/folder", "TWKVA000", "",
                                "KVA Files [*.KVA]|*.KVA|XML Files [*.XML]|*.XML"};
         QString seen;
@@ -92,7 +93,11 @@ private slots:
         answer(QString());
         QVERIFY(!prompts.chooseOpenFile(open));
         QCOMPARE(seen, QDir(QString::fromStdString(platform::driveC().string())).absolutePath());
+#ifdef Q_OS_WIN
+        QVERIFY(filters.join(QLatin1Char(' ')).contains(QStringLiteral("*.KVW")));
+#else
         QVERIFY(filters.join(QLatin1Char(' ')).contains(QStringLiteral("*.[Kk][Vv][Ww]")));
+#endif
 
         const QString chosen = work.filePath(QStringLiteral("case.KVA"));
         QFile(chosen).open(QIODevice::WriteOnly);

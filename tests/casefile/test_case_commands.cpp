@@ -106,6 +106,25 @@ TEST(SaveCommand, DialogPresetsPerKind) {
     }
 }
 
+// After a load or a save the save dialog starts beside that file, with its name.
+TEST(SaveCommand, DialogStartsWhereTheLastFileWasLoadedOrSaved) {
+    Fixture f;
+    f.screen.showTab(CaseKind::Exemption);
+    f.prompts.openFiles.push_back(test::fixturePath("exemption.KVA"));
+    ASSERT_EQ(LoadCase(f.screen), LoadOutcome::Loaded);
+    std::filesystem::create_directory(f.dir / "cases");
+    f.prompts.saveFiles.push_back(f.dir / "cases" / "mine");
+    ASSERT_TRUE(RunSaveCommand(f.screen).written());
+    RunSaveCommand(f.screen);  // cancelled
+    RunLoadCommand(f.screen);  // cancelled
+    ASSERT_EQ(f.prompts.dialogs.size(), 4u);
+    EXPECT_EQ(f.prompts.dialogs[1].initialDirectory, test::fixturePath("exemption.KVA").parent_path());
+    EXPECT_EQ(f.prompts.dialogs[1].fileName, "exemption");
+    EXPECT_EQ(f.prompts.dialogs[2].initialDirectory, f.dir / "cases");
+    EXPECT_EQ(f.prompts.dialogs[2].fileName, "mine");
+    EXPECT_EQ(f.prompts.dialogs[3].fileName, "mine.KVA");
+}
+
 TEST(SaveCommand, WritesTheCaseUnderTheChosenNameWithItsExtension) {
     struct Case {
         const char* typed;

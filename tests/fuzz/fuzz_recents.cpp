@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "framework/ui/qt_paths.h"
 #include "framework/ui/user_settings.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/text_helpers.h"
 #include "print/attachment_lists.h"
 #include "print/form_filling.h"
 #include "print/page_set.h"
@@ -319,9 +320,10 @@ TEST(FormFilling, ProductFieldsByNumberOfLines) {
         print::FillFormPage(pages, c.screen, k.kind);
         for (const auto& [f, col] : k.fields) EXPECT_EQ(p.fieldText(f), Big5String()) << f;
 
-        for (int col = 0; col < grid.columnCount(); ++col) grid.setCell(col, 1, ascii("c" + std::to_string(col)));
+        const auto cellText = [](int col) { return ascii(std::string(1, 'c').append(std::to_string(col))); };
+        for (int col = 0; col < grid.columnCount(); ++col) grid.setCell(col, 1, cellText(col));
         print::FillFormPage(pages, c.screen, k.kind);
-        for (const auto& [f, col] : k.fields) EXPECT_EQ(p.fieldText(f), ascii("c" + std::to_string(col))) << f;
+        for (const auto& [f, col] : k.fields) EXPECT_EQ(p.fieldText(f), cellText(col)) << f;
 
         fillProducts(c.screen, k.kind, 2);
         print::FillFormPage(pages, c.screen, k.kind);
@@ -505,10 +507,14 @@ TEST(AttachmentLines, WriteOffColumnsStartAtTheirBytes) {
                                               0);
     ASSERT_EQ(lines.size(), 3u);
     const std::string& l = lines[0].text.bytes();
-    EXPECT_EQ(l.substr(0, 18), "7" + std::string(17, ' '));
-    EXPECT_EQ(l.substr(18, 13), "R1" + std::string(11, ' '));
+    const auto padded = [](std::string value, std::size_t width) {
+        value.resize(width, ' ');
+        return value;
+    };
+    EXPECT_EQ(l.substr(0, 18), padded("7", 18));
+    EXPECT_EQ(l.substr(18, 13), padded("R1", 13));
     EXPECT_EQ(l.substr(31, 23), "AB/12/345/6789/12345   ");
-    EXPECT_EQ(l.substr(54, 17), "DOC9" + std::string(13, ' '));
+    EXPECT_EQ(l.substr(54, 17), padded("DOC9", 17));
     EXPECT_EQ(l.substr(71, 7), "3      ");
     EXPECT_EQ(l.substr(78), "2.5");
     EXPECT_EQ(lines[1].text, b5("品名: 電腦"));
@@ -628,6 +634,69 @@ TEST(AttachmentPages, ALineWiderThanTheListIsSetSmallerThenWrapped) {
         EXPECT_DOUBLE_EQ(line.pointSize, r.pointSize);
         EXPECT_EQ(line.smallFrom, r.smallFrom);
         EXPECT_EQ(print::printedLineCount(line, kai, width, print::CellWidthMeasure()), r.lines);
+    }
+}
+
+TEST(AttachmentPages, AValueTooWideForItsColumnIsSetSmallerInItsColumn) {
+    // Three columns of 7, 10 and 6 bytes and a last value, in 12 pt Kai (a byte
+    // 2.117 mm) across a list of 60 bytes. A value set smaller keeps a blank of
+    // its size before the next column.
+    const print::Font kai{print::Typeface::Kai, 12, false};
+    const double byte = 25.4 / 72 * 6;
+    const double width = 60 * byte;
+    struct Row {
+        const char* what;
+        std::vector<Big5String> values;  // of the columns 0, 7, 17 and the last at 23
+        std::vector<print::BoxSpan> spans;
+        double pointSize;       // otherwise: of the line, or of its last value
+        std::size_t smallFrom;  // where the smaller size begins (0: the whole line)
+    };
+    auto a = [](const char* t) { return ascii(t); };
+    const Row rows[] = {
+        {"every value fits its column", {a("1"), a("AB"), a("X"), a("END")}, {}, 0, 0},
+        {"the second too wide: it alone smaller, the others in place",
+         {a("1"), letters(15), a("X"), a("END")},
+         {{a("1") + ascii(std::string(6, ' ')), 0, 0}, {letters(15), 7 * byte, 7.5}, {a("X     END"), 17 * byte, 0}},
+         0,
+         0},
+        {"blanks before a value are its column's place",
+         {a("1"), a("  ") + letters(12), a("X"), a("END")},
+         {{a("1") + ascii(std::string(6, ' ')), 0, 0}, {letters(12), 9 * byte, 7}, {a("X     END"), 17 * byte, 0}},
+         0,
+         0},
+        {"only the last value too wide: the last value alone smaller",
+         {a("1"), a("AB"), a("X"), letters(50)},
+         {},
+         8.5,
+         23},
+        {"too wide for its column at the smallest size: the line as a whole",
+         {a("1"), letters(50), a("X"), a("END")},
+         {},
+         10.5,
+         0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::size_t starts[] = {0, 7, 17, 23};
+        const std::size_t widths[] = {7, 10, 6, 0};
+        std::vector<print::ColumnValue> values;
+        Big5String text;
+        for (std::size_t i = 0; i < 4; ++i) {
+            values.push_back({r.values[i], starts[i], widths[i]});
+            text += widths[i] ? PadRightSpaces(r.values[i], static_cast<int>(widths[i])) : r.values[i];
+        }
+        const print::BoxLine line = print::setColumnsToFit(text, values, kai, width, print::CellWidthMeasure(),
+                                                           text.size() - r.values[3].size());
+        EXPECT_EQ(line.text, text);
+        ASSERT_EQ(line.spans.size(), r.spans.size());
+        for (std::size_t i = 0; i < r.spans.size(); ++i) {
+            EXPECT_EQ(line.spans[i].text, r.spans[i].text) << i;
+            EXPECT_NEAR(line.spans[i].x, r.spans[i].x, 0.001) << i;
+            EXPECT_DOUBLE_EQ(line.spans[i].pointSize, r.spans[i].pointSize) << i;
+        }
+        EXPECT_DOUBLE_EQ(line.pointSize, r.pointSize);
+        EXPECT_EQ(line.smallFrom, r.smallFrom);
+        EXPECT_EQ(print::printedLineCount(line, kai, width, print::CellWidthMeasure()), 1u);
     }
 }
 

@@ -7,13 +7,17 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <sstream>
 
+#include "print/page_set.h"
 #include "print/print_run.h"
 #include "print/render/page_painter.h"
 #include "tests/support/pdf_words.h"
@@ -313,6 +317,90 @@ TEST(PrintPdf, AWriteOffQuantityTooWideForTheLineStaysOnItsColumnLine) {
     }
 }
 
+TEST(PrintPdf, ListColumnsStayUnderTheirHeadingsWhateverTheirValues) {
+    // Rows of ordinary values between one with a 12-byte quantity and one with
+    // every cell at its longest: each column starts at one place in all rows.
+    struct Column {
+        const char* what;
+        std::vector<std::string> starts;  // how the column's word begins, row by row
+    };
+    struct Row {
+        CaseKind kind;
+        std::vector<ProductGrid::Row> rows;
+        std::vector<Column> columns;
+    };
+    auto a = [](const char* t) { return Big5String::ascii(t); };
+    auto word = [](std::size_t bytes, char c) { return Big5String::ascii(std::string(bytes, c)); };
+    const ProductGrid::Row ordinary = {a("1"),    a("8471300000"), b5("筆記型電腦"), b5("15吋"),
+                                       a("NB-1"), a("10"),         a("PCE")};
+    ProductGrid::Row quantity = ordinary;
+    quantity[0] = a("2");
+    quantity[5] = a("1234567.8901");
+    const ProductGrid::Row longest = {a("3"),        word(12, '8'), b5("筆記型電腦"), word(50, 'S'),
+                                      word(50, 'M'), word(12, '9'), a("UUU")};
+    ProductGrid::Row ordinary4 = ordinary;
+    ordinary4[0] = a("4");
+    const ProductGrid::Row writeOff = {a("1"),    a("A1"), b5("螺絲"), a("AB/12/345/6789/12345"),
+                                       a("DOC1"), a("5"),  a("1")};
+    ProductGrid::Row writeOffLong = {a("2"),        word(12, '1'), b5("螺絲"),  word(20, 'E'),
+                                     word(14, 'D'), word(12, '9'), word(5, '7')};
+    const Row rows[] = {
+        {CaseKind::Exemption,
+         {ordinary, quantity, longest, ordinary4},
+         {{"CCC.CODE", {"8471300000", "8471300000", "888888888888", "8471300000"}},
+          {"規格", {"15吋", "15吋", "SSSS", "15吋"}},
+          {"型號", {"NB-1", "NB-1", "MMMM", "NB-1"}},
+          {"數量", {"10", "1234567.8901", "9999", "10"}},
+          // the rest of a long specification and model, on the line below
+          {"規格 and its rest", {"15吋", "15吋", "+SSSS", "15吋"}},
+          {"型號 and its rest", {"NB-1", "NB-1", "+MMMM", "NB-1"}}}},
+        {CaseKind::WriteOff,
+         {writeOff, writeOffLong},
+         {{"商品列號", {"A1", "1111"}}, {"出口報單", {"AB/12", "EEEE"}}, {"其他核銷文件號碼", {"DOC1", "DDDD"}}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(kindName(r.kind));
+        auto c = makeCase(r.kind, static_cast<int>(r.rows.size()));
+        for (std::size_t i = 0; i < r.rows.size(); ++i) {
+            c->screen.gridFor(r.kind).setDataRow(static_cast<int>(i) + 1, r.rows[i]);
+        }
+        const PdfText pdf = printAndRead(c->screen, std::string("columns-") + kindName(r.kind));
+        // The column lines, top down: the lines that begin with an item number.
+        std::vector<double> tops;
+        for (const PdfWord& w : pdf.onPage(2)) {
+            if (w.xMin < 15 && w.text.size() == 1 && std::isdigit(static_cast<unsigned char>(w.text[0]))) {
+                tops.push_back(w.yMin);
+            }
+        }
+        ASSERT_EQ(tops.size(), r.rows.size());
+        for (const Column& col : r.columns) {
+            std::vector<double> xs;
+            for (std::size_t i = 0; i < r.rows.size(); ++i) {
+                if (col.starts[i].empty()) continue;
+                // "+": on the line below the column line.
+                const bool below = col.starts[i][0] == '+';
+                const std::string start = col.starts[i].substr(below ? 1 : 0);
+                const double top = tops[i] + (below ? 25.4 / 6 : 0);
+                for (const PdfWord& w : pdf.onPage(2)) {
+                    // (a value set smaller sits on the line's baseline: its top is lower)
+                    if (w.yMin > top - 0.5 && w.yMin < top + 2.5 && w.xMin > 20 && w.text.rfind(start, 0) == 0) {
+                        xs.push_back(w.xMin);
+                        break;
+                    }
+                }
+            }
+            ASSERT_EQ(xs.size(),
+                      static_cast<std::size_t>(std::count_if(col.starts.begin(), col.starts.end(),
+                                                             [](const std::string& t) { return !t.empty(); })))
+                << col.what;
+            const auto [least, most] = std::minmax_element(xs.begin(), xs.end());
+            EXPECT_LE(*most - *least, 0.3) << col.what << " from " << *least << " to " << *most;
+            std::printf("%-10s %-20s x %.2f to %.2f, spread %.2f mm\n", kindName(r.kind), col.what, *least, *most,
+                        *most - *least);
+        }
+    }
+}
+
 TEST(PrintPdf, BoxFieldsWrapAndDropWhatDoesNotFit) {
     // Product name box 73 x 9 mm: 17 Chinese characters a line, two lines.
     auto c = makeCase(CaseKind::Exemption, 1);
@@ -501,8 +589,8 @@ void fillLongestFields(MainScreen& s, CaseKind kind, bool chinese, int products)
         return t;
     };
     for (const ControlInfo& c : controlsOn(kind)) {
-        if ((c.type == ControlType::Edit || c.type == ControlType::Memo) && !c.readOnly && c.maxLength > 2 &&
-            c.field != Field::ApplicantId) {
+        if ((c.type == ControlType::Edit || c.type == ControlType::MaskEdit || c.type == ControlType::Memo) &&
+            !c.readOnly && c.maxLength > 2 && c.field != Field::ApplicantId) {
             s.setText(c.control, text(static_cast<std::size_t>(c.maxLength)));
         }
     }
@@ -548,6 +636,43 @@ std::size_t composedLetters(const print::Document& doc, bool chinese) {
     return n;
 }
 
+// The form rules of a composed sheet.
+std::vector<print::RuleItem> rulesOf(const print::ComposedPage& page) {
+    std::vector<print::RuleItem> rules;
+    for (const print::Item& item : page.items) {
+        if (const auto* r = std::get_if<print::RuleItem>(&item)) rules.push_back(*r);
+    }
+    return rules;
+}
+
+// The fixed texts of every page, as pdftotext reads them: they stand where the
+// form puts them, rules included.
+const std::set<std::string>& formTexts() {
+    static const std::set<std::string> texts = [] {
+        std::set<std::string> out;
+        print::PageSet pages;
+        auto add = [&](const print::Page& p) {
+            for (const print::FixedText& t : p.texts()) out.insert(big5::toUtf8(t.text));
+        };
+        for (CaseKind kind : kAllKinds) add(pages.formPage(kind));
+        for (int k = 0; k < print::kBuiltInAttachmentPages; ++k) {
+            add(pages.attachmentPage(print::AttachmentFamily::DA, k));
+            add(pages.attachmentPage(print::AttachmentFamily::DB, k));
+        }
+        return out;
+    }();
+    return texts;
+}
+
+// A rule runs through a word: through its letters above the baseline (the
+// lowest fifth of the box is the descent, where a form's underline may run),
+// under more than a millimetre of its width.
+bool crosses(const PdfWord& w, const print::RuleItem& r) {
+    const double baseline = w.yMax - (w.yMax - w.yMin) / 5;
+    const double along = std::min(w.xMax, r.x2) - std::max(w.xMin, r.x1);
+    return r.y > w.yMin + 0.1 && r.y < baseline && along > 1.0;
+}
+
 TEST(PrintPdf, LongestValuesNeitherOverprintNorLeaveTheSheet) {
     struct Row {
         CaseKind kind;
@@ -564,9 +689,11 @@ TEST(PrintPdf, LongestValuesNeitherOverprintNorLeaveTheSheet) {
         for (bool chinese : {false, true}) rows.push_back({kind, chinese, 12});
     }
     for (const Row& r : rows) {
-        const std::string name = std::string("longest-") + kindName(r.kind) + (r.chinese ? "-chinese" : "-latin") +
-                                 (r.products > 1 ? "-" + std::to_string(r.products) : "") +
-                                 (r.reasonInLines ? "-in-lines" : "");
+        std::string name = std::string("longest-") + kindName(r.kind) + (r.chinese ? "-chinese" : "-latin");
+        if (r.products > 1) {
+            name.append("-").append(std::to_string(r.products));
+        }
+        name += r.reasonInLines ? "-in-lines" : "";
         SCOPED_TRACE(name);
         PrintCase c;
         fillLongestFields(c.screen, r.kind, r.chinese, r.products);
@@ -579,13 +706,24 @@ TEST(PrintPdf, LongestValuesNeitherOverprintNorLeaveTheSheet) {
         ASSERT_TRUE(doc);
         const std::size_t expectedLetters = composedLetters(*doc, r.chinese);
         const PdfText pdf = printAndRead(c.screen, name);
-        int overlaps = 0, outside = 0, wrappedToTheEdge = 0, names = 0;
+        int overlaps = 0, outside = 0, wrappedToTheEdge = 0, onRules = 0, names = 0;
         std::size_t letters = 0;
         for (int page = 1; page <= pdf.pages; ++page) {
             const std::vector<PdfWord> words = pdf.onPage(page);
+            const std::vector<print::RuleItem> rules = page <= static_cast<int>(doc->pages.size())
+                                                           ? rulesOf(doc->pages[static_cast<std::size_t>(page - 1)])
+                                                           : std::vector<print::RuleItem>();
             for (std::size_t i = 0; i < words.size(); ++i) {
                 const PdfWord& a = words[i];
                 letters += lettersIn(a.text, r.chinese);
+                for (const print::RuleItem& rule : rules) {
+                    if (crosses(a, rule) && !formTexts().contains(a.text)) {
+                        ++onRules;
+                        ADD_FAILURE() << '"' << a.text.substr(0, 24) << "\" at (" << a.xMin << ", " << a.yMin << ")-("
+                                      << a.xMax << ", " << a.yMax << ") lies on the rule at y " << rule.y << " ("
+                                      << rule.x1 << "-" << rule.x2 << ") on page " << page;
+                    }
+                }
                 names += a.text == "品名:";
                 if (a.xMin < 10 - 0.1 || a.xMax > 200 + 0.1 || a.yMin < 10 - 0.1 || a.yMax > 287 + 0.1) {
                     ++outside;
@@ -628,37 +766,238 @@ TEST(PrintPdf, LongestValuesNeitherOverprintNorLeaveTheSheet) {
         }
         EXPECT_EQ(pdf.pages, static_cast<int>(doc->pages.size()));
         std::printf(
-            "%-30s %2d overlapping, %d outside, %d wrapped to the edge, %4zu of %4zu letters, %2d names, "
-            "%d sheets\n",
-            name.c_str(), overlaps, outside, wrappedToTheEdge, letters, expectedLetters, names, pdf.pages);
+            "%-30s %2d overlapping, %d on rules, %d outside, %d wrapped to the edge, %4zu of %4zu letters, "
+            "%2d names, %d sheets\n",
+            name.c_str(), overlaps, onRules, outside, wrappedToTheEdge, letters, expectedLetters, names, pdf.pages);
+    }
+}
+
+// What a printed sheet must never show: a value through a form rule, one text
+// over another, text outside the printable area. One message per fault.
+std::vector<std::string> sheetFaults(const PdfText& pdf, const print::Document& doc) {
+    std::vector<std::string> faults;
+    for (int page = 1; page <= pdf.pages && page <= static_cast<int>(doc.pages.size()); ++page) {
+        const std::vector<PdfWord> words = pdf.onPage(page);
+        const std::vector<print::RuleItem> rules = rulesOf(doc.pages[static_cast<std::size_t>(page - 1)]);
+        auto at = [&](const PdfWord& w) {
+            std::ostringstream o;
+            o << '"' << w.text.substr(0, 24) << "\" at (" << w.xMin << ", " << w.yMin << ")-(" << w.xMax << ", "
+              << w.yMax << ") on page " << page;
+            return o.str();
+        };
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const PdfWord& a = words[i];
+            if (a.xMin < 10 - 0.1 || a.xMax > 200 + 0.1 || a.yMin < 10 - 0.1 || a.yMax > 287 + 0.1) {
+                faults.push_back(at(a) + " outside the printable area");
+            }
+            for (const print::RuleItem& rule : rules) {
+                if (crosses(a, rule) && !formTexts().contains(a.text)) {
+                    faults.push_back(at(a) + " on the rule at y " + std::to_string(rule.y));
+                }
+            }
+            for (std::size_t j = i + 1; j < words.size(); ++j) {
+                const PdfWord& b = words[j];
+                if (a.text == "ˇ" || b.text == "ˇ") continue;  // a tick prints over its box
+                const double w = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
+                const double h = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
+                // (the form's own "項次：" touches its field by 0.7 mm: not an overprint)
+                if (w > 1.0 && h > 1.0) {
+                    faults.push_back(at(a) + " over " + at(b));
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+// The printed lines of a field: its words inside its place, grouped by their
+// top; and the height of each line's box, which goes with the size it is set in.
+struct FieldLines {
+    std::vector<double> tops, heights;
+    std::string text;
+};
+
+FieldLines fieldLines(const PdfText& pdf, int page, const print::FieldDef& f) {
+    const double right = f.placeRight > 0 ? f.placeRight : 200;
+    const double bottom = f.placeBottom > 0 ? f.placeBottom : f.y + f.height;
+    FieldLines out;
+    for (const PdfWord& w : pdf.onPage(page)) {
+        if (w.xMin < f.x - 0.5 || w.xMax > right + 0.5 || w.yMin < f.y - 0.5 || w.yMin >= bottom - 0.5 ||
+            formTexts().contains(w.text)) {
+            continue;
+        }
+        out.text += w.text;
+        const auto same =
+            std::find_if(out.tops.begin(), out.tops.end(), [&](double t) { return std::abs(t - w.yMin) < 0.3; });
+        if (same == out.tops.end()) {
+            out.tops.push_back(w.yMin);
+            out.heights.push_back(w.yMax - w.yMin);
+        }
+    }
+    return out;
+}
+
+// Realistic long values and the longest each field takes.
+struct LongValues {
+    const char* what;
+    bool chinese, realistic;
+    std::string name, reason, declaration;
+};
+
+const LongValues kLongValues[] = {
+    {"Latin, realistic", false, true, "GLOBAL PRECISION INSTRUMENTS MANUFACTURING CORPORATION LTD.",
+     "STORED AT KEELUNG PORT WAREHOUSE NO. 3, PIER 12. ATTACHED: IMPORT DECLARATION COPY, STORAGE "
+     "CONTRACT, INSPECTION REPORT AND LETTER OF EXPLANATION.",
+     "CXAB1234DEFG5678"},
+    {"Latin, longest", false, false, std::string(60, 'W'), std::string(162, 'W'), std::string(16, 'W')},
+    {"Chinese, realistic", true, true, "台灣環球精密儀器製造股份有限公司附設新竹科學園區研發中心分部",
+     "貨物存放於基隆港第三號倉庫第十二碼頭，因船期延誤無法於期限內復運出口，檢附進口報單影本、倉儲契約、"
+     "延誤證明及說明函各一份，敬請同意延展。",
+     "CXAB1234DEFG5678"},
+    {"Chinese, longest", true, false,
+     [] {
+         std::string s;
+         for (int i = 0; i < 30; ++i) s += "鑫";
+         return s;
+     }(),
+     [] {
+         std::string s;
+         for (int i = 0; i < 81; ++i) s += "鑫";
+         return s;
+     }(),
+     std::string(16, 'M')},
+};
+
+TEST(PrintPdf, OrdinaryCasesShowNoTextOnARuleOrOverAnother) {
+    for (CaseKind kind : kAllKinds) {
+        for (int lines : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(kindName(kind)) + ", " + std::to_string(lines) + " product lines");
+            auto c = makeCase(kind, lines);
+            const auto doc = print::ComposePrintRun(c->screen, render::PrintedTextMeasure());
+            ASSERT_TRUE(doc);
+            const std::filesystem::path file =
+                outDir() / ("ordinary-" + std::string(kindName(kind)) + "-" + std::to_string(lines) + ".pdf");
+            ASSERT_TRUE(render::writePdf(*doc, file));
+            for (const std::string& fault : sheetFaults(readPdfText(file.string()), *doc)) ADD_FAILURE() << fault;
+        }
+    }
+}
+
+TEST(PrintPdf, LongValuesStayInTheirPlaces) {
+    for (const LongValues& v : kLongValues) {
+        for (CaseKind kind : kAllKinds) {
+            const std::string name = std::string("long-values-") + kindName(kind) + "-" +
+                                     (v.chinese ? "chinese" : "latin") + (v.realistic ? "" : "-longest");
+            SCOPED_TRACE(name + " (" + v.what + ")");
+            auto c = makeCase(kind, 1);
+            c->screen.setText(*fieldControl(kind, Field::ApplicantName), b5(v.name.c_str()));
+            c->screen.setText(*fieldControl(kind, Field::ImportDeclarationNo), b5(v.declaration.c_str()));
+            if (kind == CaseKind::Extension) c->screen.setText(Control::Kv3Memo1, b5(v.reason.c_str()));
+            if (kind == CaseKind::UseChange) c->screen.gridFor(kind).setCell(5, 1, b5(v.reason.substr(0, 120).c_str()));
+            print::PageSet pages;
+            const auto doc = print::ComposePrintRun(c->screen, pages, render::PrintedTextMeasure());
+            ASSERT_TRUE(doc);
+            const std::filesystem::path file = outDir() / (name + ".pdf");
+            ASSERT_TRUE(render::writePdf(*doc, file));
+            const PdfText pdf = readPdfText(file.string());
+            const std::vector<std::string> faults = sheetFaults(pdf, *doc);
+            for (const std::string& fault : faults) ADD_FAILURE() << fault;
+
+            const print::Page& form = pages.formPage(kind);
+            // Each part of a realistic name on its one line (the widest letters
+            // wrap at the smallest size, within the place); the whole name printed.
+            const FieldLines upper = fieldLines(pdf, 1, form.field(print::fields::kNameUpper));
+            const FieldLines lower = fieldLines(pdf, 1, form.field(print::fields::kNameLower));
+            if (v.realistic) {
+                EXPECT_EQ(upper.tops.size(), 1u);
+                EXPECT_EQ(lower.tops.size(), 1u);
+            }
+            // Both parts of the name at one size.
+            if (!upper.heights.empty() && !lower.heights.empty()) {
+                EXPECT_NEAR(upper.heights[0], lower.heights[0], 0.05);
+            }
+            std::string nameShown = upper.text + lower.text, nameGiven = v.name;
+            std::erase(nameGiven, ' ');
+            EXPECT_EQ(nameShown, nameGiven);
+            // The declaration number on its one line.
+            std::size_t declarationLines = 0;
+            for (const PdfWord& w : pdf.onPage(1))
+                declarationLines += w.text.rfind(v.declaration.substr(0, 2) + "/", 0) == 0;
+            EXPECT_EQ(declarationLines, 1u);
+            std::string sizes;
+            if (kind == CaseKind::UseChange) {
+                // The reason over its two lines at one size.
+                const FieldLines upperReason = fieldLines(pdf, 1, form.field(print::fields::usechange::kReasonUpper));
+                const FieldLines lowerReason = fieldLines(pdf, 1, form.field(print::fields::usechange::kReasonLower));
+                ASSERT_FALSE(upperReason.heights.empty());
+                ASSERT_FALSE(lowerReason.heights.empty());
+                for (double h : lowerReason.heights) EXPECT_NEAR(h, upperReason.heights[0], 0.05);
+                if (v.realistic) {
+                    EXPECT_EQ(upperReason.tops.size(), 1u);
+                    EXPECT_EQ(lowerReason.tops.size(), 1u);
+                }
+                char line[96];
+                std::snprintf(line, sizeof line, "; reason %zu+%zu lines, boxes %.2f/%.2f mm", upperReason.tops.size(),
+                              lowerReason.tops.size(), upperReason.heights[0], lowerReason.heights[0]);
+                sizes = line;
+            }
+            if (kind == CaseKind::Extension) {
+                // All lines of the reason at one size, one line pitch apart.
+                const FieldLines reason = fieldLines(pdf, 1, form.field(print::kReasonMemo));
+                ASSERT_FALSE(reason.tops.empty());
+                // (a line's box is a little taller than the size: 1.05 to 1.12 of it)
+                double pitch = 1000;
+                for (std::size_t i = 1; i < reason.tops.size(); ++i) {
+                    EXPECT_NEAR(reason.heights[i], reason.heights[0], 0.05) << "line " << i + 1;
+                    pitch = std::min(pitch, reason.tops[i] - reason.tops[i - 1]);
+                }
+                if (reason.tops.size() > 1) {
+                    EXPECT_LE(pitch, reason.heights[0]);
+                    EXPECT_GE(pitch, 0.85 * reason.heights[0]);
+                }
+                char line[96];
+                std::vector<double> heights = reason.heights;
+                std::sort(heights.begin(), heights.end());
+                std::snprintf(line, sizeof line, "; reason %zu lines, boxes %.2f-%.2f mm, pitch %.2f mm",
+                              reason.tops.size(), heights.front(), heights.back(),
+                              reason.tops.size() > 1 ? pitch : 0.0);
+                sizes = line;
+            }
+            // The size of a line, from its box against the box of a value of
+            // the same face at the field's size (the phone, or the contact person).
+            const FieldLines reference =
+                fieldLines(pdf, 1, form.field(v.chinese ? print::fields::kContactPerson : print::fields::kPhone));
+            const double base = form.field(print::fields::kNameLower).font.pointSize;
+            auto pt = [&](const FieldLines& l) {
+                return l.heights.empty() || reference.heights.empty() ? 0.0
+                                                                      : base * l.heights[0] / reference.heights[0];
+            };
+            std::string declaration;
+            for (const PdfWord& w : pdf.onPage(1)) {
+                if (w.text.rfind(v.declaration.substr(0, 2) + "/", 0) == 0) {
+                    char d[48];
+                    std::snprintf(d, sizeof d, "%.1f pt, right end %.1f mm",
+                                  base * (w.yMax - w.yMin) / (reference.heights.empty() ? 1.0 : reference.heights[0]),
+                                  w.xMax);
+                    declaration = d;
+                }
+            }
+            std::printf("%-36s name %zu+%zu lines at %.1f/%.1f pt; declaration %zu line, %s%s; %zu faults\n",
+                        (name + " " + v.what).c_str(), upper.tops.size(), lower.tops.size(), pt(upper), pt(lower),
+                        declarationLines, declaration.c_str(), sizes.c_str(), faults.size());
+        }
     }
 }
 
 TEST(PrintPdf, FontsAreEmbedded) {
     printCase(CaseKind::Exemption, 1, "fonts");
-    const std::string command = "pdffonts '" + (outDir() / "fonts.pdf").string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_TRUE(pipe);
-    std::string listing;
-    char buffer[1024];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) listing.append(buffer, n);
-    pclose(pipe);
+    const std::string listing = runHostTool("pdffonts", {}, {(outDir() / "fonts.pdf").string()});
     for (const char* font : {"UKai", "UMing", "LiberationSans"}) {
         const std::size_t at = listing.find(font);
         ASSERT_NE(at, std::string::npos) << font << "\n" << listing;
         const std::string line = listing.substr(at, listing.find('\n', at) - at);
         EXPECT_NE(line.find(" yes "), std::string::npos) << line;  // embedded
     }
-}
-
-std::string runTool(const std::string& command) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    if (!pipe) return out;
-    char buffer[1024];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
 }
 
 TEST(PrintPdf, NamedByTheFormAndApplicantWithSubsetFontsAndBlanksAsBlanks) {
@@ -669,14 +1008,14 @@ TEST(PrintPdf, NamedByTheFormAndApplicantWithSubsetFontsAndBlanksAsBlanks) {
     ASSERT_TRUE(doc);
     ASSERT_TRUE(render::writePdf(*doc, file));
 
-    const std::string info = runTool("pdfinfo '" + file + "'");
+    const std::string info = runHostTool("pdfinfo", {}, {file});
     EXPECT_NE(info.find("Title:           免驗商品補辦檢驗申請書 - 測試貿易股份有限公司\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Author:          測試貿易股份有限公司\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Creator:         KVA "), std::string::npos) << info;
     EXPECT_EQ(info.find("rror"), std::string::npos) << info;  // the cross references hold
 
     // Every font embedded as a subset (its name carries the subset tag).
-    const std::string fonts = runTool("pdffonts '" + file + "'");
+    const std::string fonts = runHostTool("pdffonts", {}, {file});
     int listed = 0;
     std::istringstream lines(fonts);
     for (std::string line; std::getline(lines, line);) {
@@ -700,7 +1039,7 @@ TEST(PrintPdf, NamedByTheFormAndApplicantWithSubsetFontsAndBlanksAsBlanks) {
     }
     EXPECT_EQ(maps, 3u);
     EXPECT_GE(blanks, 1u);
-    const std::string raw = runTool("pdftotext -raw -f 2 -l 2 '" + file + "' -");
+    const std::string raw = runHostTool("pdftotext", {"-raw", "-f", "2", "-l", "2"}, {file, "-"});
     EXPECT_EQ(raw.find('\t'), std::string::npos);
     EXPECT_NE(raw.find("1 A1 3 展覽用 參展後留用"), std::string::npos) << raw;
 }

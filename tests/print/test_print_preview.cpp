@@ -5,12 +5,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPageRanges>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include "print/print_run.h"
 #include "print/ui/print_command.h"
@@ -118,6 +121,25 @@ TEST(PrintPreview, SaveAsPdfAsksThroughTheSaveDialogAndWritesTheSheets) {
     closeAll();
 }
 
+// After a load or a save the PDF dialog starts beside that case file, with
+// its name; Esc closes the preview.
+TEST(PrintPreview, PdfDialogStartsBesideTheCaseFileAndEscCloses) {
+    auto c = makeCase(CaseKind::Exemption, 1);
+    const std::filesystem::path caseFile = scratch("case7.KVA");
+    c->screen.setLastOpenedFile(caseFile);
+    QPrintPreviewDialog* d = runPrint(c->screen);
+    ASSERT_TRUE(d);
+    d->findChild<QAction*>(QStringLiteral("savePdfAction"))->trigger();  // cancelled
+    ASSERT_EQ(c->prompts.dialogs.size(), 1u);
+    EXPECT_EQ(c->prompts.dialogs[0].initialDirectory, caseFile.parent_path());
+    EXPECT_EQ(c->prompts.dialogs[0].fileName, "case7");
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(d, &esc);
+    EXPECT_FALSE(d->isVisible());
+    closeAll();
+    EXPECT_TRUE(openPreviews().empty());
+}
+
 TEST(PrintPreview, AWriteOffThatCannotBeOrderedOpensNothing) {
     auto c = makeCase(CaseKind::WriteOff, 3);
     c->screen.gridFor(CaseKind::WriteOff).setCell(0, 2, Big5String::ascii("x"));
@@ -161,6 +183,22 @@ TEST(PrintPreview, PrintingTakesThePageRangeAndTheCopies) {
         ui::printDocument(printer, *doc);
         const PdfText pdf = readPdfText(file.string());
         ASSERT_EQ(pdf.pages, static_cast<int>(r.listPages.size()));
+        // Printed to a file, the PDF is the one the save action and kvatool write:
+        // named by the form and the applicant, its fonts embedded as subsets.
+        const std::string info = runHostTool("pdfinfo", {}, {file.string()});
+        EXPECT_NE(info.find("Title:           應施檢驗商品免驗申請書 - 測試貿易股份有限公司\n"), std::string::npos)
+            << info;
+        EXPECT_NE(info.find("Author:          測試貿易股份有限公司\n"), std::string::npos) << info;
+        EXPECT_NE(info.find("Creator:         KVA "), std::string::npos) << info;
+        const std::string fonts = runHostTool("pdffonts", {}, {file.string()});
+        std::istringstream listing(fonts);
+        int subsets = 0;
+        for (std::string line; std::getline(listing, line);) {
+            if (line.find("CID TrueType") == std::string::npos) continue;
+            EXPECT_EQ(line[6], '+') << line;
+            ++subsets;
+        }
+        EXPECT_GE(subsets, 1) << fonts;
         for (int sheet = 1; sheet <= pdf.pages; ++sheet) {
             const int k = r.listPages[static_cast<std::size_t>(sheet - 1)];
             if (k == 0) {
@@ -170,6 +208,21 @@ TEST(PrintPreview, PrintingTakesThePageRangeAndTheCopies) {
             }
         }
     }
+}
+
+TEST(PrintPreview, AFileThatCannotBeWrittenIsReported) {
+    auto c = makeCase(CaseKind::Exemption, 1);
+    const auto doc = print::ComposePrintRun(c->screen);
+    ASSERT_TRUE(doc);
+    const std::filesystem::path file = scratch("no such folder") / "out.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    ui::preparePrinter(printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file.string()));
+    std::string error;
+    EXPECT_FALSE(ui::printDocument(printer, *doc, &error));
+    EXPECT_NE(error.find("out.pdf"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace

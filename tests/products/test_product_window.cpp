@@ -1,9 +1,11 @@
 // The product windows' buttons, keys, navigation states and closing, without widgets.
 #include <gtest/gtest.h>
 
+#include "casefile/case_commands.h"
 #include "model/main_screen.h"
 #include "products/product_window.h"
 #include "tests/support/big5_text.h"
+#include "tests/support/files.h"
 
 namespace kva {
 namespace {
@@ -302,6 +304,175 @@ TEST_F(ProductWindowTest, ClosingSweepsEmptyRows) {
     EXPECT_TRUE(detail.close());
     ASSERT_EQ(g.dataRowCount(), 2);
     EXPECT_EQ(g.cell(0, 2), Big5String::ascii("3"));
+}
+
+// ---------------------------------------------------------------------------
+// Undo, paste and list files.
+
+std::vector<ProductGrid::Row> rowsOf(const ProductGrid& g) {
+    std::vector<ProductGrid::Row> rows;
+    for (int r = 1; r <= g.dataRowCount(); ++r) {
+        rows.push_back(g.dataRow(r));
+    }
+    return rows;
+}
+
+TEST_F(ProductWindowTest, EveryRowChangeIsOneUndoStepAndRedoRepeatsIt) {
+    ProductGrid& g = form.grid();
+    fill(g, {"1", "2", "3"});
+    const auto three = rowsOf(g);
+
+    g.setCursor(2, 2);
+    form.deleteKey();
+    EXPECT_EQ(g.dataRowCount(), 2);
+    EXPECT_EQ(form.status(), "已刪除第 2 列（2 / name2）（Ctrl+Z 復原）");
+    ASSERT_TRUE(form.undo());
+    EXPECT_EQ(rowsOf(g), three);
+    EXPECT_EQ(g.row(), 2);  // the cursor back on the row
+    ASSERT_TRUE(form.redo());
+    EXPECT_EQ(g.dataRowCount(), 2);
+    ASSERT_TRUE(form.undo());
+
+    // Delete all, then back: every line and the row buttons.
+    form.deleteAll();
+    EXPECT_EQ(g.dataRowCount(), 1);
+    EXPECT_EQ(form.status(), "已刪除全部 3 列（Ctrl+Z 復原）");
+    EXPECT_FALSE(form.state().isEnabled(B::Delete));
+    ASSERT_TRUE(form.undo());
+    EXPECT_EQ(rowsOf(g), three);
+    EXPECT_TRUE(form.state().isEnabled(B::Delete));
+    EXPECT_TRUE(form.state().isEnabled(B::Add));
+
+    // Steps undo in reverse order: an edit, a copy, the delete button.
+    form.editCell(6, 1, Big5String::ascii("PCS"));
+    g.setCursor(0, 1);
+    form.copy();
+    form.deleteRow();
+    EXPECT_EQ(g.dataRowCount(), 3);
+    ASSERT_TRUE(form.undo());  // delete
+    ASSERT_TRUE(form.undo());  // copy
+    EXPECT_EQ(g.dataRowCount(), 3);
+    EXPECT_EQ(g.cell(6, 1), Big5String::ascii("PCS"));
+    ASSERT_TRUE(form.undo());  // the edit
+    EXPECT_EQ(rowsOf(g), three);
+    EXPECT_FALSE(form.undo());  // the steps before were undone already
+    EXPECT_EQ(rowsOf(g), three);
+}
+
+TEST_F(ProductWindowTest, UndoForgetsStepsOfAGridChangedFromOutside) {
+    ProductGrid& g = form.grid();
+    fill(g, {"1", "2"});
+    form.deleteKey();
+    // A file is loaded: the grid holds other lines now.
+    fill(g, {"7", "8", "9"});
+    const auto loaded = rowsOf(g);
+    EXPECT_FALSE(form.canUndo());
+    EXPECT_FALSE(form.undo());
+    EXPECT_EQ(rowsOf(g), loaded);
+}
+
+TEST_F(ProductWindowTest, UndoSurvivesTheSweepOfClosingAndHoldsPerGrid) {
+    ProductGrid& g = detail.grid();
+    fill(g, {"1", "2"});
+    detail.add();  // an empty row the close sweeps away
+    ASSERT_TRUE(detail.close());
+    EXPECT_EQ(g.dataRowCount(), 2);
+    detail.showGrid(GridKind::UseChangeProducts);
+    EXPECT_FALSE(detail.canUndo());
+    detail.showGrid(GridKind::WriteOffProducts);
+    ASSERT_TRUE(detail.undo());  // the sweep
+    EXPECT_EQ(g.dataRowCount(), 3);
+    ASSERT_TRUE(detail.undo());  // the added row
+    EXPECT_EQ(g.dataRowCount(), 2);
+    EXPECT_EQ(g.cell(0, 2), Big5String::ascii("2"));
+}
+
+TEST_F(ProductWindowTest, PasteListsRefusedCellsInOneNoticeAndUndoesAsOneStep) {
+    ProductGrid& g = form.grid();
+    g.setCursor(4, 1);
+    const PasteOutcome out = form.paste("M1\t2\tPCS\r\nM2\tx\tSET\r\nM3\t3\tKGS\r\n");
+    EXPECT_EQ(g.dataRowCount(), 3);
+    EXPECT_EQ(out.addedRows, 2);
+    EXPECT_EQ(g.cell(5, 2), Big5String());
+    EXPECT_EQ(g.cell(6, 3), Big5String::ascii("KGS"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, ScriptedPrompts::Shown::Notice);
+    EXPECT_EQ(prompts.shown[0].message, "下列儲存格未填入，已留空：\n第 2 列 第 6 欄（數量）：數量只能輸入數值資料!");
+    EXPECT_EQ(form.status(), "已貼上 3 列，1 格未填入（Ctrl+Z 復原）");
+    EXPECT_TRUE(form.state().isEnabled(B::Delete));
+    ASSERT_TRUE(form.undo());
+    EXPECT_EQ(g.dataRowCount(), 1);
+    EXPECT_TRUE(g.isRowEmpty(1));
+}
+
+TEST_F(ProductWindowTest, ListFileImportReplacesOrFollowsAndExportReadsBack) {
+    test::ScratchDir dir;
+    const auto list = dir / "list.csv";
+    // Big5, comma separated, with the captions in another order.
+    ASSERT_TRUE(test::writeBytes(list, big5::literal("品名,報單項次,數量\r\n電腦,1,2\r\n滑鼠,2,5\r\n").bytes()));
+    ProductGrid& g = form.grid();
+    ASSERT_TRUE(form.importList(list));
+    EXPECT_TRUE(prompts.shown.empty());  // an empty grid is not asked about
+    ASSERT_EQ(g.dataRowCount(), 2);
+    EXPECT_EQ(g.cell(2, 2), big5::literal("滑鼠"));
+    EXPECT_EQ(g.cell(5, 2), Big5String::ascii("5"));
+
+    prompts.answers = {Answer::No, Answer::Yes, Answer::Cancel};
+    ASSERT_TRUE(form.importList(list));  // No: after the lines there
+    EXPECT_EQ(g.dataRowCount(), 4);
+    EXPECT_EQ(g.cell(2, 3), big5::literal("電腦"));
+    ASSERT_TRUE(form.importList(list));  // Yes: instead of them
+    EXPECT_EQ(g.dataRowCount(), 2);
+    EXPECT_FALSE(form.importList(list));  // Cancel
+    EXPECT_EQ(g.dataRowCount(), 2);
+
+    const auto saved = rowsOf(g);
+    const auto out = dir / "out.csv";
+    ASSERT_TRUE(form.exportList(out));
+    form.deleteAll();
+    ASSERT_TRUE(form.importList(out));
+    EXPECT_EQ(rowsOf(g), saved);
+
+    prompts.shown.clear();
+    EXPECT_FALSE(form.importList(dir / "missing.csv"));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, ScriptedPrompts::Shown::Error);
+}
+
+// 120 lines read from a list file save to the same bytes as the same lines keyed.
+TEST_F(ProductWindowTest, ImportedLinesSaveAsKeyedLines) {
+    std::string csv = "\xEF\xBB\xBF報單項次,CCC.CODE,品名,規格,型號,數量,單位\r\n";
+    std::vector<std::vector<std::string>> lines;
+    for (int i = 1; i <= 120; ++i) {
+        const std::string n = std::to_string(i);
+        lines.push_back({n, "84713000" + n, "筆記型電腦第" + n + "款", "15 吋", "NB-" + n, n + ".5", "台"});
+        for (std::size_t c = 0; c < lines.back().size(); ++c) {
+            csv += (c ? "," : "") + lines.back()[c];
+        }
+        csv += "\r\n";
+    }
+    test::ScratchDir dir;
+    ASSERT_TRUE(test::writeBytes(dir / "list.csv", csv));
+    ASSERT_TRUE(form.importList(dir / "list.csv"));
+    ASSERT_TRUE(prompts.shown.empty()) << prompts.shown.front().message;
+    const auto imported = PrepareCaseFile(screen, CaseKind::Exemption);
+    ASSERT_TRUE(imported.file);
+
+    ScriptedPrompts keyedPrompts;
+    MainScreen keyedScreen{keyedPrompts};
+    ProductWindow keyed{keyedScreen, ProductWindowId::FormDetail};
+    for (std::size_t r = 0; r < lines.size(); ++r) {
+        for (std::size_t c = 0; c < lines[r].size(); ++c) {
+            keyed.editCell(static_cast<int>(c), keyed.grid().row(), *big5::fromUtf8(lines[r][c]));
+            if (c + 1 < lines[r].size() || r + 1 < lines.size()) {
+                ASSERT_TRUE(keyed.enterNext());
+            }
+        }
+    }
+    const auto typed = PrepareCaseFile(keyedScreen, CaseKind::Exemption);
+    ASSERT_TRUE(typed.file);
+    EXPECT_EQ(imported.file->bytes(), typed.file->bytes());
+    EXPECT_EQ(keyed.grid().dataRowCount(), 120);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // The product windows through their widgets: Enter moving left to right and
 // appending a row, Insert and Delete, the cell check vetoing every cursor move
 // (Tab, arrows, Enter, a click), the buttons and the closing with the sweep.
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -107,7 +111,33 @@ private slots:
         QVERIFY(enabled(B::Return));
         ui::ProductDialog* detail = rig->window->newDetail();
         QCOMPARE(detail->size(), QSize(1014, 389));
-        QCOMPARE(detail->findChild<QWidget*>(u("AdvStringGrid2"))->geometry(), QRect(25, 48, 680, 273));
+    }
+
+    // The windows resize; their grids keep the design's margins, so the
+    // write-off grid uses the window's width, and every caption fits its column.
+    void windowsGrowAndColumnsFitTheirCaptions() {
+        form->resize(1200, 700);
+        QCoreApplication::processEvents();
+        QCOMPARE(view->geometry(), QRect(24, 63, 1200 - 24 - 34, 700 - 63 - 45));
+        form->hide();
+        ui::ProductDialog* detail = rig->window->newDetail();
+        detail->logic().aboutToShow(CaseKind::WriteOff);
+        detail->show();
+        QCoreApplication::processEvents();
+        auto* writeOff = detail->findChild<ui::ProductGridView*>(u("AdvStringGrid1"));
+        detail->resize(1014, 389);  // the design's size, which the test screen would cut
+        QCoreApplication::processEvents();
+        QCOMPARE(writeOff->geometry(), QRect(24, 47, 1014 - 48, 389 - 47 - 100));
+        QCOMPARE(detail->findChild<QWidget*>(u("AdvStringGrid2"))->geometry(), QRect(25, 48, 1014 - 49, 389 - 48 - 68));
+        QHeaderView* header = writeOff->horizontalHeader();
+        int used = 0;
+        for (int c = 0; c < header->count(); ++c) {
+            const QString caption = writeOff->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(header->sectionSize(c) > header->fontMetrics().horizontalAdvance(caption), qPrintable(caption));
+            used += header->sectionSize(c);
+        }
+        QCOMPARE(used, writeOff->viewport()->width());
+        detail->hide();
     }
 
     void enterMovesLeftToRightAndAppendsARow() {
@@ -309,6 +339,139 @@ private slots:
         const std::vector<std::string> shown = rig->takeMessages();
         QCOMPARE(shown.size(), size_t(1));
         QVERIFY(QString::fromStdString(shown[0]).contains(u("U+00E9")));
+    }
+
+    void ctrl(QWidget* target, Qt::Key k) {
+        QTest::keyClick(target, k, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+
+    // A block from a spreadsheet fills cells from the current one on, adds
+    // rows, and names the cell its rule refused; no cell takes a tab.
+    void ctrlVPastesABlockAndListsRefusedCells() {
+        clickCell(4, 1);
+        QGuiApplication::clipboard()->setText(u("M1\t2\tPCS\r\nM2\tx\tSET\r\n"));
+        ctrl(view, Qt::Key_V);
+        QCOMPARE(grid().dataRowCount(), 2);
+        QCOMPARE(cellText(grid(), 4, 1), u("M1"));
+        QCOMPARE(cellText(grid(), 6, 2), u("SET"));
+        QCOMPARE(cellText(grid(), 5, 2), QString());
+        const std::vector<std::string> shown = rig->takeMessages();
+        QCOMPARE(shown.size(), size_t(1));
+        QVERIFY(QString::fromStdString(shown[0]).contains(u("第 2 列 第 6 欄（數量）")));
+        QCOMPARE(form->findChild<QLabel*>(u("StatusLine"))->text(), u("已貼上 2 列，1 格未填入（Ctrl+Z 復原）"));
+        ctrl(view, Qt::Key_Z);
+        QCOMPARE(grid().dataRowCount(), 1);
+        QVERIFY(grid().isRowEmpty(1));
+        ctrl(view, Qt::Key_Y);
+        QCOMPARE(cellText(grid(), 4, 1), u("M1"));
+    }
+
+    void aBlockPastedIntoAnOpenEditorFillsTheCells() {
+        typeCell(u("xy"));
+        QVERIFY(editor());
+        QGuiApplication::clipboard()->setText(u("1\t8471\n2\t8472\n"));
+        ctrl(editor(), Qt::Key_V);
+        QCoreApplication::processEvents();
+        QCOMPARE(cellText(grid(), 0, 1), u("1"));
+        QCOMPARE(cellText(grid(), 1, 1), u("8471"));
+        QCOMPARE(cellText(grid(), 1, 2), u("8472"));
+        // One cell's text goes into the editor as typed, without its line end.
+        clickCell(2, 1);
+        typeCell(u("A"));
+        QGuiApplication::clipboard()->setText(u("B\n"));
+        ctrl(editor(), Qt::Key_V);
+        QCOMPARE(editor()->text(), u("AB"));
+        key(Qt::Key_Return);
+        QCOMPARE(cellText(grid(), 2, 1), u("AB"));
+    }
+
+    // The editor's own context menu 貼上 takes a block as a block too.
+    void theEditorsMenuPastesABlockIntoTheCells() {
+        typeCell(u("x"));
+        QVERIFY(editor());
+        QGuiApplication::clipboard()->setText(u("1\t2\n3\t4\n"));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), editor()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(editor(), &menuEvent);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text().section(u'\t', 0, 0) == QCoreApplication::translate("QLineEdit", "&Paste")) {
+                paste = a;
+            }
+        }
+        QVERIFY(paste);
+        menu->setActiveAction(paste);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(cellText(grid(), 0, 1), u("1"));
+        QCOMPARE(cellText(grid(), 1, 2), u("4"));
+    }
+
+    void ctrlCCopiesTheSelectionAndCtrlACopiesAll() {
+        grid().setRowCount(4);
+        for (int r = 1; r <= 3; ++r) {
+            for (int c = 0; c < 7; ++c) {
+                grid().setCell(c, r, b5(std::to_string(r * 10 + c)));
+            }
+        }
+        clickCell(1, 2);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          view->visualRect(view->model()->index(2, 2)).center());
+        ctrl(view, Qt::Key_C);
+        QCOMPARE(QGuiApplication::clipboard()->text(), u("21\t22\n31\t32\n"));
+        ctrl(view, Qt::Key_A);
+        ctrl(view, Qt::Key_C);
+        const QString all = QGuiApplication::clipboard()->text();
+        QCOMPARE(all.count(u'\n'), 3);
+        QVERIFY(all.startsWith(u("10\t11\t12\t13\t14\t15\t16\n")));
+    }
+
+    // Delete keeps its row meaning; the status line says what went, Ctrl+Z brings it back.
+    void deleteKeyIsUndoneByCtrlZ() {
+        grid().setRowCount(3);
+        grid().setCell(0, 2, b5("2"));
+        grid().setCell(2, 2, b5("PEN"));
+        clickCell(0, 2);
+        key(Qt::Key_Delete);
+        QCOMPARE(grid().dataRowCount(), 1);
+        QCOMPARE(form->findChild<QLabel*>(u("StatusLine"))->text(), u("已刪除第 2 列（2 / PEN）（Ctrl+Z 復原）"));
+        ctrl(view, Qt::Key_Z);
+        QCOMPARE(grid().dataRowCount(), 2);
+        QCOMPARE(cellText(grid(), 2, 2), u("PEN"));
+        QCOMPARE(current(), QPoint(0, 2));
+    }
+
+    // The context menu offers the clipboard, undo and the list files; 複製
+    // there copies cells, while the 複製 button still copies the row.
+    void contextMenuHoldsClipboardUndoAndListFiles() {
+        grid().setCell(0, 1, b5("9"));
+        QStringList texts;
+        QTimer::singleShot(0, form, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QAction* copyAction = nullptr;
+            for (QAction* a : menu->actions()) {
+                if (!a->isSeparator()) {
+                    texts << a->text();
+                }
+                if (a->text() == u("複製")) {
+                    copyAction = a;
+                }
+            }
+            QVERIFY(copyAction);
+            menu->setActiveAction(copyAction);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        view->showContextMenu(QPoint());
+        QCOMPARE(texts,
+                 QStringList({u("複製"), u("貼上"), u("復原"), u("重做"), u("匯入產品資料…"), u("匯出產品資料…")}));
+        QCOMPARE(QGuiApplication::clipboard()->text(), u("9\n"));
+        QCOMPARE(grid().dataRowCount(), 1);
+        QTest::mouseClick(form->button(B::Copy), Qt::LeftButton);
+        QCOMPARE(grid().dataRowCount(), 2);
+        QCOMPARE(cellText(grid(), 0, 2), u("9"));
     }
 
     void newDetailButtonsActOnTheShownGrid() {

@@ -66,10 +66,14 @@ inline void handOver(const ScratchDir& dir) {
     if (::geteuid() != 0) {
         return;
     }
-    ::chown(dir.path().c_str(), kNobody, kNogroup);
+    if (::chown(dir.path().c_str(), kNobody, kNogroup) != 0) {
+        ADD_FAILURE() << "chown " << dir.path() << ": " << std::strerror(errno);
+    }
     std::error_code ec;
     for (fs::recursive_directory_iterator it(dir.path(), ec), end; !ec && it != end; it.increment(ec)) {
-        ::lchown(it->path().c_str(), kNobody, kNogroup);
+        if (::lchown(it->path().c_str(), kNobody, kNogroup) != 0) {
+            ADD_FAILURE() << "lchown " << it->path() << ": " << std::strerror(errno);
+        }
     }
 }
 

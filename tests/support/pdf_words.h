@@ -2,10 +2,11 @@
 // Reading a printed PDF back with poppler's pdftotext -bbox: every word with
 // its page and its box in millimetres from the sheet's top left corner.
 
-#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "tests/support/host_tool.h"
 
 namespace kva::test {
 
@@ -49,18 +50,10 @@ inline std::string unescapeXml(std::string s) {
     return s;
 }
 
-/// Runs pdftotext -bbox on the file (a path we made; quoted for the shell).
+/// Runs pdftotext -bbox on the file.
 inline PdfText readPdfText(const std::string& path) {
     PdfText out;
-    const std::string command = "pdftotext -bbox '" + path + "' - 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    std::string xml;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        xml.append(buffer, n);
-    }
-    pclose(pipe);
+    const std::string xml = runHostTool("pdftotext", {"-bbox"}, {path, "-"});
     constexpr double kMmPerPt = 25.4 / 72.0;
     static const std::regex token(
         R"re(<page [^>]*>|<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
