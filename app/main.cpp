@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/base_services.h"
@@ -126,6 +129,23 @@ std::vector<std::string> utf8ArgumentsAfterQt(int argc, char** argv) {
 #endif
 }
 
+// Once the session ends the program is gone within a few seconds, whatever a
+// closing step waits for (a lock another program holds, a stalled disk): the
+// keyed work is in the recovery file before any of them runs.
+constexpr std::chrono::seconds kClosingDeadline{5};
+
+void startClosingDeadline() {
+    static bool started = false;
+    if (std::exchange(started, true)) {
+        return;
+    }
+    std::thread([] {
+        std::this_thread::sleep_for(kClosingDeadline);
+        std::fputs("kva: 結束作業逾時，程式直接結束\n", stderr);
+        kva::platform::endProgramNow(1);
+    }).detach();
+}
+
 // The program from its arguments to the end of its window, everything it made
 // closed and written when it returns.
 int runKva(int argc, char** argv) {
@@ -156,6 +176,12 @@ int runKva(int argc, char** argv) {
     const Options options = parse(utf8ArgumentsAfterQt(argc, argv));
     kva::framework::ui::installFontSubstitutes();
 
+    if (!kva::framework::settingsInRegistry()) {
+        if (const std::optional<std::string> problem =
+                kva::framework::settingsFileProblem(kva::framework::machineSettingsFile())) {
+            std::fprintf(stderr, "kva: %s\n", problem->c_str());
+        }
+    }
     kva::framework::ensureImeName();
 
     kva::ui::WidgetPrompts prompts;
@@ -186,9 +212,14 @@ int runKva(int argc, char** argv) {
         }
 #endif
     });
-    QObject::connect(&termination, &kva::framework::ui::TerminationWatch::requested, &window,
-                     &kva::ui::MainWindow::endSession);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &kva::ui::MainWindow::endSession);
+    QObject::connect(&termination, &kva::framework::ui::TerminationWatch::requested, &window, [&window] {
+        startClosingDeadline();
+        window.endSession();
+    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] {
+        startClosingDeadline();
+        window.endSession();
+    });
     // Out of every loop, a modal window's too; the window's end (the log's end
     // line, the socket removed) follows as main returns.
     QObject::connect(&window, &kva::ui::MainWindow::sessionEnded, &app, [] { QCoreApplication::exit(0); });

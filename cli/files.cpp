@@ -138,6 +138,19 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
+bool checkOutputTarget(const std::string& target, std::string& error) {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(platform::pathFromUtf8(target), ec);
+    if (st.type() == std::filesystem::file_type::not_found || std::filesystem::is_regular_file(st)) {
+        return true;
+    }
+    if (std::filesystem::is_directory(st)) {
+        return true;  // the writer names the folder in its own message
+    }
+    error = printable(target) + ": is not a regular file; give a file name";
+    return false;
+}
+
 bool writeOutput(const std::string& target, std::string_view bytes, const std::string& input, Streams& io,
                  std::string& error) {
     if (isStandardStream(target)) {
@@ -146,6 +159,9 @@ bool writeOutput(const std::string& target, std::string_view bytes, const std::s
     }
     if (!isStandardStream(input) && sameFile(platform::pathFromUtf8(input), platform::pathFromUtf8(target))) {
         error = printable(target) + ": is the input file itself; give another output file";
+        return false;
+    }
+    if (!checkOutputTarget(target, error)) {
         return false;
     }
     return platform::writeFileAtomically(platform::pathFromUtf8(target), bytes, &error);

@@ -31,10 +31,16 @@ LoadedCase loadInput(const std::string& file, std::optional<CaseKind> kind, Stre
                      ProductRows rows = ProductRows::InGrid);
 
 /// Writes the bytes to `target`, or to standard output for "-". A target that is the input
-/// itself (the same file, under any name) is refused: the input would be lost. False with a
+/// itself (the same file, under any name) is refused: the input would be lost; so is one that
+/// is not a regular file (checkOutputTarget). False with a
 /// message naming the file.
 bool writeOutput(const std::string& target, std::string_view bytes, const std::string& input, Streams& io,
                  std::string& error);
+
+/// Whether a file may be written at `target`: a regular file or a name not yet
+/// taken. Anything else (a FIFO, a device, a socket) is refused with a message
+/// naming it: writing would replace it with a regular file.
+bool checkOutputTarget(const std::string& target, std::string& error);
 
 /// True when both names lead to one existing file.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);

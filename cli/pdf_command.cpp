@@ -122,6 +122,10 @@ int runPdf(const std::vector<std::string>& arguments, Streams& io) {
                                 }};
     std::string error;
     if (!isStandardStream(*out)) {
+        if (!checkOutputTarget(*out, error)) {
+            io.err << "kvatool: " << error << '\n';
+            return kUnusable;
+        }
         if (!render::writePdf(sheets, *out, &error)) {
             io.err << "kvatool: " << printable(error) << '\n';
             return kUnusable;

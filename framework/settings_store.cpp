@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/environment.h"
 #include "platform/ini_file.h"
 #include "platform/path_text.h"
@@ -31,8 +32,25 @@ std::optional<Big5String> machineSetting(std::string_view key) {
     return machineSetting(key, machineSettingsFile());
 }
 
+namespace {
+
+// The machine's settings as far as they can be trusted: a file that others
+// could have changed (it names the test server) reads as no file.
+std::optional<platform::IniFile> readTrusted(const std::filesystem::path& file) {
+    if (settingsFileProblem(file)) {
+        return std::nullopt;
+    }
+    return platform::IniFile::read(file);
+}
+
+}  // namespace
+
+std::optional<std::string> settingsFileProblem(const std::filesystem::path& file) {
+    return platform::sharedFileProblem(file);
+}
+
 std::optional<Big5String> machineSetting(std::string_view key, const std::filesystem::path& file) {
-    std::optional<platform::IniFile> ini = platform::IniFile::read(file);
+    std::optional<platform::IniFile> ini = readTrusted(file);
     if (!ini) {
         return std::nullopt;
     }
@@ -52,7 +70,7 @@ Big5String ensureImeName() {
 }
 
 Big5String ensureImeName(const std::filesystem::path& file) {
-    std::optional<platform::IniFile> ini = platform::IniFile::read(file);
+    std::optional<platform::IniFile> ini = readTrusted(file);
     if (ini) {
         if (std::optional<Big5String> name = ini->value(kFrameworkSection, "IME_NAME")) {
             return *name;

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/big5.h"
@@ -26,6 +27,11 @@ inline constexpr const char* kFrameworkRegistryKey = "KVA\\Framework";
 /// Whether the framework's values live in the registry (Windows, without
 /// $KVA_MACHINE_DIR) rather than in machineSettingsFile().
 bool settingsInRegistry();
+
+/// Why the settings file is not used (UTF-8), or nothing: a file that belongs
+/// to another user than the administrator or this one, or that others may
+/// change, reads as missing.
+std::optional<std::string> settingsFileProblem(const std::filesystem::path& file);
 
 /// A value of the framework's key; nothing when it (or the file) is missing.
 std::optional<Big5String> machineSetting(std::string_view key);

@@ -3,8 +3,10 @@
 // A POSIX shared memory object, or on Windows a section backed by the paging
 // file under the very name the launcher opens; readable and writable by its
 // owner only. On POSIX systems the name is the launcher's name followed by the
-// user's id: each user has a block of their own, and no other user can take it
-// from them by creating the name first.
+// user's id: each user has a block of their own. Should another user have
+// created that name first, the block is held under the name followed by a
+// random suffix no one can guess (and checked to be this user's), and notice()
+// says so.
 // The window neither reads nor writes its contents.
 
 #include <cstddef>
@@ -30,7 +32,8 @@ public:
     /// it, and maps it for writing. On failure returns false with the error
     /// text the framework has always given ("Shared Memory Create File Mapping
     /// Error." or "File Mapping Map View Error"); when the user's name is
-    /// already held by another user the text goes on to say so.
+    /// held by another user and no name of this user's can be made either,
+    /// the text goes on to say so.
     bool open(const std::string& name = kSharedMemoryName, std::size_t size = kSharedMemorySize,
               std::string* error = nullptr);
     /// Unmaps and closes; false with "TFilemapping Unmapviewoffile error" or
@@ -43,6 +46,9 @@ public:
     /// The object's name as the system knows it (POSIX: systemNameFor this
     /// user; Windows: the name itself, in the session's namespace).
     const std::string& systemName() const { return systemName_; }
+    /// Set by open() when the block is held, but not under the user's own
+    /// name (another user held it): what the user should know, UTF-8.
+    const std::string& notice() const { return notice_; }
 
 private:
     int fd_ = -1;              ///< POSIX: the shared memory object
@@ -51,6 +57,7 @@ private:
     std::size_t size_ = 0;
     bool created_ = false;
     std::string systemName_;
+    std::string notice_;
 };
 
 }  // namespace kva::framework

@@ -211,6 +211,15 @@ bool ApplicantMemory::save(MainScreen& screen, CaseKind kind) const {
                 return false;
             }
             std::optional<long long> entry = findEntry(ini, *total, id);
+            if (!entry && !id.empty()) {
+                // A section above Total that holds the ID (another program's, or
+                // Total was lost) is the applicant's: updated, and Total raised to
+                // cover it, so the look-up finds this store and not an older one.
+                entry = findEntry(ini, kMaxTotal, id);
+                if (entry) {
+                    ini.setValue(kBasicInfo, kTotal, Big5String::ascii(std::to_string(*entry)));
+                }
+            }
             if (!entry) {
                 entry = newEntryNumber(ini, *total);
                 if (!entry) {

@@ -35,6 +35,14 @@ bool UnsavedChanges::isDirty(CaseKind kind) const {
     return !(saved_[static_cast<std::size_t>(kind)] == snapshotTab(screen_, kind));
 }
 
+bool UnsavedChanges::linesDirty(CaseKind kind) const {
+    return !(saved_[static_cast<std::size_t>(kind)].rows == snapshotTab(screen_, kind).rows);
+}
+
+void UnsavedChanges::markLinesClean(CaseKind kind) {
+    saved_[static_cast<std::size_t>(kind)].rows = snapshotTab(screen_, kind).rows;
+}
+
 bool UnsavedChanges::anyDirty() const {
     for (CaseKind kind : kAllKinds) {
         if (isDirty(kind)) {

@@ -35,6 +35,12 @@ public:
     void markClean(CaseKind kind);
     bool isDirty(CaseKind kind) const;
     bool anyDirty() const;
+    /// Whether the tab's product lines differ from its last save, load or clear.
+    bool linesDirty(CaseKind kind) const;
+    /// The tab's product lines as they are now count as saved; its header
+    /// fields keep their state (the Extension tab replaced the write-off lines
+    /// it shares, with ones from a file or none).
+    void markLinesClean(CaseKind kind);
 
     /// Runs a command whose own changes lose nothing the user keyed: every tab
     /// that was clean before it counts as clean after it (printing orders the

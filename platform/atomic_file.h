@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,8 +68,24 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 bool appendToFile(const std::filesystem::path& path, std::string_view bytes, bool privateFile);
 
 /// Creates the folder and any missing parents, each readable, writable and
-/// searchable by its owner only; folders that exist are left as they are.
+/// searchable by its owner only whatever the umask; folders that exist are left
+/// as they are.
 bool createPrivateFolders(const std::filesystem::path& folder, std::string* error = nullptr);
+
+/// Why a file or folder this user keeps private cannot be trusted (UTF-8,
+/// naming it): it belongs to another user, or others may read or change it.
+/// Nothing when it is private to this user, or missing. A folder of this
+/// user's that others may only read and search is made private on the way
+/// (nobody else can have put anything in it). Windows keeps such files in the
+/// user's profile, which its access lists already keep private: nothing there.
+std::optional<std::string> privacyProblem(const std::filesystem::path& path);
+
+/// Why a machine-wide file the program takes settings from cannot be trusted
+/// (UTF-8, naming it): it belongs to neither the system's administrator nor
+/// this user, or users other than its owner may change it. Nothing when it may
+/// be used, or is missing; nothing on Windows (the registry and the program's
+/// folder are the administrator's).
+std::optional<std::string> sharedFileProblem(const std::filesystem::path& path);
 
 /// The most readWholeFile takes unless told otherwise.
 inline constexpr std::size_t kDefaultReadLimit = std::size_t{1} << 30;

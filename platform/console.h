@@ -15,7 +15,8 @@ std::vector<std::string> programArguments(int argc, char** argv);
 /// and UTF-8 text: on Windows the streams stop turning LF into CR LF (a
 /// document written to standard output keeps its exact bytes), and a console
 /// shows UTF-8 text as UTF-8 (its code page is put back when the program
-/// ends). Elsewhere nothing needs doing.
+/// ends). On POSIX systems a closed pipe and the file size limit no longer end
+/// the program by a signal: the write fails and the program reports it.
 void prepareStandardStreams();
 
 }  // namespace kva::platform

@@ -19,6 +19,12 @@ public:
     /// Waits for the lock; false with the system's reason in `error` (UTF-8)
     /// when the file cannot be opened or locked.
     bool lock(const std::filesystem::path& path, std::string* error = nullptr);
+    /// Takes the lock only when no one holds it, without waiting: false with
+    /// `heldElsewhere` set when another holder has it (another process, or
+    /// another FileLock of this one), false with `error` when the file cannot
+    /// be opened or locked.
+    bool tryLock(const std::filesystem::path& path, bool& heldElsewhere, std::string* error = nullptr);
+    bool locked() const { return handle_ != kNone; }
     void unlock();
 
 private:

@@ -17,6 +17,7 @@
 
 #include "common/big5.h"
 #include "common/clock.h"
+#include "model/case_kind.h"
 
 namespace kva {
 
@@ -65,6 +66,9 @@ bool ImportEm103(MainScreen& screen, const Big5String& text);
 /// format error, or more product groups than a case holds (kMaxProductLines);
 /// nothing when it would place it.
 std::optional<std::string> Em103Refusal(const Big5String& text);
+
+/// The kind of case a document holds (its kind code); nothing when it names none.
+std::optional<CaseKind> Em103CaseKind(const Big5String& text);
 
 /// The export folder ("C:\VEXA\VEXAOffline\Medium" on Windows): under what
 /// stands for drive C: here (platform::driveC()). The load command's open

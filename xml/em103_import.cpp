@@ -353,6 +353,18 @@ std::optional<std::string> Em103Refusal(const Big5String& text) {
     return std::nullopt;
 }
 
+std::optional<CaseKind> Em103CaseKind(const Big5String& text) {
+    const TextView doc(text.bytes(), 0, text.size());
+    if (doc.find(em103::tag(Element::KindCode).start, 0) == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string kindCode = doc.characterAfter(Element::KindCode).bytes();
+    if (kindCode == "1") return CaseKind::Exemption;
+    if (kindCode == "2") return CaseKind::Extension;
+    if (kindCode == "3") return CaseKind::UseChange;
+    return std::nullopt;
+}
+
 bool ImportEm103(MainScreen& screen, const Big5String& text) {
     const TextView doc(text.bytes(), 0, text.size());
     if (const std::optional<std::string> refusal = Em103Refusal(text)) {

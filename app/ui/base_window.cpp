@@ -123,6 +123,8 @@ BaseWindow::BaseWindow(BaseWindowOptions options, QWidget* parent)
     if (!sharedMemory_.open(framework::kSharedMemoryName, framework::kSharedMemorySize, &memoryError)) {
         // The window stays usable without the block; the strip says why.
         showMessage(utf8(memoryError));
+    } else if (!sharedMemory_.notice().empty()) {
+        showMessage(utf8(sharedMemory_.notice()));
     }
     setWindowTitle(utf8(composeCaption(params_, programDateText(program))));
     if (params_.readOnly()) {

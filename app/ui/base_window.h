@@ -51,6 +51,8 @@ public:
     ~BaseWindow() override;
 
     const StartParameters& parameters() const { return params_; }
+    /// Where the closing steps at the end of the session write what they could not do.
+    const ActionLog& actionLog() const { return *log_; }
     bool readOnly() const { return params_.readOnly(); }
     const std::vector<Big5String>& servers() const { return servers_; }
     const std::filesystem::path& recoveryFile() const { return recoveryFile_; }

@@ -27,7 +27,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
+#include <functional>
 #include <typeinfo>
 #if defined(__GNUG__)
 #include <cxxabi.h>
@@ -104,7 +106,65 @@ private:
     std::filesystem::path file_;
 };
 
-constexpr int kRecentFileCount = 8;
+// The load command's prompts with a look at the file chosen before it is read:
+// `mayLoad` may still turn the choice down (the load is then cancelled).
+class CheckedChoice : public UserPrompts {
+public:
+    CheckedChoice(UserPrompts& inner, std::function<bool(const std::filesystem::path&)> mayLoad)
+        : inner_(inner), mayLoad_(std::move(mayLoad)) {}
+
+    void error(const std::string& m) override { inner_.error(m); }
+    void notice(const std::string& m) override { inner_.notice(m); }
+    void information(const std::string& t, const std::string& m) override { inner_.information(t, m); }
+    Answer askYesNoCancel(const std::string& m) override { return inner_.askYesNoCancel(m); }
+    bool askYesNo(const std::string& m) override { return inner_.askYesNo(m); }
+    std::optional<std::filesystem::path> chooseOpenFile(const FileDialogRequest& r) override {
+        std::optional<std::filesystem::path> file = inner_.chooseOpenFile(r);
+        if (file && !mayLoad_(*file)) {
+            return std::nullopt;
+        }
+        return file;
+    }
+    std::optional<std::filesystem::path> chooseSaveFile(const FileDialogRequest& r) override {
+        return inner_.chooseSaveFile(r);
+    }
+
+private:
+    UserPrompts& inner_;
+    std::function<bool(const std::filesystem::path&)> mayLoad_;
+};
+
+// The prompts of the closing steps at a session end: no one is there to
+// answer, so nothing is asked and no box opens. What would have been shown goes
+// to the action log and to standard error; every question is declined.
+class ClosingPrompts : public UserPrompts {
+public:
+    explicit ClosingPrompts(const ActionLog& log) : log_(log) {}
+
+    void error(const std::string& m) override { report(m); }
+    void notice(const std::string& m) override { report(m); }
+    void information(const std::string&, const std::string& m) override { report(m); }
+    Answer askYesNoCancel(const std::string& m) override {
+        report(m);
+        return Answer::Cancel;
+    }
+    bool askYesNo(const std::string& m) override {
+        report(m);
+        return false;
+    }
+    std::optional<std::filesystem::path> chooseOpenFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::filesystem::path> chooseSaveFile(const FileDialogRequest&) override { return std::nullopt; }
+
+private:
+    void report(const std::string& m) {
+        log_.write("結束時: " + m, SystemClock().now());
+        std::fprintf(stderr, "kva: %s\n", m.c_str());
+        std::fflush(stderr);
+    }
+    const ActionLog& log_;
+};
+
+using framework::ui::kRecentFileCount;
 constexpr int kRecoveryDelayMs = 3000;
 
 using framework::ui::userSettings;
@@ -352,9 +412,21 @@ MainWindow::MainWindow(MainScreen& screen, BaseWindowOptions options, QWidget* p
     refreshAll();
     showShownTab();
     unsaved_ = std::make_unique<UnsavedChanges>(screen_);
+    // This window's own recovery file, held while the window lives.
+    recoverySlot_ = std::make_unique<RecoverySlot>();
+    if (!recoveryFile().empty() && !recoverySlot_->claim(recoveryFile(), &recoveryProblem_)) {
+        recoveryProblem_ = "無法使用復原檔: " + recoveryProblem_;
+    }
+}
+
+std::filesystem::path MainWindow::ownRecoveryFile() const {
+    return recoverySlot_ ? recoverySlot_->file() : std::filesystem::path();
 }
 
 MainWindow::~MainWindow() {
+    if (promptsBefore_) {
+        screen_.setPrompts(*promptsBefore_);  // the closing prompts go with the window
+    }
     screen_.setChangeListener({});
     screen_.setWindowListener({});
 }
@@ -412,41 +484,98 @@ void MainWindow::afterStartup() {
 }
 
 void MainWindow::offerRecovery() {
-    if (recoveryOffered_ || recoveryFile().empty()) {
+    if (recoveryOffered_ || ownRecoveryFile().empty()) {
+        if (!recoveryOffered_ && !recoveryProblem_.empty()) {
+            showMessage(QString::fromStdString(recoveryProblem_));
+        }
+        recoveryOffered_ = true;
         return;
     }
     recoveryOffered_ = true;
-    std::string bytes;
-    std::error_code ec;
-    if (!std::filesystem::exists(recoveryFile(), ec) || !platform::readWholeFile(recoveryFile(), bytes)) {
+    // Only a file no running window holds: this window's own slot's, or one a
+    // window that is gone left in another slot (locked while it is offered).
+    const std::optional<std::filesystem::path> leftOver = recoverySlot_->takeLeftOver();
+    if (!leftOver) {
+        recoveryWritable_ = true;
         return;
     }
-    const std::optional<Recovery> recovery = parseRecovery(bytes);
-    if (!recovery || recovery->tabs.empty()) {
-        std::filesystem::remove(recoveryFile(), ec);
+    const std::filesystem::path source = *leftOver;
+    struct ReleaseLeftOver {
+        RecoverySlot& slot;
+        ~ReleaseLeftOver() { slot.releaseLeftOver(); }
+    } release{*recoverySlot_};
+    // A file that cannot be used is moved aside and the user told; the run
+    // goes on with an empty screen. Nothing of it may end the program.
+    auto setAside = [this, &source](const std::string& problem) {
+        std::string error;
+        if (const std::optional<std::filesystem::path> kept = setAsideRecovery(source, SystemClock().now(), &error)) {
+            screen_.prompts().error(setAsideMessage(problem, *kept));
+            return true;
+        }
+        // Left where it is, it must not be written over: no recovery this run.
+        screen_.prompts().error(problem + "\n" + error + "\n本次執行不寫入復原檔。");
+        return false;
+    };
+    RecoveryFound found;
+    try {
+        found = readRecoveryFile(source);
+    } catch (const std::exception& e) {
+        found.state = RecoveryFound::State::Unreadable;
+        found.problem = e.what();
+    }
+    if (found.state == RecoveryFound::State::Unreadable) {
+        recoveryWritable_ = setAside(found.problem) || source != ownRecoveryFile();
         return;
     }
-    if (!screen_.prompts().askYesNo(kRecoveryQuestion)) {
-        std::filesystem::remove(recoveryFile(), ec);
+    if (found.state == RecoveryFound::State::None || found.recovery.tabs.empty()) {
+        recoveryWritable_ = true;
+        if (found.state != RecoveryFound::State::None) {
+            std::error_code ec;
+            std::filesystem::remove(source, ec);  // holds no tab: nothing to lose
+        }
         return;
     }
-    runCommand("FORM_KVA", [this, &recovery] {
+    const Recovery& recovery = found.recovery;
+    const bool restore = screen_.prompts().askYesNo(kRecoveryQuestion);
+    if (endingSession_) {
+        // The session ended while the question was open: the file stays for the next start.
+        return;
+    }
+    recoveryWritable_ = true;
+    if (!restore) {
+        std::error_code ec;
+        std::filesystem::remove(source, ec);
+        return;
+    }
+    bool whole = false;
+    runCommand("FORM_KVA", [this, &recovery, &whole] {
         // Put back, not saved: the tabs stay unsaved changes until the user saves them.
-        restoreRecovery(screen_, *recovery);
+        whole = restoreRecovery(screen_, recovery);
     });
+    // A tab that could not be put back stays in the file set aside.
+    const bool setAsideWhole = !whole && setAside("復原檔中有分頁的內容無法讀取");
+    if (!whole && !setAsideWhole && source == ownRecoveryFile()) {
+        recoveryWritable_ = false;
+        return;
+    }
     updateRecovery();
+    if (whole && source != ownRecoveryFile() && std::filesystem::exists(ownRecoveryFile())) {
+        // What was put back is in this window's own file now.
+        std::error_code ec;
+        std::filesystem::remove(source, ec);
+    }
 }
 
 void MainWindow::scheduleRecovery() {
-    if (!recoveryFile().empty() && !closing_ && !recoveryTimer_->isActive()) {
+    if (!ownRecoveryFile().empty() && !closing_ && !recoveryTimer_->isActive()) {
         recoveryTimer_->start();
     }
 }
 
 void MainWindow::updateRecovery() {
     recoveryTimer_->stop();
-    if (recoveryFile().empty() || !recoveryOffered_) {
-        return;  // never over a file not yet offered
+    if (ownRecoveryFile().empty() || !recoveryWritable_) {
+        return;  // never over a file not yet offered, nor over one that could not be set aside
     }
     std::vector<CaseKind> dirty;
     for (CaseKind k : kAllKinds) {
@@ -455,13 +584,17 @@ void MainWindow::updateRecovery() {
         }
     }
     std::string error;
-    if (!storeRecovery(recoveryFile(), captureRecovery(screen_, dirty), &error)) {
+    if (!storeRecovery(ownRecoveryFile(), captureRecovery(screen_, dirty), &error)) {
+        if (endingSession_) {
+            screen_.prompts().error("無法寫入復原檔：" + error);  // the log and standard error
+            return;
+        }
         showMessage(QString::fromUtf8("無法寫入復原檔：%1").arg(QString::fromStdString(error)));
     }
 }
 
 QStringList MainWindow::recentFiles() {
-    return userSettings().value(QStringLiteral("recentFiles")).toStringList();
+    return framework::ui::recentFileList(userSettings());
 }
 
 void MainWindow::rememberFile(const std::filesystem::path& file) {
@@ -1103,14 +1236,65 @@ void MainWindow::SpeedButton48Click() {
     runCommand("SpeedButton48", [this] { exportEm103(); });
 }
 
+bool MainWindow::mayReplaceWriteOffLines() {
+    if (!unsaved_->linesDirty(CaseKind::WriteOff)) {
+        return true;
+    }
+    return screen_.prompts().askYesNo(std::string(tabCaption(CaseKind::WriteOff)) + "的產品資料尚未儲存,確定要清除？");
+}
+
 void MainWindow::clearShownCase() {
+    // The Extension tab shows the write-off grid: clearing it clears the write-off lines.
+    const bool extension = screen_.currentKind() == CaseKind::Extension;
+    if (extension && !mayReplaceWriteOffLines()) {
+        return;
+    }
     unsaved_->replaceShown([this] { ClearScreen(screen_, screen_.currentKind()); });
+    if (extension) {
+        unsaved_->markLinesClean(CaseKind::WriteOff);
+    }
     updateRecovery();
 }
 
 void MainWindow::loadCase() {
+    // On the Extension tab the load replaces the write-off lines it shows, even
+    // when the dialog is cancelled (a cancelled load clears the tab): asked first.
+    if (screen_.currentKind() == CaseKind::Extension && !mayReplaceWriteOffLines()) {
+        return;
+    }
+    // From another tab an EM103 document of an Extension case does the same,
+    // which only the chosen document tells.
+    UserPrompts& prompts = screen_.prompts();
+    CheckedChoice checked(
+        prompts, [this, asked = screen_.currentKind() == CaseKind::Extension](const std::filesystem::path& file) {
+            if (asked) {
+                return true;
+            }
+            CaseKind target = screen_.currentKind();
+            if (isEm103FileName(platform::pathToUtf8(file))) {
+                std::string bytes;
+                if (!platform::readWholeFile(file, bytes)) {
+                    return true;  // the load says why it cannot read it
+                }
+                target = Em103CaseKind(Big5String(std::move(bytes))).value_or(target);
+            }
+            return target != CaseKind::Extension || mayReplaceWriteOffLines();
+        });
+    screen_.setPrompts(checked);
+    const std::vector<ProductGrid::Row> linesBefore = snapshotTab(screen_, CaseKind::WriteOff).rows;
     LoadOutcome outcome = LoadOutcome::Cancelled;
-    unsaved_->replaceShown([this, &outcome] { outcome = LoadCase(screen_); });
+    try {
+        unsaved_->replaceShown([this, &outcome] { outcome = LoadCase(screen_); });
+    } catch (...) {
+        screen_.setPrompts(prompts);
+        throw;
+    }
+    screen_.setPrompts(prompts);
+    // The Extension tab replaced the write-off lines (from its file, or cleared
+    // them): what the grid holds now is nothing to lose.
+    if (snapshotTab(screen_, CaseKind::WriteOff).rows != linesBefore) {
+        unsaved_->markLinesClean(CaseKind::WriteOff);
+    }
     if (outcome == LoadOutcome::Loaded && !screen_.lastOpenedFile().empty()) {
         rememberFile(screen_.lastOpenedFile());
     }
@@ -1170,10 +1354,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     closing_ = true;
     recoveryTimer_->stop();
-    if (!recoveryFile().empty() && !endingSession_) {
+    if (!ownRecoveryFile().empty() && !endingSession_ && recoveryWritable_) {
         // The user chose to end: nothing is kept for the next start.
         std::error_code ec;
-        std::filesystem::remove(recoveryFile(), ec);
+        std::filesystem::remove(ownRecoveryFile(), ec);
     }
     // The Exemption applicant is stored at every close; a memory file that
     // cannot be used is reported by the store and never keeps the program open.
@@ -1189,8 +1373,12 @@ void MainWindow::endSession() {
         return;
     }
     endingSession_ = true;
-    // No question can be asked now: what is unsaved goes to the recovery file.
-    recoveryOffered_ = true;
+    // From now on nothing opens a box: the session is ending.
+    closingPrompts_ = std::make_unique<ClosingPrompts>(actionLog());
+    promptsBefore_ = &screen_.prompts();
+    screen_.setPrompts(*closingPrompts_);
+    // No question can be asked now: what is unsaved goes to the recovery file
+    // (unless the file of the last run is still being offered: it stays as it is).
     updateRecovery();
     closing_ = true;
     try {

@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/ui/base_window.h"
 #include "framework/ui/field_widgets.h"
@@ -22,7 +23,9 @@ class QToolButton;
 
 namespace kva {
 class MainScreen;
+class RecoverySlot;
 class UnsavedChanges;
+class UserPrompts;
 }  // namespace kva
 
 namespace kva::framework::ui {
@@ -59,6 +62,8 @@ public:
     void openFile(const std::filesystem::path& file);
     /// The recovery file now: the tabs with unsaved changes, or removed when none has any.
     void updateRecovery();
+    /// This window's own recovery file (each running window has one); empty when none.
+    std::filesystem::path ownRecoveryFile() const;
     /// At start: offers a recovery file left by a run that did not close, and
     /// puts it back when the user agrees. Runs once, after the first paint.
     void offerRecovery();
@@ -106,6 +111,9 @@ protected:
 private:
     // What the commands do.
     void clearShownCase();
+    /// Before the Extension tab replaces the write-off lines it shows: asks
+    /// when they hold unsaved changes; false when the user keeps them.
+    bool mayReplaceWriteOffLines();
     void loadCase();
     void saveShownCase();
     void printShownCase();
@@ -138,6 +146,10 @@ private:
     ProductDialog* newDetail_ = nullptr;
     AboutBox* about_ = nullptr;
     std::unique_ptr<UnsavedChanges> unsaved_;
+    std::unique_ptr<UserPrompts> closingPrompts_;  ///< the screen's prompts once the session ends
+    UserPrompts* promptsBefore_ = nullptr;
+    std::unique_ptr<RecoverySlot> recoverySlot_;
+    std::string recoveryProblem_;  ///< why this window has no recovery file
     QString lastRefusal_;
     bool syncing_ = false;
     bool closing_ = false;
@@ -146,6 +158,7 @@ private:
     bool finished_ = false;
     bool endingSession_ = false;
     bool recoveryOffered_ = false;
+    bool recoveryWritable_ = false;  ///< the file was offered (or set aside): it may be written
     std::filesystem::path startFile_;
     QTimer* recoveryTimer_ = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <random>
 
 namespace kva::framework {
 
@@ -40,42 +42,81 @@ std::string SharedMemoryBlock::systemNameFor(const std::string& name, unsigned l
     return system + "." + std::to_string(user);
 }
 
-bool SharedMemoryBlock::open(const std::string& name, std::size_t size, std::string* error) {
-    release();
-    systemName_ = systemNameFor(name, ::geteuid());
+namespace {
+
+// Opens (or creates) the object of this user under `systemName`, owner-only;
+// -1 when it cannot, with `takenBy` set when another user holds the name.
+int openOwn(const std::string& systemName, bool exclusive, bool& created, uid_t& takenBy) {
     const mode_t ownerOnly = S_IRUSR | S_IWUSR;
-    int fd = ::shm_open(systemName_.c_str(), O_RDWR | O_CREAT | O_EXCL, ownerOnly);
-    bool created = fd >= 0;
-    if (fd < 0 && errno == EEXIST) {
-        fd = ::shm_open(systemName_.c_str(), O_RDWR, 0);
+    takenBy = ::geteuid();
+    int fd = ::shm_open(systemName.c_str(), O_RDWR | O_CREAT | O_EXCL, ownerOnly);
+    created = fd >= 0;
+    if (fd < 0 && errno == EEXIST && !exclusive) {
+        fd = ::shm_open(systemName.c_str(), O_RDWR, 0);
     }
     if (fd < 0) {
-        const int err = errno;
-        setError(error, "Shared Memory Create File Mapping Error.");
         // Refused although the name exists: another user made it first. Linux
         // shows the objects under /dev/shm, which tells whose it is.
         struct stat holder {};
-        if (err == EACCES && ::stat(("/dev/shm" + systemName_).c_str(), &holder) == 0 && holder.st_uid != ::geteuid()) {
-            setTakenError(error, systemName_, holder.st_uid);
+        if (errno == EACCES && ::stat(("/dev/shm" + systemName).c_str(), &holder) == 0) {
+            takenBy = holder.st_uid;
         }
-        return false;
+        return -1;
     }
     // Another user's block is not ours to hold, whatever its permissions.
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
-        setError(error, "Shared Memory Create File Mapping Error.");
-        return false;
+        return -1;
     }
     if (st.st_uid != ::geteuid()) {
+        takenBy = st.st_uid;
         ::close(fd);
-        setTakenError(error, systemName_, st.st_uid);
-        return false;
+        return -1;
     }
     if ((st.st_mode & 077) != 0) {
         ::fchmod(fd, ownerOnly);  // ours, but opened up by hand: owner-only again
     }
-    if (static_cast<std::size_t>(st.st_size) < size && ::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    return fd;
+}
+
+}  // namespace
+
+bool SharedMemoryBlock::open(const std::string& name, std::size_t size, std::string* error) {
+    release();
+    notice_.clear();
+    systemName_ = systemNameFor(name, ::geteuid());
+    bool created = false;
+    uid_t takenBy = ::geteuid();
+    int fd = openOwn(systemName_, false, created, takenBy);
+    if (fd < 0 && takenBy != ::geteuid()) {
+        // Another user took this user's name first (to deny it): the block is
+        // held under a name of this user's that no one can guess instead.
+        std::random_device random;
+        for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+            char suffix[24];
+            std::snprintf(suffix, sizeof suffix, ".%08x%08x", random(), random());
+            uid_t other = ::geteuid();
+            fd = openOwn(systemNameFor(name, ::geteuid()) + suffix, true, created, other);
+            if (fd >= 0) {
+                systemName_ = systemNameFor(name, ::geteuid()) + suffix;
+            }
+        }
+        if (fd >= 0) {
+            notice_ = "共用記憶體 " + systemNameFor(name, ::geteuid()) + " 已被其他使用者 (uid " +
+                      std::to_string(takenBy) + ") 佔用,改用 " + systemName_;
+        } else {
+            setTakenError(error, systemNameFor(name, ::geteuid()), takenBy);
+            return false;
+        }
+    }
+    if (fd < 0) {
+        setError(error, "Shared Memory Create File Mapping Error.");
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 ||
+        (static_cast<std::size_t>(st.st_size) < size && ::ftruncate(fd, static_cast<off_t>(size)) != 0)) {
         ::close(fd);
         if (created) {
             ::shm_unlink(systemName_.c_str());

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "framework/ui/qt_paths.h"
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 
 namespace kva::framework::ui {
@@ -63,7 +65,8 @@ QString setApFolder() {
 
 bool prepareSetApFolder(const QString& folder, QString* error) {
     const QByteArray path = QFile::encodeName(folder);
-    QDir().mkpath(QFileInfo(folder).absolutePath());
+    // The folders above are the user's own too (the state folder, when there is no runtime folder).
+    platform::createPrivateFolders(pathFromQString(QFileInfo(folder).absolutePath()));
     if (::mkdir(path.constData(), S_IRWXU) != 0 && errno != EEXIST) {
         if (error) {
             *error = QStringLiteral("cannot create %1").arg(folder);

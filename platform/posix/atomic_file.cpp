@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -58,22 +61,37 @@ pid_t temporaryOwner(const std::string& name) {
     return (pid > 0 && pid <= INT_MAX) ? static_cast<pid_t>(pid) : 0;
 }
 
+// A temporary file younger than this is never taken for a leftover: its
+// writer may have made it an instant ago and not yet locked it.
+constexpr time_t kStaleAfterSeconds = 10 * 60;
+
 // Removes the temporary files of this user in `dir` whose writer is gone (a
-// save that was killed); those of running processes stay.
+// save that was killed); those of running processes stay. The process id in
+// the name is not enough (a writer in another PID namespace has an id this
+// one cannot see): a writer holds a lock on its temporary file while it
+// writes, and a file is removed only when it is old, its writer's id is not
+// running here and no one holds its lock.
 void removeStaleTemporaries(const std::filesystem::path& dir) {
     DIR* folder = ::opendir(dir.c_str());
     if (!folder) return;
     const int dfd = ::dirfd(folder);
+    const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(folder)) {
         const std::string name = entry->d_name;
         const pid_t owner = temporaryOwner(name);
         if (owner == 0 || owner == ::getpid()) continue;
         if (::kill(owner, 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to ask)
         struct stat st {};
-        if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == ::geteuid()) {
+        if (::fstatat(dfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid() || now - st.st_mtime < kStaleAfterSeconds) {
+            continue;
+        }
+        const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             ::unlinkat(dfd, name.c_str(), 0);
         }
+        ::close(fd);
     }
     ::closedir(folder);
 }
@@ -152,7 +170,13 @@ bool writeContent(const std::filesystem::path& requested, const FileContent& con
             if (error) *error = describe(path, "無法寫入檔案", EISDIR);
             return false;
         }
-        mode = old.st_mode & 07777;
+        // A FIFO, a device or a socket would be replaced by a regular file.
+        if (!S_ISREG(old.st_mode)) {
+            if (error) *error = "無法寫入檔案 " + pathToUtf8(path) + ": 不是一般檔案";
+            return false;
+        }
+        // A private file is the owner's alone, whatever mode it was given since.
+        mode = options.privateFile ? 0600 : old.st_mode & 07777;
         // A read-only file stays protected: replacing it would bypass what its
         // owner asked for.
         if (::access(path.c_str(), W_OK) != 0) {
@@ -177,7 +201,8 @@ bool writeContent(const std::filesystem::path& requested, const FileContent& con
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         tempName = (dir / (stem + std::to_string(100000 + rd() % 900000))).string();
-        fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replacing ? 0600 : mode);
+        fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    replacing || options.privateFile ? 0600 : mode);
         if (fd < 0 && errno != EEXIST) {
             break;
         }
@@ -186,6 +211,8 @@ bool writeContent(const std::filesystem::path& requested, const FileContent& con
         if (error) *error = describe(path, "無法建立檔案", errno);
         return false;
     }
+    // Held while the file is written: no other writer takes it for a leftover.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(tempName.c_str());
@@ -227,6 +254,8 @@ bool writeContent(const std::filesystem::path& requested, const FileContent& con
         if (::fchmod(fd, mode) != 0) {
             return fail(errno);
         }
+    } else if (options.privateFile && ::fchmod(fd, 0600) != 0) {
+        return fail(errno);  // exactly owner read and write, whatever the umask took away
     }
     if (::fsync(fd) != 0) {
         return fail(errno);
@@ -260,13 +289,24 @@ bool appendToFile(const std::filesystem::path& path, std::string_view bytes, boo
     if (std::filesystem::is_symlink(path, ec) && (privateFile && !linkIsTrusted(path))) {
         return false;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                          privateFile ? 0600 : 0666);
+    int fd = -1;
+    bool created = false;
+    if (privateFile) {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+        created = fd >= 0;
+    }
+    if (fd < 0) {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                    privateFile ? 0600 : 0666);
+    }
     if (fd < 0) {
         return false;
     }
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && created) {
+        ok = ::fchmod(fd, 0600) == 0;  // whatever the umask took away
+    }
     for (std::size_t done = 0; ok && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -283,7 +323,9 @@ bool createPrivateFolders(const std::filesystem::path& folder, std::string* erro
     std::filesystem::path at;
     for (const std::filesystem::path& part : folder) {
         at /= part;
-        if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (::mkdir(at.c_str(), 0700) == 0) {
+            ::chmod(at.c_str(), 0700);  // the umask may have taken the owner's own bits
+        } else if (errno != EEXIST) {
             if (error) *error = describe(at, "無法建立資料夾", errno);
             return false;
         }
@@ -294,6 +336,45 @@ bool createPrivateFolders(const std::filesystem::path& folder, std::string* erro
         return false;
     }
     return true;
+}
+
+std::optional<std::string> privacyProblem(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    const std::string name = pathToUtf8(path);
+    if (st.st_uid != ::geteuid()) {
+        return name + " 屬於其他使用者 (uid " + std::to_string(st.st_uid) + ")，不予使用";
+    }
+    if (S_ISLNK(st.st_mode)) {
+        return name + " 是符號連結，不予使用";
+    }
+    const mode_t open = st.st_mode & (S_IRWXG | S_IRWXO);
+    if (open == 0) {
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode) && (open & (S_IWGRP | S_IWOTH)) == 0 && ::chmod(path.c_str(), 0700) == 0) {
+        return std::nullopt;
+    }
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return name + " 的權限 (" + mode + ") 讓其他使用者也能存取，不予使用；請改為只有您能存取 (chmod go-rwx)";
+}
+
+std::optional<std::string> sharedFileProblem(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    const std::string name = pathToUtf8(path);
+    if (st.st_uid != 0 && st.st_uid != ::geteuid()) {
+        return name + " 屬於其他使用者 (uid " + std::to_string(st.st_uid) + ")，不予使用";
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return name + " 可被其他使用者修改，不予使用";
+    }
+    return std::nullopt;
 }
 
 bool readWholeFile(const std::filesystem::path& path, std::string& bytes, std::string* error, std::size_t maxBytes) {

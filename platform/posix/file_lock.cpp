@@ -34,6 +34,28 @@ bool FileLock::lock(const std::filesystem::path& path, std::string* error) {
     return true;
 }
 
+bool FileLock::tryLock(const std::filesystem::path& path, bool& heldElsewhere, std::string* error) {
+    unlock();
+    heldElsewhere = false;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        heldElsewhere = errno == EWOULDBLOCK;
+        if (error && !heldElsewhere) *error = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    handle_ = fd;
+    return true;
+}
+
 void FileLock::unlock() {
     if (handle_ != kNone) {
         ::close(static_cast<int>(handle_));  // releases the lock

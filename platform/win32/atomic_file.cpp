@@ -291,6 +291,15 @@ bool appendToFile(const std::filesystem::path& path, std::string_view bytes, boo
     return ::CloseHandle(file) && ok;
 }
 
+// The user's profile folders are private by their access lists.
+std::optional<std::string> privacyProblem(const std::filesystem::path&) {
+    return std::nullopt;
+}
+
+std::optional<std::string> sharedFileProblem(const std::filesystem::path&) {
+    return std::nullopt;
+}
+
 bool createPrivateFolders(const std::filesystem::path& folder, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

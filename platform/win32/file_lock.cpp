@@ -31,6 +31,28 @@ bool FileLock::lock(const std::filesystem::path& path, std::string* error) {
     return true;
 }
 
+bool FileLock::tryLock(const std::filesystem::path& path, bool& heldElsewhere, std::string* error) {
+    unlock();
+    heldElsewhere = false;
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        if (error) *error = win32::systemErrorText(::GetLastError());
+        return false;
+    }
+    OVERLAPPED whole{};
+    if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+        const DWORD err = ::GetLastError();
+        ::CloseHandle(file);
+        heldElsewhere = err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING;
+        if (error && !heldElsewhere) *error = win32::systemErrorText(err);
+        return false;
+    }
+    handle_ = reinterpret_cast<long long>(file);
+    return true;
+}
+
 void FileLock::unlock() {
     if (handle_ == kNone) {
         return;

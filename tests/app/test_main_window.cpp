@@ -803,6 +803,9 @@ private slots:
         }
         rig->find<QTabWidget>("HpageControl1")->setCurrentIndex(tab);
         QCOMPARE(rig->screen.currentKind(), kind);
+        if (kind == CaseKind::Extension) {
+            rig->prompts.answers = {Answer::Yes};  // the write-off lines keyed go too: asked first
+        }
         QTest::mouseClick(rig->find("SpeedButton1"), Qt::LeftButton);
         for (CaseKind k : kAllKinds) {
             const bool cleared = k == kind;
@@ -819,6 +822,50 @@ private slots:
         QCOMPARE(grid.dataRowCount(), 1);
         QVERIFY(grid.isRowEmpty(1));
         QVERIFY(!rig->window->formDetail()->button(ProductButton::Delete)->isEnabled() || kind != CaseKind::Exemption);
+    }
+
+    // The Extension tab shows the write-off grid: clearing it or loading onto it
+    // (a .KVE, an Extension EM103 document from any tab) replaces the write-off
+    // lines. Unsaved ones are never dropped without the write-off tab's question.
+    void writeOffLinesAreNotDroppedUnasked_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("agree");
+        for (const char* how : {"clear", "load case file", "load EM103 document", "cancel the open dialog"}) {
+            QTest::addRow("%s, agreed", how) << u(how) << true;
+            QTest::addRow("%s, declined", how) << u(how) << false;
+        }
+    }
+    void writeOffLinesAreNotDroppedUnasked() {
+        QFETCH(QString, how);
+        QFETCH(bool, agree);
+        const std::filesystem::path data(KVA_TEST_DATA_DIR);
+        QTabWidget* tabs = rig->find<QTabWidget>("HpageControl1");
+        tabs->setCurrentIndex(1);
+        ProductGrid& lines = rig->screen.grid(GridKind::WriteOffProducts);
+        lines.setCell(2, 1, b5("核銷品名"));
+        QVERIFY(rig->window->unsavedChanges().isDirty(CaseKind::WriteOff));
+        tabs->setCurrentIndex(how == u("load EM103 document") ? 0 : 2);
+        rig->prompts.answers = {agree ? Answer::Yes : Answer::No};
+        if (how == u("clear")) {
+            rig->window->SpeedButton1Click();
+        } else {
+            if (how != u("cancel the open dialog")) {
+                rig->prompts.openFiles.push_back(how == u("load case file") ? data / "casefile" / "extension.KVE"
+                                                                            : data / "xml" / "extension.xml");
+            }
+            rig->window->SpeedButton2Click();
+        }
+        const std::vector<std::string> shown = rig->takeMessages();
+        QCOMPARE(shown.size(), size_t(1));
+        QVERIFY2(shown.front().find("核銷申請案") != std::string::npos, shown.front().c_str());
+        QCOMPARE(lines.cell(2, 1) == b5("核銷品名"), !agree);
+        QCOMPARE(rig->window->unsavedChanges().isDirty(CaseKind::WriteOff), !agree);
+        if (agree) {
+            // What the grid holds now came from a file or was cleared: nothing more to ask.
+            tabs->setCurrentIndex(2);
+            rig->window->SpeedButton1Click();
+            QCOMPARE(rig->takeMessages(), std::vector<std::string>{});
+        }
     }
 
     void switchingTabsKeepsBothTabs() {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QSettings>
@@ -144,30 +145,220 @@ private slots:
         QVERIFY(!std::filesystem::exists(recovery()));
     }
 
-    void theQuestionAnsweredNoOrAFileNotUnderstoodLeavesTheScreenAlone_data() {
-        QTest::addColumn<bool>("readable");
-        QTest::newRow("answered no") << true;
-        QTest::newRow("not a recovery file") << false;
+    // Every control of every tab keyed, the product windows' buttons as a load
+    // leaves them, the run killed: the next start puts back every value and
+    // every button's state as they were shown, what a save would not write too.
+    void everyControlOfEveryTabComesBackAsShown() {
+        std::vector<ControlState> before;
+        std::vector<ProductWindowState> windowsBefore;
+        std::vector<std::vector<std::string>> gridsBefore;
+        auto gridCells = [](const MainScreen& s) {
+            std::vector<std::vector<std::string>> out;
+            for (GridKind g : {GridKind::ExemptionProducts, GridKind::WriteOffProducts, GridKind::UseChangeProducts}) {
+                std::vector<std::string> cells;
+                const ProductGrid& grid = s.grid(g);
+                for (int r = 1; r <= grid.dataRowCount(); ++r) {
+                    for (int c = 0; c < grid.columnCount(); ++c) {
+                        cells.push_back(big5::toUtf8(grid.cell(c, r)));
+                    }
+                }
+                out.push_back(std::move(cells));
+            }
+            return out;
+        };
+        {
+            Run first(folder());
+            first.window->offerRecovery();
+            MainScreen& s = first.screen;
+            int n = 0;
+            for (CaseKind kind : kAllKinds) {
+                s.showTab(kind);
+                for (const ControlInfo& info : controlsOn(kind)) {
+                    ++n;
+                    switch (info.type) {
+                        case ControlType::Edit: {
+                            std::string v = std::string(1, 'V').append(std::to_string(n)).append(1, 'K');
+                            if (info.maxLength > 0 && static_cast<int>(v.size()) > info.maxLength) {
+                                v.resize(static_cast<std::size_t>(info.maxLength));
+                            }
+                            s.setText(info.control, info.readOnly ? s.text(info.control) : Big5String::ascii(v));
+                            break;
+                        }
+                        case ControlType::MaskEdit:
+                            s.setText(info.control, Big5String::ascii("AB12CD34EF56GH78"));
+                            break;
+                        case ControlType::Memo: s.setText(info.control, b5("第一行\r\n第二行")); break;
+                        case ControlType::RadioGroup: s.setItemIndex(info.control, 1); break;
+                        case ControlType::CheckBox: s.setChecked(info.control, true); break;
+                        case ControlType::RadioButton:
+                            if (info.control == Control::RadioButton3) {
+                                s.setChecked(info.control, true);
+                            }
+                            break;
+                    }
+                }
+                ProductGrid& g = s.gridFor(kind);
+                g.setRowCount(3);
+                for (int c = 0; c < g.columnCount(); ++c) {
+                    g.setCell(c, 1, Big5String::ascii(std::to_string(c + 1)));
+                    g.setCell(c, 2, b5("品名"));
+                }
+                // The product windows' delete buttons, as loading lines leaves them.
+                const ProductWindowId id = MainScreen::windowOf(kind);
+                s.window(id).setEnabled(ProductButton::Delete, true);
+                s.window(id).setEnabled(ProductButton::DeleteAll, true);
+                s.windowChanged(id);
+            }
+            s.showTab(CaseKind::UseChange);
+            first.prompts.shown.clear();
+            first.window->updateRecovery();
+            for (int i = 0; i < kControlCount; ++i) {
+                before.push_back(s.state(static_cast<Control>(i)));
+            }
+            windowsBefore = {s.window(ProductWindowId::FormDetail), s.window(ProductWindowId::NewDetail)};
+            gridsBefore = gridCells(s);
+            // Killed: torn down without a closing step.
+        }
+        Run second(folder());
+        second.prompts.answers = {Answer::Yes};
+        second.window->offerRecovery();
+        QCOMPARE(second.prompts.messages(), std::vector<std::string>{kRecoveryQuestion});
+        const MainScreen& s = second.screen;
+        QCOMPARE(s.currentKind(), CaseKind::UseChange);
+        for (int i = 0; i < kControlCount; ++i) {
+            const Control c = static_cast<Control>(i);
+            const ControlState& was = before[static_cast<std::size_t>(i)];
+            const ControlState& now = s.state(c);
+            const QByteArray name = controlName(c);
+            QVERIFY2(now.text == was.text, name + ": " + QByteArray::fromStdString(big5::toUtf8(now.text)) +
+                                               " != " + QByteArray::fromStdString(big5::toUtf8(was.text)));
+            QVERIFY2(now.itemIndex == was.itemIndex && now.checked == was.checked, name);
+            QVERIFY2(now.enabled == was.enabled && now.colour == was.colour && now.maxLength == was.maxLength, name);
+            // What the widget shows, too.
+            if (auto* edit = qobject_cast<QLineEdit*>(second.window->widget(c)); edit && !was.text.empty()) {
+                QVERIFY2(edit->isEnabled() == was.enabled, name);
+            }
+        }
+        for (ProductWindowId id : {ProductWindowId::FormDetail, ProductWindowId::NewDetail}) {
+            const ProductWindowState& was = windowsBefore[static_cast<std::size_t>(id)];
+            QVERIFY(s.window(id).enabled == was.enabled);
+            QCOMPARE(s.window(id).visibleGrid, was.visibleGrid);
+        }
+        QVERIFY(gridCells(s) == gridsBefore);
+        QVERIFY(second.window->unsavedChanges().anyDirty());
     }
-    void theQuestionAnsweredNoOrAFileNotUnderstoodLeavesTheScreenAlone() {
-        QFETCH(bool, readable);
-        std::filesystem::create_directories(recovery().parent_path());
+
+    void theQuestionAnsweredNoLeavesTheScreenAlone() {
         {
             Run first(folder());
             first.window->offerRecovery();
             keyCases(first.screen);
             first.window->updateRecovery();
         }
-        if (!readable) {
-            writeBytes(recovery(), "KVA recovery 1\r\nshown TabSheet9\r\n");
-        }
         Run second(folder());
         second.prompts.answers = {Answer::No};
         second.window->offerRecovery();
-        QCOMPARE(second.prompts.shown.size(), size_t(readable ? 1 : 0));
+        QCOMPARE(second.prompts.messages(), std::vector<std::string>{kRecoveryQuestion});
         QVERIFY(!second.window->unsavedChanges().anyDirty());
         QVERIFY(second.screen.text(Control::Edit1).empty());
         QVERIFY(!std::filesystem::exists(recovery()));
+    }
+
+    // A file that cannot be read is moved aside whole, the user is told where,
+    // and the run goes on with an empty screen; the next start meets nothing.
+    void aFileThatCannotBeReadIsSetAsideAndTheUserTold_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("unknown tab") << QByteArray("KVA recovery 1\r\nshown TabSheet9\r\n");
+        QTest::newRow("size that wraps") << QByteArray(
+            "KVA recovery 1\r\nshown TabSheet1\r\ntab TabSheet1 18446744073709551614\r\nxx");
+        QTest::newRow("a tab that is no case file")
+            << QByteArray("KVA recovery 1\r\nshown TabSheet1\r\ntab TabSheet2 4\r\nabcd\r\n");
+    }
+    void aFileThatCannotBeReadIsSetAsideAndTheUserTold() {
+        QFETCH(QByteArray, bytes);
+        const std::string kept = bytes.toStdString();
+        std::filesystem::create_directories(recovery().parent_path());
+        writeBytes(recovery(), kept);
+        {
+            Run second(folder());
+            second.prompts.answers = {Answer::Yes};
+            second.window->offerRecovery();
+            const std::vector<std::string> shown = second.prompts.messages();
+            QVERIFY(!shown.empty());
+            QVERIFY2(shown.back().find("已保留為") != std::string::npos, shown.back().c_str());
+            QVERIFY(!second.window->unsavedChanges().anyDirty());
+        }
+        std::vector<std::filesystem::path> aside;
+        for (const auto& e : std::filesystem::directory_iterator(recovery().parent_path())) {
+            if (e.path().filename().string().rfind("recovery.kvr.bad-", 0) == 0) {
+                aside.push_back(e.path());
+            }
+        }
+        QCOMPARE(aside.size(), size_t(1));
+        QCOMPARE(readBytes(aside.front()), kept);
+        QVERIFY(!std::filesystem::exists(recovery()));
+        Run third(folder());
+        third.window->offerRecovery();
+        QVERIFY(third.prompts.shown.empty());
+    }
+
+    // The session ends (log-out, shutdown) while the question is open: the
+    // file is neither answered nor emptied, and is offered again next time.
+    void theSessionEndingDuringTheQuestionKeepsTheFile() {
+        {
+            Run first(folder());
+            first.window->offerRecovery();
+            keyCases(first.screen);
+            first.window->updateRecovery();
+        }
+        const std::string before = readBytes(recovery());
+        QVERIFY(!before.empty());
+        Run second(folder());
+        struct EndsDuringQuestion : ScriptedPrompts {
+            ui::MainWindow* window = nullptr;
+            bool askYesNo(const std::string& m) override {
+                ScriptedPrompts::askYesNo(m);
+                window->endSession();  // the signal arrives while the box is open
+                return false;          // the box goes away unanswered
+            }
+        } prompts;
+        prompts.window = second.window.get();
+        second.screen.setPrompts(prompts);
+        second.window->offerRecovery();
+        QCOMPARE(prompts.messages(), std::vector<std::string>{kRecoveryQuestion});
+        QCOMPARE(readBytes(recovery()), before);
+    }
+
+    // Two windows at once: neither is offered, nor writes, the other's file. A
+    // later start is offered only the file of a window that is gone.
+    void eachRunningWindowOwnsItsRecoveryFile() {
+        Run first(folder());
+        first.window->offerRecovery();
+        keyCases(first.screen);
+        first.window->updateRecovery();
+        const std::string firstBytes = readBytes(recovery());
+        QVERIFY(!firstBytes.empty());
+        std::filesystem::path secondFile;
+        {
+            Run second(folder());
+            second.prompts.answers = {Answer::No};
+            second.window->offerRecovery();
+            QCOMPARE(second.prompts.messages(), std::vector<std::string>{});
+            second.screen.setText(Control::Edit1, b5("第二個視窗"));
+            second.window->updateRecovery();
+            secondFile = second.window->ownRecoveryFile();
+            QVERIFY(secondFile != first.window->ownRecoveryFile());
+            QVERIFY(std::filesystem::exists(secondFile));
+            QCOMPARE(readBytes(recovery()), firstBytes);
+            // The second window is killed: torn down without its closing steps.
+        }
+        Run third(folder());
+        third.prompts.answers = {Answer::Yes};
+        third.window->offerRecovery();
+        QCOMPARE(third.prompts.messages(), std::vector<std::string>{kRecoveryQuestion});
+        QCOMPARE(text(third.screen, Control::Edit1), std::string("第二個視窗"));
+        QCOMPARE(readBytes(recovery()), firstBytes);  // the running first window's, untouched
+        QVERIFY(parseRecovery(readBytes(third.window->ownRecoveryFile())));
     }
 
     void closingKeepsTheFileOnlyWhenTheSessionEnds_data() {
@@ -197,6 +388,22 @@ private slots:
             QVERIFY(run.window->close());
             QVERIFY(!std::filesystem::exists(recovery()));
         }
+    }
+
+    // At a session end no one answers: a store that fails (a memory file whose
+    // Total is no number) opens no box; its message goes to the log.
+    void aFailingCloseStepAtTheSessionEndAsksNothing() {
+        writeBytes(folder() / "VEXAAPP.ini", "[BasicInfo]\r\nTotal=abc\r\n");
+        Run run(folder());
+        run.window->offerRecovery();
+        keyCases(run.screen);
+        const std::size_t logBefore = readBytes(run.window->actionLog().file()).size();
+        run.prompts.shown.clear();  // the look-up while keying told the user, who was there
+        run.window->endSession();
+        QCOMPARE(run.prompts.messages(), std::vector<std::string>{});
+        QVERIFY(parseRecovery(readBytes(recovery())));
+        const std::string added = readBytes(run.window->actionLog().file()).substr(logBefore);
+        QVERIFY2(added.find("Total") != std::string::npos, added.c_str());
     }
 
     // A file given at start, dropped or picked from the recent files loads on
@@ -287,6 +494,28 @@ private slots:
         QCOMPARE(recent.size(), 8);
         QVERIFY(recent.front().endsWith(u("case9.KVA")));
         QVERIFY(recent.back().endsWith(u("case2.KVA")));
+#ifndef _WIN32
+        // The names of the user's files are the user's alone.
+        const QString settingsFile = framework::ui::userSettings().fileName();
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(settingsFile).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+#endif
+    }
+
+    // A list written by something else is read no further than the menu shows.
+    void aCraftedRecentListShowsAtMostEight() {
+        QStringList crafted;
+        for (int i = 0; i < 10003; ++i) {
+            crafted << (i % 2 ? QString() : QStringLiteral("/x/case%1.KVA").arg(i));
+        }
+        framework::ui::userSettings().setValue(QStringLiteral("recentFiles"), crafted);
+        Run run(folder());
+        QCOMPARE(ui::MainWindow::recentFiles().size(), 8);
+        QVERIFY(!ui::MainWindow::recentFiles().contains(QString()));
+        QMenu* menu = run.window->findChild<QToolButton*>(u("SpeedButton2"))->menu();
+        emit menu->aboutToShow();
+        QCOMPARE(menu->actions().size(), 8);
     }
 };
 

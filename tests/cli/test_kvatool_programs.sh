@@ -47,6 +47,37 @@ case_ stdin 0 "'$kvatool' show --kind Exemption - < '$fixture'"
 expect stdin out "ApplicantName: 測試貿易股份有限公司"
 case_ pipe 0 "cat '$data/xml/usechange.xml' | '$kvatool' case - -o - | cmp - '$data/xml/usechange.KVU'"
 
+# Standard output that stops taking bytes: a reader that has gone (a closed pipe) and the file
+# size limit both end the command with a message and status 2, never by a signal.
+closed_pipe() {  # runs the command with standard output a pipe whose reader is already closed
+  python3 -c 'import os, subprocess, sys
+r, w = os.pipe(); os.close(r)
+sys.exit(subprocess.call(["bash", "-c", sys.argv[1]], stdout=w) % 256)' "$1"
+}
+case_ closed-pipe 2 "$(declare -f closed_pipe); closed_pipe \"'$kvatool' xml '$fixture' -o -\""
+expect closed-pipe err "cannot write to standard output"
+case_ closed-pipe-pdf 2 "$(declare -f closed_pipe); closed_pipe \"'$kvatool' pdf '$fixture' -o -\""
+case_ size-limit 2 "ulimit -f 1; '$kvatool' xml '$fixture' -o - > '$scratch/limited.xml'"
+expect size-limit err "cannot write to standard output"
+case_ size-limit-pdf 2 "ulimit -f 1; '$kvatool' pdf '$fixture' -o - > '$scratch/limited.pdf'"
+expect size-limit-pdf err "File too large"
+
+# -o writes a regular file or a new name, and replaces nothing else: a FIFO, a device (made
+# here when the test may) are refused and stay what they were.
+mkfifo "$scratch/fifo"
+targets=("$scratch/fifo")
+if mknod "$scratch/null" c 1 3 2>/dev/null; then targets+=("$scratch/null"); fi
+for target in "${targets[@]}"; do
+  for command in "xml '$fixture'" "case '$data/xml/usechange.xml'" "pdf '$fixture'"; do
+    case_ special 2 "'$kvatool' $command -o '$target'"
+    expect special err "not a regular file"
+    if [ -f "$target" ]; then
+      echo "FAIL  $command -o $target: replaced by a regular file"
+      failures=$((failures + 1))
+    fi
+  done
+done
+
 # pdf through kvatool runs the kvatool-pdf beside it.
 case_ pdf 0 "'$kvatool' pdf '$fixture' -o '$scratch/out.pdf' && head -c 5 '$scratch/out.pdf' | grep -q %PDF"
 # The PDF for standard output is made in a temporary folder, which goes even

@@ -1,6 +1,11 @@
 // Saving and exporting onto disks and folders that refuse the file: every case
 // ends with one error naming the file, and the file that was there survives
 // byte for byte with no temporary file left beside it.
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <chrono>
+
 #include "app/base_services.h"
 #include "casefile/case_commands.h"
 #include "casefile/case_file.h"
@@ -329,14 +334,26 @@ TEST(SaveFaults, TemporaryFilesOfKilledSavesGoAtTheNextSave) {
     const std::string dead = ".old.KVA.tmp" + std::to_string(gone) + "-123456";
     const std::string live = ".other.KVA.tmp" + std::to_string(::getppid()) + "-654321";
     const std::string unknown = ".old.KVA.tmp123456";  // no writer named: not ours to judge
-    for (const std::string& name : {dead, live, unknown}) {
+    // A writer whose id this process cannot see (another PID namespace) holds
+    // the lock on the file it is writing; and a file a writer made an instant ago.
+    const std::string elsewhere = ".third.KVA.tmp" + std::to_string(gone) + "-111111";
+    const std::string young = ".fourth.KVA.tmp" + std::to_string(gone) + "-222222";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& name : {dead, live, unknown, elsewhere, young}) {
         ASSERT_TRUE(writeBytes(dir / name, "partial"));
+        if (name != young) {
+            fs::last_write_time(dir / name, old);
+        }
     }
+    const int held = ::open((dir / elsewhere).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
     const fs::path target = dir / "case.KVA";
     ASSERT_TRUE(writeBytes(target, kOldCase));
     std::string error;
     ASSERT_TRUE(platform::writeFileAtomically(target, kOldCase + "again", &error)) << error;
-    std::vector<std::string> expected = {live, unknown, "case.KVA"};
+    ::close(held);
+    std::vector<std::string> expected = {live, unknown, elsewhere, young, "case.KVA"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(namesIn(dir.path()), expected);
     EXPECT_EQ(readBytesIfPresent(target), kOldCase + "again");

@@ -1,5 +1,6 @@
 // The shared memory block between users: each user holds a block of their own,
-// and a name another user took first is refused with the reason.
+// and a name another user took first (to deny it) does not deny it: the block
+// is held under a name of this user's no one can guess, and the user is told.
 #include <sys/mman.h>
 
 #include "framework/shared_memory.h"
@@ -10,7 +11,7 @@ namespace {
 
 using framework::SharedMemoryBlock;
 
-TEST(SharedMemoryFaults, EachUserHoldsABlockOfTheirOwnAndATakenNameIsNamed) {
+TEST(SharedMemoryFaults, EachUserHoldsABlockOfTheirOwnAndATakenNameDeniesNone) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs two users: runs as root, the child becoming nobody";
     }
@@ -43,7 +44,12 @@ TEST(SharedMemoryFaults, EachUserHoldsABlockOfTheirOwnAndATakenNameIsNamed) {
         block.release();
         for (const std::string& t : taken) {
             SharedMemoryBlock other;
-            out.put("taken", other.open(t, 256, &why) ? "held" : why);
+            if (other.open(t, 256, &why)) {
+                out.put("taken", other.systemName());
+                out.put("notice", other.notice());
+            } else {
+                out.put("taken", "refused: " + why);
+            }
         }
     });
     for (const std::string& t : taken) {
@@ -52,11 +58,16 @@ TEST(SharedMemoryFaults, EachUserHoldsABlockOfTheirOwnAndATakenNameIsNamed) {
     KVA_REQUIRE_CHILD_RAN(report);
     EXPECT_EQ(report.value("own"), "held");
     EXPECT_EQ(report.value("ownName"), SharedMemoryBlock::systemNameFor(name, kNobody));
-    const std::vector<std::string> refusals = report.all("taken");
-    ASSERT_EQ(refusals.size(), 2u);
-    for (const std::string& why : refusals) {
-        EXPECT_EQ(why.rfind("Shared Memory Create File Mapping Error.", 0), 0u) << why;
-        EXPECT_NE(why.find("uid 0"), std::string::npos) << why;
+    const std::vector<std::string> held = report.all("taken");
+    const std::vector<std::string> notices = report.all("notice");
+    ASSERT_EQ(held.size(), 2u);
+    ASSERT_EQ(notices.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const std::string own = SharedMemoryBlock::systemNameFor(taken[i], kNobody);
+        EXPECT_EQ(held[static_cast<std::size_t>(i)].rfind(own + ".", 0), 0u) << held[static_cast<std::size_t>(i)];
+        EXPECT_GE(held[static_cast<std::size_t>(i)].size(), own.size() + 17) << "a suffix no one can guess";
+        EXPECT_NE(notices[static_cast<std::size_t>(i)].find("uid 0"), std::string::npos)
+            << notices[static_cast<std::size_t>(i)];
     }
     EXPECT_TRUE(mine.release());
 }

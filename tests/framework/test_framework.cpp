@@ -122,6 +122,31 @@ TEST(MachineSettings, ImeNameWrittenWhenMissingAndKept) {
     EXPECT_EQ(testServerAddress(dir / "none.ini"), Big5String::ascii(kDefaultTestServer));
 }
 
+#ifndef _WIN32
+// The file names the test server: one that others could have changed is not
+// taken (it reads as missing), and says why.
+TEST(MachineSettings, AFileOthersMayChangeIsNotTaken) {
+    const test::ScratchDir scratch("kva_machine");
+    const fs::path file = scratch.path() / "framework.ini";
+    test::writeBytes(file, "[Framework]\r\nTestAPServer=10.6.6.6\r\n");
+    const struct {
+        mode_t mode;
+        bool taken;
+    } cases[] = {{0644, true}, {0600, true}, {0664, false}, {0646, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        EXPECT_EQ(testServerAddress(file), Big5String::ascii(c.taken ? "10.6.6.6" : kDefaultTestServer));
+        EXPECT_EQ(settingsFileProblem(file).has_value(), !c.taken);
+    }
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(testServerAddress(file), Big5String::ascii(kDefaultTestServer)) << "another user's file";
+    }
+}
+#endif
+
 // The machine-wide values of the Windows build live in the registry: a Big5
 // value goes in as text and comes back as the same bytes.
 TEST(MachineSettings, RegistryValuesKeepTheirText) {

@@ -299,6 +299,33 @@ TEST(ApplicantMemory, ANewEntryNeverTakesTheNumberOfOneThatExists) {
     }
 }
 
+// An ID a section above Total already holds (another program wrote it, or
+// Total was lost): the store updates that section and Total comes to cover
+// it, so the look-up finds what was stored, not an older entry.
+TEST(ApplicantMemory, AnIdHeldAboveTotalIsStoredWhereTheLookUpFindsIt) {
+    const struct {
+        const char* label;
+        std::string file;
+        const char* total;
+    } cases[] = {
+        {"Total too low",
+         "[BasicInfo]\r\nTotal=1\r\n[APPLY_DATA1]\r\nID=11111111\r\n[APPLY_DATA2]\r\nNAME=Old\r\nID=22222222\r\n", "2"},
+        {"Total lost", "[APPLY_DATA3]\r\nNAME=Old\r\nID=22222222\r\n", "3"},
+    };
+    for (const auto& c : cases) {
+        Memory m;
+        test::writeBytes(m.memory.path(), c.file);
+        m.key(CaseKind::Exemption, "22222222", "Newest");
+        ASSERT_TRUE(SaveApplicant(m.screen, CaseKind::Exemption)) << c.label;
+        const auto ini = IniFile::read(m.memory.path());
+        EXPECT_EQ(ini->value("BasicInfo", "Total"), ascii(c.total)) << c.label;
+        MainScreen other(m.prompts, &m.memory);
+        other.setText(Control::Edit4, ascii("22222222"));
+        EXPECT_EQ(other.text(Control::Edit1).bytes(), "Newest") << c.label;
+        EXPECT_EQ(m.file().find("Old"), std::string::npos) << c.label << ": " << m.file();
+    }
+}
+
 TEST(ApplicantMemory, ATotalAtItsLargestTakesNoNewEntry) {
     Memory m;
     const std::string content = "[BasicInfo]\r\nTotal=999999999999999999\r\n[APPLY_DATA1]\r\nID=11111111\r\n";

@@ -1,0 +1,55 @@
+// The recent-files list on any settings file: the list read holds at most the
+// eight entries the menu shows, none of them empty or twice.
+#include <unistd.h>
+
+#include <QSettings>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "framework/ui/qt_paths.h"
+#include "framework/ui/user_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of the run's own, removed when the run ends.
+struct Scratch {
+    Scratch() {
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        folder = base / ("kva-fuzz-recents-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    fs::path folder;
+};
+
+const fs::path& settingsFile() {
+    static const Scratch scratch;
+    static const fs::path file = scratch.folder / "kva.ini";
+    return file;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fs::path& file = settingsFile();
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const QSettings settings(kva::framework::ui::pathToQString(file), QSettings::IniFormat);
+    const QStringList list = kva::framework::ui::recentFileList(settings);
+    QStringList once = list;
+    if (list.size() > kva::framework::ui::kRecentFileCount || list.contains(QString()) ||
+        once.removeDuplicates() != 0) {
+        std::abort();
+    }
+    return 0;
+}
