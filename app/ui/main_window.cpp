@@ -635,6 +635,9 @@ void MainWindow::buildRecentMenu() {
     load->setMenu(menu);
     load->setPopupMode(QToolButton::DelayedPopup);
     load->setToolTip(QString::fromUtf8("讀取磁碟片 F5（按住不放：最近使用的檔案）"));
+    // The style's arrow for a held menu would be drawn over the "5" of the caption, in a
+    // button as wide as the design's: the tooltip tells of the menu instead.
+    load->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
 }
 
 void MainWindow::buildCommandBar() {

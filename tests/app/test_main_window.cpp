@@ -16,6 +16,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -200,6 +202,32 @@ private slots:
         QCOMPARE(rig->find("Edit1")->property("imeName").toString(), u("新注音"));
         QVERIFY(rig->find("Edit7")->property("imeName").toString().isEmpty());
         QVERIFY(rig->find("Edit9")->property("imeName").toString().isEmpty());
+    }
+
+    // The load button holds the recent files' menu, and looks like a button without one:
+    // no arrow drawn over its caption.
+    void loadButtonDrawsNoArrowOverItsCaption() {
+        auto* load = rig->find<QToolButton>("SpeedButton2");
+        QVERIFY(load && load->menu());
+        QToolButton plain(load->parentWidget());
+        plain.setText(load->text());
+        plain.setIcon(load->icon());
+        plain.setToolButtonStyle(load->toolButtonStyle());
+        plain.setAutoRaise(load->autoRaise());
+        plain.setFont(load->font());
+        plain.setFixedSize(load->size());
+        // The same drawing but for the shade of the background the style sheet gives.
+        const QImage drawn = load->grab().toImage(), expected = plain.grab().toImage();
+        QCOMPARE(drawn.size(), expected.size());
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor a = drawn.pixelColor(x, y), b = expected.pixelColor(x, y);
+                differing += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                       std::abs(a.blue() - b.blue())}) > 40;
+            }
+        }
+        QCOMPARE(differing, 0);
     }
 
     void commandBar() {
