@@ -43,21 +43,9 @@ declare -A cmd=(
   [ready]="$bin/kva.exe --quit-when-ready"
 )
 order=(cjk paint ready)
-for k in "${order[@]}"; do
-  measure "$work/warm" ${cmd[$k]}
-  : >"$work/$k"
-done
-for _ in $(seq "$runs"); do
-  for k in "${order[@]}"; do
-    measure "$work/$k" ${cmd[$k]}
-  done
-done
+. "$(dirname "$0")/rounds.sh"
+run_rounds
 
-stats() {
-  cut -d' ' -f"$2" "$1" | sort -n | awk '{a[NR]=$1} END {
-    m = (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2
-    print a[1], m, a[NR]}'
-}
 echo "Wine $("$wine" --version 2>/dev/null), windows platform on Xvfb, $runs interleaved rounds; time min / median / max, peak RSS"
 for k in "${order[@]}"; do
   case $k in

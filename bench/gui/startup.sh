@@ -78,24 +78,9 @@ if [ -n "$before" ]; then
     fi
 fi
 
-# Warm the file cache once, then alternate the programs round by round so that
-# whatever else the machine does weighs on all alike.
-for k in "${order[@]}"; do
-    measure "$work/warm" ${cmd[$k]}
-    : >"$work/$k"
-done
-for _ in $(seq "$runs"); do
-    for k in "${order[@]}"; do
-        measure "$work/$k" ${cmd[$k]}
-    done
-done
+. "$(dirname "$0")/rounds.sh"
+run_rounds
 
-# "min median max" of column $2 of file $1.
-stats() {
-    cut -d' ' -f"$2" "$1" | sort -n | awk '{a[NR]=$1} END {
-        m = (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2
-        print a[1], m, a[NR]}'
-}
 
 echo "platform ${QT_QPA_PLATFORM:-xcb}, $runs interleaved rounds; time min / median / max, peak RSS min / median / max"
 label() {
