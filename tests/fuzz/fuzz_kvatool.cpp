@@ -19,17 +19,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The folder of this process's input files, made once.
-const fs::path& workFolder() {
-    static const fs::path folder = [] {
+// The folder of this process's input files, made once and removed when the run ends.
+struct WorkFolder {
+    WorkFolder() {
         // A memory file system where there is one: every store flushes its file to disk.
         std::error_code ec;
         const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path f = base / ("kva-fuzz-kvatool-" + std::to_string(::getpid()));
-        fs::create_directories(f);
-        return f;
-    }();
-    return folder;
+        path = base / ("kva-fuzz-kvatool-" + std::to_string(::getpid()));
+        fs::create_directories(path);
+    }
+    ~WorkFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    fs::path path;
+};
+
+const fs::path& workFolder() {
+    static const WorkFolder folder;
+    return folder.path;
 }
 
 }  // namespace
