@@ -101,10 +101,11 @@ int runPdf(const std::vector<std::string>& arguments, Streams& io) {
 
     GuiSession gui;
     const std::size_t shownBefore = loaded.prompts->shown.size();
-    // The sheets are composed one at a time as they are drawn.
+    // The sheets are filled and composed one at a time as they are drawn; an
+    // attachment page's list is emptied once composed.
     print::PageSet pages;
-    const std::optional<print::FilledPrintRun> run =
-        print::FillPrintRun(*loaded.screen, pages, render::PrintedTextMeasure());
+    const render::PrintedTextMeasure measure;
+    std::optional<print::FilledPrintRun> run = print::FillPrintRun(*loaded.screen, pages, measure);
     if (!run) {
         // The WriteOff lines could not be ordered; the reason was shown as an error.
         std::string reason = "the case cannot be printed";
@@ -115,10 +116,18 @@ int runPdf(const std::vector<std::string>& arguments, Streams& io) {
         return kUnusable;
     }
     print::ComposedPage sheet;
-    const render::Sheets sheets{run->title, run->author, run->sheets.size(),
-                                [&](std::size_t i) -> const print::ComposedPage& {
-                                    sheet = run->sheets[i]->compose();
-                                    return sheet;
+    const render::Sheets sheets{run->title, run->author, [&](std::size_t i) -> const print::ComposedPage* {
+                                    if (i == 0) {
+                                        sheet = run->form->compose();
+                                        return &sheet;
+                                    }
+                                    print::Page* page = run->attachments ? run->attachments->next() : nullptr;
+                                    if (page == nullptr) {
+                                        return nullptr;
+                                    }
+                                    sheet = page->compose();
+                                    page->clearList(print::kListArea);
+                                    return &sheet;
                                 }};
     std::string error;
     if (!isStandardStream(*out)) {

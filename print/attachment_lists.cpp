@@ -236,72 +236,77 @@ std::vector<EntryLine> attachmentEntry(CaseKind kind, const ProductGrid::Row& ce
     return {};
 }
 
-int FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind, const TextMeasure& measure) {
+AttachmentFiller::AttachmentFiller(PageSet& pages, const MainScreen& screen, CaseKind kind, const TextMeasure& measure)
+    : pages_(pages),
+      grid_(screen.gridFor(kind)),
+      measure_(measure),
+      kind_(kind),
+      family_(attachmentFamily(kind)),
+      supplementary_(kind == CaseKind::UseChange && screen.record(kind).flag(Field::SupplementaryInspection)),
+      rows_(kind == CaseKind::Extension ? 0 : grid_.dataRowCount()) {
     if (kind == CaseKind::Extension) {
-        return 0;
+        return;
     }
-    const AttachmentFamily family = attachmentFamily(kind);
-    const ProductGrid& grid = screen.gridFor(kind);
-    const int n = grid.dataRowCount();
-    const int per = entriesPerPage(kind);
-    const bool supplementary = kind == CaseKind::UseChange && screen.record(kind).flag(Field::SupplementaryInspection);
-    for (int k = 0; k < pages.attachmentPageCount(family); ++k) {
-        Page& page = pages.attachmentPage(family, k);
-        if (family == AttachmentFamily::DB) {
-            setDbHeadings(page, k, kind, supplementary);
-        }
-        page.clearList(kListArea);
+    for (int k = 0; k < pages.attachmentPageCount(family_); ++k) {
+        startPage(pages.attachmentPage(family_, k), k);
     }
-    if (n < 2) {
-        return 0;
+}
+
+void AttachmentFiller::startPage(Page& page, int k) const {
+    if (family_ == AttachmentFamily::DB) {
+        setDbHeadings(page, k, kind_, supplementary_);
     }
-    int k = 0;
+    page.clearList(kListArea);
+}
+
+Page* AttachmentFiller::next() {
+    if (rows_ < 2 || row_ > rows_) {
+        return nullptr;
+    }
+    ++page_;
+    Page& page = pages_.attachmentPage(family_, page_);
+    if (page_ >= kBuiltInAttachmentPages) {
+        startPage(page, page_);  // made past the built-in ones just now
+    }
+    const FieldDef& area = page.field(kListArea);
+    const auto capacity = static_cast<std::size_t>(linesThatFit(area.height, area.font));
+    const int per = entriesPerPage(kind_);
     int entries = 0;
     std::size_t linesUsed = 0;
-    for (int row = 1; row <= n; ++row) {
-        Page* page = &pages.attachmentPage(family, k);
-        const FieldDef& area = page->field(kListArea);
-        const auto capacity = static_cast<std::size_t>(linesThatFit(area.height, area.font));
+    for (; row_ <= rows_; ++row_) {
         // Each line set to fit the area once; the lines counted are the lines drawn.
-        auto entryLines = [&](int pageIndex, std::size_t& printed) {
-            const std::vector<EntryLine> texts = attachmentEntry(kind, grid.dataRow(row), pageIndex);
-            std::vector<BoxLine> lines;
-            lines.reserve(texts.size());
-            printed = 0;
-            for (std::size_t i = 0; i < texts.size(); ++i) {
-                // The last line is the underscore rule: cut at the edge, never wrapped.
-                const bool wrap = i + 1 < texts.size();
-                lines.push_back(
-                    wrap && !texts[i].columns.empty()
-                        ? setColumnsToFit(texts[i].text, texts[i].columns, area.font, area.width, measure,
-                                          texts[i].valueAt)
-                        : setLineToFit(texts[i].text, wrap, area.font, area.width, measure, texts[i].valueAt));
-                printed += printedLineCount(lines.back(), area.font, area.width, measure);
-            }
-            return lines;
-        };
+        const std::vector<EntryLine> texts = attachmentEntry(kind_, grid_.dataRow(row_), page_);
+        std::vector<BoxLine> lines;
+        lines.reserve(texts.size());
         std::size_t needed = 0;
-        std::vector<BoxLine> lines = entryLines(k, needed);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            // The last line is the underscore rule: cut at the edge, never wrapped.
+            const bool wrap = i + 1 < texts.size();
+            lines.push_back(wrap && !texts[i].columns.empty()
+                                ? setColumnsToFit(texts[i].text, texts[i].columns, area.font, area.width, measure_,
+                                                  texts[i].valueAt)
+                                : setLineToFit(texts[i].text, wrap, area.font, area.width, measure_, texts[i].valueAt));
+            needed += printedLineCount(lines.back(), area.font, area.width, measure_);
+        }
         if (entries > 0 && (entries == per || linesUsed + needed > capacity)) {
-            // The next page, made when past the built-in ones; the entry is made
-            // again for it (the separator's length goes with the page).
-            ++k;
-            page = &pages.attachmentPage(family, k);
-            if (family == AttachmentFamily::DB) {
-                setDbHeadings(*page, k, kind, supplementary);
-            }
-            page->clearList(kListArea);
-            lines = entryLines(k, needed);
-            entries = 0;
-            linesUsed = 0;
+            // The entry goes whole on the next page, made again for it there
+            // (the separator's length goes with the page).
+            break;
         }
         for (BoxLine& line : lines) {
-            page->appendLine(kListArea, std::move(line));
+            page.appendLine(kListArea, std::move(line));
         }
         ++entries;
         linesUsed += needed;
     }
-    return k + 1;
+    return &page;
+}
+
+int FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind, const TextMeasure& measure) {
+    AttachmentFiller filler(pages, screen, kind, measure);
+    while (filler.next() != nullptr) {
+    }
+    return filler.pagesFilled();
 }
 
 bool SortWriteOffLines(MainScreen& screen) {

@@ -65,6 +65,34 @@ std::vector<EntryLine> attachmentEntry(CaseKind kind, const ProductGrid::Row& ce
 int FillAttachmentPages(PageSet& pages, const MainScreen& screen, CaseKind kind,
                         const TextMeasure& measure = CellWidthMeasure());
 
+/// The attachment pages filled one at a time, as FillAttachmentPages fills them
+/// all: the constructor clears the family's pages (and sets the DB headings),
+/// each next() fills the next page used and returns it, nullptr once every line
+/// is placed. A print drawn as it goes empties each page's list once it is
+/// composed, so a long list is never held whole. The page set, the screen and
+/// `measure` must outlive the filler.
+class AttachmentFiller {
+public:
+    AttachmentFiller(PageSet& pages, const MainScreen& screen, CaseKind kind, const TextMeasure& measure);
+
+    Page* next();
+    /// The pages filled so far.
+    int pagesFilled() const { return page_ + 1; }
+
+private:
+    void startPage(Page& page, int k) const;
+
+    PageSet& pages_;
+    const ProductGrid& grid_;
+    const TextMeasure& measure_;
+    CaseKind kind_;
+    AttachmentFamily family_;
+    bool supplementary_;
+    int rows_;
+    int row_ = 1;    ///< the next product line to place
+    int page_ = -1;  ///< the page filled last
+};
+
 /// Orders the rows of the WriteOff grid by item number (as a number of up to
 /// three digits), then by 商品列號, 品名, 出口報單, 其他核銷文件號碼, 核銷項次 and
 /// 核銷數量, as text of the Traditional Chinese (Taiwan) locale without regard to

@@ -95,7 +95,7 @@ void Page::setPlace(std::string_view name, double right, double bottom) {
 }
 
 void Page::clearList(std::string_view name) {
-    state(name).lines.clear();
+    std::vector<BoxLine>().swap(state(name).lines);  // a long list gives its memory back
 }
 
 void Page::appendLine(std::string_view name, Big5String text, bool wrap) {

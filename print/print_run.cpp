@@ -35,20 +35,19 @@ std::optional<FilledPrintRun> FillPrintRun(MainScreen& screen, PageSet& pages, c
     const CaseKind kind = screen.currentKind();
     FillFormPage(pages, screen, kind, measure);
     const int n = kind == CaseKind::Extension ? 0 : screen.gridFor(kind).dataRowCount();
-    int attachmentPages = 0;
+    FilledPrintRun run;
     if (n >= 2) {
         if (kind == CaseKind::WriteOff && !SortWriteOffLines(screen)) {
             return std::nullopt;
         }
-        attachmentPages = FillAttachmentPages(pages, screen, kind, measure);
+        run.attachments = std::make_unique<AttachmentFiller>(pages, screen, kind, measure);
     }
-    FilledPrintRun run;
     run.author = screen.record(kind).text(Field::ApplicantName);
     run.title = formName(pages, kind);
     if (!run.author.empty()) {
         run.title += big5::literal(" - ") + run.author;
     }
-    run.sheets = printRunPages(pages, kind, attachmentPages);
+    run.form = &pages.formPage(kind);
     return run;
 }
 
@@ -60,8 +59,11 @@ std::optional<Document> ComposePrintRun(MainScreen& screen, PageSet& pages, cons
     Document doc;
     doc.author = run->author;
     doc.title = run->title;
-    for (const Page* page : run->sheets) {
-        doc.pages.push_back(page->compose());
+    doc.pages.push_back(run->form->compose());
+    if (run->attachments) {
+        while (const Page* page = run->attachments->next()) {
+            doc.pages.push_back(page->compose());
+        }
     }
     return doc;
 }

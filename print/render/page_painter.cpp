@@ -766,8 +766,7 @@ QByteArray pdfBytes(const print::Document& doc) {
 }
 
 Sheets sheetsOf(const print::Document& doc) {
-    return {doc.title, doc.author, doc.pages.size(),
-            [&doc](std::size_t i) -> const print::ComposedPage& { return doc.pages[i]; }};
+    return {doc.title, doc.author, [&doc](std::size_t i) { return i < doc.pages.size() ? &doc.pages[i] : nullptr; }};
 }
 
 bool writePdf(const print::Document& doc, const std::function<bool(std::string_view)>& sink, std::string* error) {
@@ -789,11 +788,15 @@ bool writePdf(const Sheets& sheets, const std::function<bool(std::string_view)>&
         QPainter painter(&writer);
         // One painter for all the sheets: the fonts and their metrics are made once.
         Painter drawer(painter);
-        for (std::size_t i = 0; i < sheets.count; ++i) {
+        for (std::size_t i = 0;; ++i) {
+            const print::ComposedPage* sheet = sheets.sheet(i);
+            if (sheet == nullptr) {
+                break;
+            }
             if (i > 0) {
                 writer.newPage();
             }
-            drawer.draw(sheets.sheet(i));
+            drawer.draw(*sheet);
         }
         // All but the last page is written; the rest comes with the end.
         pagesEnd = drawn.pos();

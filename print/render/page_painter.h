@@ -92,13 +92,12 @@ void drawPage(QPainter& painter, const print::ComposedPage& page);
 /// those whose number (from 1) lies in `ranges` when it is not empty.
 void drawDocument(QPainter& painter, QPagedPaintDevice& device, const print::Document& doc, const QPageRanges& ranges);
 
-/// Sheets drawn one at a time: `count` of them, the i-th (from 0) made by
-/// `sheet(i)` when it is drawn and valid until the next call, so that a long
-/// print need not be held composed whole.
+/// Sheets drawn one at a time: the i-th (from 0) made by `sheet(i)` when it is
+/// drawn and valid until the next call, nullptr past the last, so that a long
+/// print need not be held composed whole (nor counted before it is drawn).
 struct Sheets {
     Big5String title, author;
-    std::size_t count = 0;
-    std::function<const print::ComposedPage&(std::size_t)> sheet;
+    std::function<const print::ComposedPage*(std::size_t)> sheet;
 };
 
 /// The sheets of a composed document (which must outlive them).

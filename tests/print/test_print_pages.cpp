@@ -744,6 +744,39 @@ std::size_t printedLines(const print::Page& page) {
     return lines;
 }
 
+// A print drawn as it goes fills each page when it is drawn and empties its
+// list once composed; the pages it draws are the pages of a print filled whole,
+// past the built-in pages too.
+TEST(AttachmentPages, PagesFilledOneAtATimeAreThePagesFilledWhole) {
+    const std::pair<CaseKind, int> cases[] = {
+        {CaseKind::Exemption, 150}, {CaseKind::WriteOff, 131}, {CaseKind::UseChange, 120}, {CaseKind::Exemption, 2}};
+    for (const auto& [kind, n] : cases) {
+        SCOPED_TRACE(kindName(kind));
+        PrintCase c;
+        fillHeader(c.screen, kind);
+        fillLongest(c.screen, kind, n);
+        PageSet whole;
+        const int used = print::FillAttachmentPages(whole, c.screen, kind);
+        const AttachmentFamily family = print::attachmentFamily(kind);
+        PageSet pages;
+        const print::CellWidthMeasure measure;
+        print::AttachmentFiller filler(pages, c.screen, kind, measure);
+        int k = 0;
+        while (print::Page* page = filler.next()) {
+            ASSERT_LT(k, used);
+            EXPECT_EQ(page, &pages.attachmentPage(family, k));
+            EXPECT_EQ(page->listLines(print::kListArea), whole.attachmentPage(family, k).listLines(print::kListArea))
+                << "page " << k;
+            EXPECT_EQ(page->compose().items.size(), whole.attachmentPage(family, k).compose().items.size());
+            page->clearList(print::kListArea);
+            ++k;
+        }
+        EXPECT_EQ(k, used);
+        EXPECT_EQ(filler.pagesFilled(), used);
+        EXPECT_EQ(filler.next(), nullptr);
+    }
+}
+
 TEST(AttachmentPages, NoEntryIsLeftOffWithTheLongestValues) {
     const std::pair<CaseKind, int> cases[] = {
         {CaseKind::Exemption, 120}, {CaseKind::WriteOff, 120}, {CaseKind::UseChange, 99}};
