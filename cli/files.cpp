@@ -167,4 +167,23 @@ bool writeOutput(const std::string& target, std::string_view bytes, const std::s
     return platform::writeFileAtomically(platform::pathFromUtf8(target), bytes, &error);
 }
 
+bool writeOutput(const std::string& target, const platform::FileContent& content, const std::string& input, Streams& io,
+                 std::string& error) {
+    if (isStandardStream(target)) {
+        content([&io](std::string_view piece) {
+            io.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(io.out);
+        });
+        return true;  // a failed write is reported once the command ends
+    }
+    if (!isStandardStream(input) && sameFile(platform::pathFromUtf8(input), platform::pathFromUtf8(target))) {
+        error = printable(target) + ": is the input file itself; give another output file";
+        return false;
+    }
+    if (!checkOutputTarget(target, error)) {
+        return false;
+    }
+    return platform::writeFileAtomically(platform::pathFromUtf8(target), content, &error);
+}
+
 }  // namespace kva::cli

@@ -9,6 +9,7 @@
 
 #include "casefile/case_commands.h"
 #include "cli/command.h"
+#include "platform/atomic_file.h"
 
 namespace kva::cli {
 
@@ -35,6 +36,11 @@ LoadedCase loadInput(const std::string& file, std::optional<CaseKind> kind, Stre
 /// is not a regular file (checkOutputTarget). False with a
 /// message naming the file.
 bool writeOutput(const std::string& target, std::string_view bytes, const std::string& input, Streams& io,
+                 std::string& error);
+/// The same with bytes made piece by piece while they are written (a file of
+/// any size is never held whole); `content` is called once and hands its pieces
+/// to the function it is given, which returns false once writing failed.
+bool writeOutput(const std::string& target, const platform::FileContent& content, const std::string& input, Streams& io,
                  std::string& error);
 
 /// Whether a file may be written at `target`: a regular file or a name not yet

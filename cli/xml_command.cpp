@@ -76,16 +76,19 @@ int runXml(const std::vector<std::string>& arguments, Streams& io) {
     const SystemClock systemClock;
     const FixedClock fixedClock(fixed.value_or(LocalDateTime{}));
     const Clock& clock = fixed ? static_cast<const Clock&>(fixedClock) : systemClock;
-    const Em103Document doc =
-        loaded.file ? BuildEm103Document(screen, clock, streamedRows(loaded)) : BuildEm103Document(screen, clock);
-
-    // A folder gets the file the export command would write: the serial and ".xml".
+    // The document goes out in pieces as it is made; a folder gets the file
+    // the export command would write: the serial and ".xml".
+    const std::string serialText = MessageSerialOf(clock.now());
     std::string target = out.value_or("-");
     if (!isStandardStream(target) && IsExistingDirectory(platform::pathFromUtf8(target))) {
-        target = platform::pathToUtf8(platform::pathFromUtf8(target) / (doc.serial + ".xml"));
+        target = platform::pathToUtf8(platform::pathFromUtf8(target) / (serialText + ".xml"));
     }
+    const platform::FileContent content = [&](const std::function<bool(std::string_view)>& write) {
+        return loaded.file ? WriteEm103Document(screen, serialText, streamedRows(loaded), write)
+                           : WriteEm103Document(screen, serialText, write);
+    };
     std::string error;
-    if (!writeOutput(target, doc.text.bytes(), file, io, error)) {
+    if (!writeOutput(target, content, file, io, error)) {
         io.err << "kvatool: " << printable(error) << '\n';
         return kUnusable;
     }

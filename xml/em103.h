@@ -53,6 +53,15 @@ struct Em103ProductRows {
 /// the grid of the shown kind (an Extension case still carries one empty group).
 Em103Document BuildEm103Document(const MainScreen& screen, const Clock& clock, const Em103ProductRows& rows);
 
+/// The document of BuildEm103Document with the serial given, handed to `write`
+/// a piece at a time (each valid during the call) as it is made, so that a long
+/// document is never held whole; `write` returns false to stop it. False when
+/// a piece was refused. Nothing is written for a WriteOff case.
+bool WriteEm103Document(const MainScreen& screen, const std::string& serial,
+                        const std::function<bool(std::string_view)>& write);
+bool WriteEm103Document(const MainScreen& screen, const std::string& serial, const Em103ProductRows& rows,
+                        const std::function<bool(std::string_view)>& write);
+
 /// The MessageSerial of a moment: YYYYMMDDHHMMSS.
 std::string MessageSerialOf(const LocalDateTime& t);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,32 @@ std::size_t markupFrom(std::string_view value, std::size_t from) {
 
 class DocumentWriter {
 public:
+    using Sink = std::function<bool(std::string_view)>;
+    DocumentWriter() = default;
+    /// A writer that hands its bytes to `sink` a piece at a time (flush).
+    explicit DocumentWriter(const Sink* sink) : sink_(sink) {}
+
+    /// Hands what is written so far to the sink once it makes a piece (or
+    /// always, with `last`); a writer without a sink keeps it all. False once
+    /// the sink refused a piece.
+    bool flush(bool last = false) {
+        if (sink_ == nullptr) {
+            return true;
+        }
+        if (!ok_) {
+            out_.bytes().clear();  // a refused write takes nothing more
+            return false;
+        }
+        if (last || out_.size() >= kPieceBytes) {
+            ok_ = (*sink_)(out_.bytes());
+            out_.bytes().clear();
+        }
+        return ok_;
+    }
+    /// Pieces go out once they reach this size.
+    static constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
+    bool piecewise() const { return sink_ != nullptr; }
+
     void reserve(std::size_t bytes) { out_.bytes().reserve(bytes); }
     std::size_t size() const { return out_.size(); }
 
@@ -92,6 +119,8 @@ public:
 
 private:
     Big5String out_;
+    const Sink* sink_ = nullptr;
+    bool ok_ = true;
 };
 
 // One ProductGroup, written straight from the cells of its product line:
@@ -220,28 +249,19 @@ std::string MessageSerialOf(const LocalDateTime& t) {
            digits(t.second, 2);
 }
 
-Em103Document BuildEm103Document(const MainScreen& screen, const Clock& clock) {
-    return BuildEm103Document(screen, clock, gridRows(screen.gridFor(screen.currentKind())));
-}
+namespace {
 
-Em103Document BuildEm103Document(const MainScreen& screen, const Clock& clock, const Em103ProductRows& rows) {
-    const LocalDateTime now = clock.now();
-    Em103Document doc;
-    doc.serial = MessageSerialOf(now);
+// The document of the shown case (not a WriteOff case) into `w`.
+void writeDocument(DocumentWriter& w, const MainScreen& screen, const std::string& serial,
+                   const Em103ProductRows& rows) {
     const CaseKind kind = screen.currentKind();
-    if (kind == CaseKind::WriteOff) {
-        return doc;
-    }
     const CaseRecord r = screen.record(kind);
-
-    DocumentWriter w;
     w.raw(
         "<?xml version=\"1.0\" encoding=\"Big5\"?>"
         "<EM103 xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
         "xsi:noNamespaceSchemaLocation=\"EM103_s.xsd\">");
     w.blanks(kRecordLead);
     w.raw("<RECORD>");
-
     const Big5String noticeNo = r.noticeNo();
     for (const em103::ElementRow& row : em103::kHeaderRows) {
         switch (row.coding) {
@@ -250,29 +270,62 @@ Em103Document BuildEm103Document(const MainScreen& screen, const Clock& clock, c
             default: {
                 const bool carried =
                     (row.kinds & em103::kindBit(kind)) != 0 && (!row.onlyWhenSet || r.flag(*row.onlyWhenSet));
-                w.leaf(row.lead, row.element, carried ? headerValue(row, r, doc.serial, noticeNo) : row.constant);
+                w.leaf(row.lead, row.element, carried ? headerValue(row, r, serial, noticeNo) : row.constant);
             }
         }
     }
-
     // The groups take their room at once: the frame of each, the cells' bytes
     // (more when a value holds & < >, which then grows the document once more)
-    // and the end.
+    // and the end. Written in pieces, a piece's room is taken once.
     constexpr std::size_t kEndBytes = 64;
     w.open(kChildLead, Element::Products);
     if (kind == CaseKind::Extension) {
         // An Extension case carries one group, all of it empty, whatever the grid holds.
         writeGroup(w, kind, {});
     } else {
-        w.reserve(w.size() + rows.count * groupFrameBytes() + rows.cellBytes + kEndBytes);
-        rows.forEach([&](std::span<const std::string_view> cells) { writeGroup(w, kind, cells); });
+        w.reserve(w.piecewise() ? DocumentWriter::kPieceBytes * 2
+                                : w.size() + rows.count * groupFrameBytes() + rows.cellBytes + kEndBytes);
+        rows.forEach([&](std::span<const std::string_view> cells) {
+            writeGroup(w, kind, cells);
+            w.flush();
+        });
     }
     w.close(kChildLead, Element::Products);
-
     w.blanks(kRecordLead);
     w.raw("</RECORD></EM103>");
+}
+
+}  // namespace
+
+Em103Document BuildEm103Document(const MainScreen& screen, const Clock& clock) {
+    return BuildEm103Document(screen, clock, gridRows(screen.gridFor(screen.currentKind())));
+}
+
+Em103Document BuildEm103Document(const MainScreen& screen, const Clock& clock, const Em103ProductRows& rows) {
+    Em103Document doc;
+    doc.serial = MessageSerialOf(clock.now());
+    if (screen.currentKind() == CaseKind::WriteOff) {
+        return doc;
+    }
+    DocumentWriter w;
+    writeDocument(w, screen, doc.serial, rows);
     doc.text = w.take();
     return doc;
+}
+
+bool WriteEm103Document(const MainScreen& screen, const std::string& serial, const Em103ProductRows& rows,
+                        const std::function<bool(std::string_view)>& write) {
+    if (screen.currentKind() == CaseKind::WriteOff) {
+        return true;
+    }
+    DocumentWriter w(&write);
+    writeDocument(w, screen, serial, rows);
+    return w.flush(true);
+}
+
+bool WriteEm103Document(const MainScreen& screen, const std::string& serial,
+                        const std::function<bool(std::string_view)>& write) {
+    return WriteEm103Document(screen, serial, gridRows(screen.gridFor(screen.currentKind())), write);
 }
 
 }  // namespace kva

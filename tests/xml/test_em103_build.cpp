@@ -78,6 +78,44 @@ TEST(Em103Build, UsageCodes) {
     }
 }
 
+// Written in pieces, a document is the one built whole: each fixture, and a
+// long case over many pieces; a refused piece stops the writing.
+TEST(Em103Build, DocumentWrittenInPiecesIsTheDocumentBuiltWhole) {
+    for (const DocumentCase& f : documentCases()) {
+        SCOPED_TRACE(f.file);
+        ScriptedPrompts prompts;
+        MainScreen screen(prompts);
+        f.key(screen);
+        std::string pieces;
+        EXPECT_TRUE(WriteEm103Document(screen, MessageSerialOf(f.time), [&](std::string_view piece) {
+            pieces += piece;
+            return true;
+        }));
+        EXPECT_EQ(pieces, readFixture(f.file).bytes());
+    }
+    ScriptedPrompts prompts;
+    MainScreen s(prompts);
+    s.showTab(CaseKind::Exemption);
+    std::vector<std::vector<std::string>> rows(3000, {"12", "8471300000", "a&b<c>", "spec", "model", "10", "PCS"});
+    setRows(s.gridFor(CaseKind::Exemption), rows);
+    const Big5String whole = build(s);
+    std::string pieces;
+    int calls = 0;
+    EXPECT_TRUE(WriteEm103Document(s, MessageSerialOf({2024, 5, 6, 7, 8, 9}), [&](std::string_view piece) {
+        pieces += piece;
+        ++calls;
+        return true;
+    }));
+    EXPECT_EQ(pieces, whole.bytes());
+    EXPECT_GT(calls, 2);
+    calls = 0;
+    EXPECT_FALSE(WriteEm103Document(s, MessageSerialOf({2024, 5, 6, 7, 8, 9}), [&](std::string_view) {
+        ++calls;
+        return false;
+    }));
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(Em103Build, ProductGroupsPerKind) {
     const Big5String emptyGroup =
         b5("     <報單項次></報單項次>     <CCC_Code></CCC_Code>     <品名></品名>     <規格></規格>"
