@@ -2,6 +2,7 @@
 
 #include "model/case_record.h"
 #include "model/main_screen.h"
+#include "print/form_table.h"
 
 namespace kva::print {
 
@@ -45,100 +46,53 @@ void setOneSize(Page& page, fields::Name first, fields::Name second, const TextM
 // beside the caption; a longer one puts its first 30 bytes on the line above
 // and the rest beside the caption, both lines at one size. A character that the
 // cut would break goes to the lower line.
-void fillName(Page& page, const Big5String& name, const TextMeasure& measure) {
+Big5String namePiece(const Big5String& name, bool upper) {
     if (name.size() <= 30) {
-        page.setField(fields::kNameUpper, Big5String());
-        page.setField(fields::kNameLower, name);
-    } else {
-        const std::vector<Big5String> pieces = big5::splitAt(name, {30});
-        page.setField(fields::kNameUpper, pieces[0]);
-        page.setField(fields::kNameLower, pieces[1]);
+        return upper ? Big5String() : name;
     }
-    setOneSize(page, fields::kNameUpper, fields::kNameLower, measure);
+    return big5::splitAt(name, {30})[upper ? 0 : 1];
 }
 
-// The header fields that every form page has.
-void fillApplicant(Page& page, const CaseRecord& r, const TextMeasure& measure) {
-    fillName(page, r.text(Field::ApplicantName), measure);
-    page.setField(fields::kApplicantId, orBlank(r.text(Field::ApplicantId)));
-    page.setField(fields::kAddress, orBlank(r.text(Field::ApplicantAddress)));
-    page.setField(fields::kPhone, orBlank(r.text(Field::ApplicantPhone)));
-    page.setField(fields::kContactPerson, orBlank(r.text(Field::ContactPerson)));
-    page.setField(fields::kDeclarationNo, printedDeclarationNo(r.text(Field::ImportDeclarationNo)));
-}
-
-struct ProductField {
-    fields::Name field;
-    int column;
-};
-
-// Product fields by the number of lines: none, "空白"; one, the cells of the
+// A product field by the number of lines: none, "空白"; one, the cell of the
 // line (an empty cell prints nothing); two or more, "如附表".
-void fillProducts(Page& page, const ProductGrid& grid, std::initializer_list<ProductField> fields) {
+Big5String productValue(const ProductGrid& grid, int column) {
     const int n = grid.dataRowCount();
-    for (const ProductField& f : fields) {
-        if (n == 0) {
-            page.setField(f.field, blankPlaceholder());
-        } else if (n == 1) {
-            page.setField(f.field, grid.cell(f.column, 1));
-        } else {
-            page.setField(f.field, seeAttachment());
-        }
+    if (n == 0) {
+        return blankPlaceholder();
     }
+    return n == 1 ? grid.cell(column, 1) : seeAttachment();
+}
+
+// The UseChange reason from the product grid over two lines: with one product
+// line its first 60 bytes on the upper line and the next 60 on the lower;
+// otherwise "空白" or "如附表" on the lower line.
+Big5String gridReasonPiece(const ProductGrid& grid, int column, bool upper) {
+    const int n = grid.dataRowCount();
+    if (n != 1) {
+        return upper ? Big5String() : (n == 0 ? blankPlaceholder() : seeAttachment());
+    }
+    const Big5String reason = grid.cell(column, 1);
+    if (reason.size() <= 60) {
+        return upper ? reason : Big5String();
+    }
+    return big5::splitAt(reason, {60, 120})[upper ? 0 : 1];
 }
 
 Big5String markIf(bool set) {
     return set ? checkMark() : Big5String();
 }
 
-void fillExemption(Page& page, const CaseRecord& r, const ProductGrid& grid, const TextMeasure& measure) {
-    fillApplicant(page, r, measure);
-    page.setField(fields::exemption::kOriginImport, markIf(r.item(Field::Origin) == 0));
-    page.setField(fields::exemption::kOriginDomestic, markIf(r.item(Field::Origin) != 0));
-    page.setField(fields::exemption::kAttachImportDeclaration, markIf(r.flag(Field::AttachImportDeclaration)));
-    page.setField(fields::exemption::kAttachIdentityProof, markIf(r.flag(Field::AttachIdentityProof)));
-    page.setField(fields::exemption::kAttachProductionPlan, markIf(r.flag(Field::AttachProductionPlan)));
-    page.setField(fields::exemption::kAttachOther, markIf(r.flag(Field::AttachOther)));
-    page.setField(fields::exemption::kAttachOtherText,
-                  r.flag(Field::AttachOther) ? r.text(Field::AttachOtherText) : Big5String());
-
-    page.setField(fields::exemption::kUsage1, markIf(r.item(Field::Usage) == 1));
-    page.setField(fields::exemption::kUsage2, markIf(r.item(Field::Usage) == 2));
-    page.setField(fields::exemption::kUsage3, markIf(r.item(Field::Usage) == 3));
-    page.setField(fields::exemption::kUsage4Or6, markIf(r.item(Field::Usage) == 4 || r.item(Field::Usage) == 6));
-    page.setField(fields::exemption::kUsage5, markIf(r.item(Field::Usage) == 5));
+// The first line of the usage 4/6 option: the form's text, or for usages 4
+// and 6 the text of the chosen one.
+Big5String usageLine(const CaseRecord& r) {
     if (r.item(Field::Usage) == 4) {
-        page.setField(fields::exemption::kUsage4Or6Line, big5::literal("□輸入或國內產製之商品供加工、組裝於(") +
-                                                             r.text(Field::AssembledProduct) +
-                                                             big5::literal(")後輸出。"));
-    } else if (r.item(Field::Usage) == 6) {
-        page.setField(fields::exemption::kUsage4Or6Line, big5::literal("□輸入或國內產製之商品供原件再輸出。"));
-    } else {
-        page.setField(fields::exemption::kUsage4Or6Line,
-                      big5::literal("□係輸入或國內產製之商品供加工、組裝於(     )後輸出或原件再輸出，依商品免驗辦法"));
+        return big5::literal("□輸入或國內產製之商品供加工、組裝於(") + r.text(Field::AssembledProduct) +
+               big5::literal(")後輸出。");
     }
-
-    fillProducts(page, grid,
-                 {{fields::exemption::kDeclarationItem, 0},
-                  {fields::exemption::kCccCode, 1},
-                  {fields::exemption::kProductName, 2},
-                  {fields::exemption::kSpecification, 3},
-                  {fields::exemption::kModel, 4},
-                  {fields::exemption::kQuantity, 5},
-                  {fields::exemption::kUnit, 6}});
-}
-
-void fillWriteOff(Page& page, const CaseRecord& r, const ProductGrid& grid, const TextMeasure& measure) {
-    fillApplicant(page, r, measure);
-    page.setField(fields::kNoticeNo, printedNoticeNo(r));
-    fillProducts(page, grid,
-                 {{fields::writeoff::kNoticeItem, 0},
-                  {fields::writeoff::kProductRowNo, 1},
-                  {fields::writeoff::kProductName, 2},
-                  {fields::writeoff::kExportDeclaration, 3},
-                  {fields::writeoff::kOtherDocumentNo, 4},
-                  {fields::writeoff::kQuantity, 5},
-                  {fields::writeoff::kWriteOffItem, 6}});
+    if (r.item(Field::Usage) == 6) {
+        return big5::literal("□輸入或國內產製之商品供原件再輸出。");
+    }
+    return big5::literal("□係輸入或國內產製之商品供加工、組裝於(     )後輸出或原件再輸出，依商品免驗辦法");
 }
 
 // The reason in three lines of 54 bytes (27 Chinese characters, the width of
@@ -147,18 +101,16 @@ void fillWriteOff(Page& page, const CaseRecord& r, const ProductGrid& grid, cons
 // at the size its widest piece fits in (and wraps only below the smallest
 // size), at the line step of that size; lines beyond the area's three run on in
 // the empty form below it.
-void fillExtension(Page& page, const CaseRecord& r, const TextMeasure& measure) {
-    fillApplicant(page, r, measure);
-    page.setField(fields::kNoticeNo, printedNoticeNo(r));
-    page.clearList(kReasonMemo);
-    const FieldDef& area = page.field(kReasonMemo);
-    if (r.text(Field::ExtensionReason).empty()) {
-        page.appendLine(kReasonMemo, setLineToFit(blankPlaceholder(), true, area.font, area.width, measure));
+void fillReasonLines(Page& page, fields::Name name, const Big5String& reason, const TextMeasure& measure) {
+    page.clearList(name);
+    const FieldDef& area = page.field(name);
+    if (reason.empty()) {
+        page.appendLine(name, setLineToFit(blankPlaceholder(), true, area.font, area.width, measure));
         return;
     }
     std::vector<Big5String> lines;
     auto append = [&](Big5String piece) { lines.push_back(std::move(piece)); };
-    std::vector<Big5String> pieces = big5::splitAt(r.text(Field::ExtensionReason), {54, 54});
+    std::vector<Big5String> pieces = big5::splitAt(reason, {54, 54});
     // A CR LF pair is one line break: keep it whole in the later piece.
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
         std::string& a = pieces[i].bytes();
@@ -182,57 +134,54 @@ void fillExtension(Page& page, const CaseRecord& r, const TextMeasure& measure) 
         }
     }
     for (Big5String& line : lines) {
-        page.appendLine(kReasonMemo, BoxLine{std::move(line), true, size, 0});
+        page.appendLine(name, BoxLine{std::move(line), true, size, 0});
     }
 }
 
-void fillUseChange(Page& page, const CaseRecord& r, const ProductGrid& grid, const TextMeasure& measure) {
-    // The wording follows the kind of application, and four fields move with
-    // their captions.
-    const bool supplementary = r.flag(Field::SupplementaryInspection);
-    page.setField(fields::usechange::kTitle,
-                  big5::literal(supplementary ? "免驗商品補辦檢驗申請書" : "免驗商品變更免驗原因申請書"));
-    page.setField(fields::usechange::kQuantityCaption, big5::literal(supplementary ? "補辦檢驗數量：" : "變更數量："));
-    page.setField(fields::usechange::kUsageCaption, big5::literal(supplementary ? "補辦檢驗用途：" : "變更後用途："));
-    page.setField(fields::usechange::kReasonCaption,
-                  big5::literal(supplementary ? "補辦檢驗原因說明(檢附文件)：" : "變更原因說明(檢附文件)："));
+// Sets one printed field from its row.
+void fillField(Page& page, const FormField& f, const CaseRecord& r, const ProductGrid& grid,
+               const TextMeasure& measure) {
+    const auto text = [&] { return r.text(*f.field); };
+    switch (f.fill) {
+        case Fill::OrBlank: page.setField(f.name, orBlank(text())); break;
+        case Fill::DeclarationNo: page.setField(f.name, printedDeclarationNo(text())); break;
+        case Fill::NoticeNo: page.setField(f.name, printedNoticeNo(r)); break;
+        case Fill::NameUpper: page.setField(f.name, namePiece(text(), true)); break;
+        case Fill::NameLower: page.setField(f.name, namePiece(text(), false)); break;
+        case Fill::MarkIfItem: {
+            const int item = r.item(*f.field);
+            page.setField(f.name, markIf(item == f.item || item == f.otherItem));
+            break;
+        }
+        case Fill::MarkUnlessItem: page.setField(f.name, markIf(r.item(*f.field) != f.item)); break;
+        case Fill::MarkIfFlag: page.setField(f.name, markIf(r.flag(*f.field))); break;
+        case Fill::TextIfFlag: page.setField(f.name, r.flag(*f.flag) ? text() : Big5String()); break;
+        case Fill::UsageLine: page.setField(f.name, usageLine(r)); break;
+        case Fill::Product: page.setField(f.name, productValue(grid, f.item)); break;
+        case Fill::GridReasonUpper: page.setField(f.name, gridReasonPiece(grid, f.item, true)); break;
+        case Fill::GridReasonLower: page.setField(f.name, gridReasonPiece(grid, f.item, false)); break;
+        case Fill::ReasonLines: fillReasonLines(page, f.name, text(), measure); break;
+        case Fill::Wording: page.setField(f.name, big5::literal(r.flag(*f.field) ? f.flagText : f.text)); break;
+    }
+}
+
+// The fields of a UseChange application for supplementary inspection move
+// with their longer captions.
+void placeUseChange(Page& page, bool supplementary) {
     page.placeField(fields::usechange::kQuantity, supplementary ? 139.1 : 130.9, 0);
     page.placeField(fields::usechange::kUsage, supplementary ? 43.1 : 39.9, 0);
     page.placeField(fields::usechange::kReasonUpper, supplementary ? 78.8 : 68.2, supplementary ? 123.0 : 128.3);
     page.placeField(fields::usechange::kReasonLower, supplementary ? 78.8 : 68.2, supplementary ? 123.0 : 128.3);
+}
 
-    fillApplicant(page, r, measure);
-    page.setField(fields::kNoticeNo, printedNoticeNo(r));
-    fillProducts(page, grid,
-                 {{fields::usechange::kNoticeItem, 0},
-                  {fields::usechange::kProductRowNo, 1},
-                  {fields::usechange::kProductName, 2},
-                  {fields::usechange::kQuantity, 3},
-                  {fields::usechange::kUsage, 4}});
-
-    const int n = grid.dataRowCount();
-    if (n == 0) {
-        page.setField(fields::usechange::kReasonUpper, Big5String());
-        page.setField(fields::usechange::kReasonLower, blankPlaceholder());
-    } else if (n == 1) {
-        const Big5String reason = grid.cell(5, 1);
-        if (reason.size() <= 60) {
-            page.setField(fields::usechange::kReasonUpper, reason);
-            page.setField(fields::usechange::kReasonLower, Big5String());
-        } else {
-            const std::vector<Big5String> pieces = big5::splitAt(reason, {60, 120});
-            page.setField(fields::usechange::kReasonUpper, pieces[0]);
-            page.setField(fields::usechange::kReasonLower, pieces[1]);
-        }
-    } else {
-        page.setField(fields::usechange::kReasonUpper, Big5String());
-        page.setField(fields::usechange::kReasonLower, seeAttachment());
+// A value printed over two fields (the upper and the lower of `upper`'s and
+// `lower`'s kind of row) takes one size.
+void setPairSize(Page& page, CaseKind kind, Fill upper, Fill lower, const TextMeasure& measure) {
+    const FormField* a = formField(kind, upper);
+    const FormField* b = formField(kind, lower);
+    if (a != nullptr && b != nullptr) {
+        setOneSize(page, a->name, b->name, measure);
     }
-    // A reason over both lines takes one size.
-    setOneSize(page, fields::usechange::kReasonUpper, fields::usechange::kReasonLower, measure);
-    // The upper reason line may take the lower line's room while that is empty.
-    page.setPlace(fields::usechange::kReasonUpper, 198,
-                  page.fieldText(fields::usechange::kReasonLower).empty() ? 195 : 190);
 }
 
 }  // namespace
@@ -272,11 +221,22 @@ Big5String printedNoticeNo(const CaseRecord& record) {
 void FillFormPage(PageSet& pages, const MainScreen& screen, CaseKind kind, const TextMeasure& measure) {
     Page& page = pages.formPage(kind);
     const CaseRecord r = screen.record(kind);
-    switch (kind) {
-        case CaseKind::Exemption: fillExemption(page, r, screen.gridFor(kind), measure); break;
-        case CaseKind::WriteOff: fillWriteOff(page, r, screen.gridFor(kind), measure); break;
-        case CaseKind::Extension: fillExtension(page, r, measure); break;
-        case CaseKind::UseChange: fillUseChange(page, r, screen.gridFor(kind), measure); break;
+    const ProductGrid& grid = screen.gridFor(kind);
+    if (kind == CaseKind::UseChange) {
+        placeUseChange(page, r.flag(Field::SupplementaryInspection));
+    }
+    for (const FormField& f : kFormFields) {
+        if (f.kind == kind) {
+            fillField(page, f, r, grid, measure);
+        }
+    }
+    setPairSize(page, kind, Fill::NameUpper, Fill::NameLower, measure);
+    setPairSize(page, kind, Fill::GridReasonUpper, Fill::GridReasonLower, measure);
+    // The upper reason line may take the lower line's room while that is empty.
+    const FormField* upper = formField(kind, Fill::GridReasonUpper);
+    const FormField* lower = formField(kind, Fill::GridReasonLower);
+    if (upper != nullptr && lower != nullptr) {
+        page.setPlace(upper->name, upper->right, page.fieldText(lower->name).empty() ? upper->bottom : lower->y);
     }
 }
 

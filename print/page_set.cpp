@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "print/form_table.h"
+
 namespace kva::print {
 
 namespace {
@@ -26,12 +28,6 @@ struct RuleRow {
     double y, x1, x2;
 };
 
-struct FieldRow {
-    fields::Name name;
-    FieldKind kind;
-    double x, y, width = 0, height = 0;
-};
-
 void addTexts(Page& page, std::initializer_list<TextRow> rows) {
     for (const TextRow& r : rows) {
         if (r.x < 0) {
@@ -48,24 +44,26 @@ void addRules(Page& page, std::initializer_list<RuleRow> rows) {
     }
 }
 
-// Check marks are always 12 pt Kai; the other fields take the page's field font.
-void addFields(Page& page, Font fieldFont, std::initializer_list<FieldRow> rows) {
-    for (const FieldRow& r : rows) {
-        const Font font = r.kind == FieldKind::Check ? kai(12) : fieldFont;
-        page.addField(FieldDef{std::string(r.name), r.kind, r.x, r.y, r.width, r.height, font, Anchor::Left});
-    }
-}
-
-struct PlaceRow {
-    fields::Name name;
-    double right, bottom;
-};
-
-// The places the values may take: up to the next text on their right and below.
-// A value wrapped at the smallest size steps over the form's rules in its place.
-void setPlaces(Page& page, std::initializer_list<PlaceRow> rows) {
-    for (const PlaceRow& r : rows) {
-        page.setPlace(r.name, r.right, r.bottom);
+// The fields of the kind's form from their rows: check marks are always 12 pt
+// Kai, a row with a size of its own takes Kai at that size, the other fields
+// the page's field font. The places the values may take reach up to the next
+// text on their right and below; a value wrapped at the smallest size steps
+// over the form's rules in its place. A field that changes its wording starts
+// with its first.
+void addFormFields(Page& page, CaseKind kind, Font fieldFont) {
+    for (const FormField& r : kFormFields) {
+        if (r.kind != kind) {
+            continue;
+        }
+        const Font font = r.pt > 0 ? kai(r.pt, r.bold) : r.type == FieldKind::Check ? kai(12) : fieldFont;
+        page.addField(FieldDef{std::string(r.name), r.type, r.x, r.y, r.width, r.height, font,
+                               r.centred ? Anchor::Centre : Anchor::Left});
+        if (r.right > 0 || r.bottom > 0) {
+            page.setPlace(r.name, r.right, r.bottom);
+        }
+        if (r.fill == Fill::Wording) {
+            page.setField(r.name, big5::literal(r.text));
+        }
     }
 }
 
@@ -137,57 +135,7 @@ Page exemptionForm() {
                  {137, 44, 105},
                  {138, 159, 199},
                  {155, 125, 199}});
-    addFields(p, arial(12),
-              {
-                  {fields::exemption::kOriginImport, FieldKind::Check, 15, 26},
-                  {fields::exemption::kOriginDomestic, FieldKind::Check, 15, 34},
-                  {fields::kNameUpper, FieldKind::Box, 39, 68, 65, 10},
-                  {fields::kNameLower, FieldKind::Box, 40, 73, 66, 5},
-                  {fields::kApplicantId, FieldKind::Line, 161, 74},
-                  {fields::kAddress, FieldKind::Line, 52, 81},
-                  {fields::kContactPerson, FieldKind::Line, 37, 92},
-                  {fields::kPhone, FieldKind::Line, 126, 92},
-                  {fields::exemption::kProductName, FieldKind::Box, 125, 99, 73, 9},
-                  {fields::exemption::kCccCode, FieldKind::Line, 43, 102},
-                  {fields::exemption::kModel, FieldKind::Box, 125, 110, 74, 9},
-                  {fields::exemption::kSpecification, FieldKind::Box, 29, 114, 74, 5},
-                  {fields::exemption::kQuantity, FieldKind::Line, 29, 124},
-                  {fields::exemption::kUnit, FieldKind::Line, 125, 124},
-                  {fields::kDeclarationNo, FieldKind::Line, 44, 132},
-                  {fields::exemption::kDeclarationItem, FieldKind::Line, 159, 132},
-                  {fields::exemption::kAttachImportDeclaration, FieldKind::Check, 40, 141},
-                  {fields::exemption::kAttachIdentityProof, FieldKind::Check, 110, 142},
-                  {fields::exemption::kAttachProductionPlan, FieldKind::Check, 40, 149},
-                  {fields::exemption::kAttachOther, FieldKind::Check, 110, 149},
-                  {fields::exemption::kAttachOtherText, FieldKind::Line, 126, 149},
-                  {fields::exemption::kUsage1, FieldKind::Check, 17, 173},
-                  {fields::exemption::kUsage2, FieldKind::Check, 16, 181},
-                  {fields::exemption::kUsage3, FieldKind::Check, 16, 198},
-                  {fields::exemption::kUsage4Or6, FieldKind::Check, 16, 206},
-                  {fields::exemption::kUsage5, FieldKind::Check, 15, 219},
-              });
-    // The first line of the usage 4/6 option: a fixed text of the form that the
-    // filling replaces for usages 4 and 6.
-    p.addField(FieldDef{std::string(fields::exemption::kUsage4Or6Line), FieldKind::Line, 16, 207, 0, 0, kai(12),
-                        Anchor::Left});
-    namespace e = fields::exemption;
-    setPlaces(p, {{fields::kNameUpper, 104, 73},
-                  {fields::kNameLower, 106, 81},
-                  {fields::kApplicantId, 200, 81},
-                  {fields::kAddress, 200, 92},
-                  {fields::kContactPerson, 109, 102},
-                  {fields::kPhone, 200, 99},
-                  {e::kProductName, 198, 109},
-                  {e::kCccCode, 109, 114},
-                  {e::kModel, 199, 124},
-                  {e::kSpecification, 109, 124},
-                  {e::kQuantity, 109, 132},
-                  {e::kUnit, 200, 132},
-                  // "(國內產製者免填)" stands at x 110, a little below the number
-                  {fields::kDeclarationNo, 109, 141},
-                  {e::kDeclarationItem, 200, 141},
-                  {e::kAttachOtherText, 200, 156},
-                  {e::kUsage4Or6Line, 200, 212}});
+    addFormFields(p, CaseKind::Exemption, arial(12));
     return p;
 }
 
@@ -234,40 +182,7 @@ Page writeOffForm() {
                  {193, 124, 199},
                  {205, 32, 199},
                  {216, 33, 199}});
-    addFields(p, kai(13),
-              {
-                  {fields::kNameUpper, FieldKind::Box, 40, 86, 68, 10},
-                  {fields::kNameLower, FieldKind::Box, 40, 91, 67, 5},
-                  {fields::kApplicantId, FieldKind::Line, 165, 92},
-                  {fields::kAddress, FieldKind::Line, 48, 103},
-                  {fields::kContactPerson, FieldKind::Line, 31, 115},
-                  {fields::kPhone, FieldKind::Line, 125, 115},
-                  {fields::kNoticeNo, FieldKind::Line, 59, 127},
-                  {fields::kDeclarationNo, FieldKind::Line, 50, 139},
-                  {fields::writeoff::kNoticeItem, FieldKind::Line, 48, 163},
-                  {fields::writeoff::kProductRowNo, FieldKind::Line, 138, 163},
-                  {fields::writeoff::kProductName, FieldKind::Line, 27, 175},
-                  {fields::writeoff::kExportDeclaration, FieldKind::Line, 44, 188},
-                  {fields::writeoff::kWriteOffItem, FieldKind::Line, 125, 188},
-                  {fields::writeoff::kOtherDocumentNo, FieldKind::Line, 34, 199},
-                  {fields::writeoff::kQuantity, FieldKind::Line, 35, 211},
-              });
-    namespace w = fields::writeoff;
-    setPlaces(p, {{fields::kNameUpper, 108, 91},
-                  {fields::kNameLower, 108, 103},
-                  {fields::kApplicantId, 200, 103},
-                  {fields::kAddress, 200, 115},
-                  {fields::kContactPerson, 109, 127},
-                  {fields::kPhone, 200, 127},
-                  {fields::kNoticeNo, 200, 139},
-                  {fields::kDeclarationNo, 162, 151},
-                  {w::kNoticeItem, 107, 175},
-                  {w::kProductRowNo, 200, 175},
-                  {w::kProductName, 200, 188},
-                  {w::kExportDeclaration, 109, 199},
-                  {w::kWriteOffItem, 200, 199},
-                  {w::kOtherDocumentNo, 200, 211},
-                  {w::kQuantity, 200, 222}});
+    addFormFields(p, CaseKind::WriteOff, kai(13));
     return p;
 }
 
@@ -301,28 +216,7 @@ Page extensionForm() {
                  {130, 57, 199},
                  {141, 48, 163},
                  {154, 84, 199}});
-    addFields(p, arial(12),
-              {
-                  {fields::kNameUpper, FieldKind::Box, 39, 85, 66, 10},
-                  {fields::kNameLower, FieldKind::Box, 40, 90, 66, 5},
-                  {fields::kApplicantId, FieldKind::Line, 163, 91},
-                  {fields::kAddress, FieldKind::Line, 48, 101},
-                  {fields::kContactPerson, FieldKind::Line, 31, 113},
-                  {fields::kPhone, FieldKind::Line, 131, 113},
-                  {fields::kNoticeNo, FieldKind::Line, 57, 124},
-                  {fields::kDeclarationNo, FieldKind::Line, 48, 136},
-                  {fields::extension::kReason, FieldKind::ListArea, 84, 141.5, 114.6, 13},
-              });
-    setPlaces(p, {{fields::kNameUpper, 105, 90},
-                  {fields::kNameLower, 105, 101},
-                  {fields::kApplicantId, 200, 101},
-                  {fields::kAddress, 200, 113},
-                  {fields::kContactPerson, 114, 124},
-                  {fields::kPhone, 200, 124},
-                  {fields::kNoticeNo, 200, 136},
-                  {fields::kDeclarationNo, 160, 149},
-                  // The form is empty below the reason down to the signatures.
-                  {fields::extension::kReason, 84 + 114.6, 266}});
+    addFormFields(p, CaseKind::Extension, arial(12));
     return p;
 }
 
@@ -363,55 +257,7 @@ Page useChangeForm() {
                  {170, 141, 199},
                  {183, 36, 199},
                  {195, 65, 198}});
-    // The title and three captions change their wording with the kind of
-    // application; they are fields that the filling sets every time.
-    p.addField(FieldDef{std::string(fields::usechange::kTitle), FieldKind::Line, kCentre, 37, 0, 0, kai(18, true),
-                        Anchor::Centre});
-    p.addField(FieldDef{std::string(fields::usechange::kQuantityCaption), FieldKind::Line, 106, 165, 0, 0, kai(13),
-                        Anchor::Left});
-    p.addField(
-        FieldDef{std::string(fields::usechange::kUsageCaption), FieldKind::Line, 10, 177, 0, 0, kai(13), Anchor::Left});
-    p.addField(FieldDef{std::string(fields::usechange::kReasonCaption), FieldKind::Line, 10, 190, 0, 0, kai(13),
-                        Anchor::Left});
-    p.setField(fields::usechange::kTitle, big5::literal("免驗商品變更免驗原因申請書"));
-    p.setField(fields::usechange::kQuantityCaption, big5::literal("變更數量："));
-    p.setField(fields::usechange::kUsageCaption, big5::literal("變更後用途："));
-    p.setField(fields::usechange::kReasonCaption, big5::literal("變更原因說明(檢附文件)："));
-    addFields(p, arial(12),
-              {
-                  {fields::kNameUpper, FieldKind::Box, 39, 82, 66, 10},
-                  {fields::kNameLower, FieldKind::Box, 40, 87, 66, 5},
-                  {fields::kApplicantId, FieldKind::Line, 163, 87},
-                  {fields::kAddress, FieldKind::Line, 48, 99},
-                  {fields::kContactPerson, FieldKind::Line, 31, 109},
-                  {fields::kPhone, FieldKind::Line, 121, 109},
-                  {fields::kNoticeNo, FieldKind::Line, 59, 121},
-                  {fields::kDeclarationNo, FieldKind::Line, 48, 132},
-                  {fields::usechange::kNoticeItem, FieldKind::Line, 25, 155},
-                  {fields::usechange::kProductRowNo, FieldKind::Line, 136, 155},
-                  {fields::usechange::kProductName, FieldKind::Line, 25, 165},
-                  {fields::usechange::kQuantity, FieldKind::Line, 130.9, 165},
-                  {fields::usechange::kUsage, FieldKind::Line, 39.9, 177},
-                  {fields::usechange::kReasonUpper, FieldKind::Box, 68.2, 185, 128.3, 10},
-                  {fields::usechange::kReasonLower, FieldKind::Box, 68.2, 190, 128.3, 5},
-              });
-    namespace u = fields::usechange;
-    setPlaces(p, {{fields::kNameUpper, 105, 87},
-                  {fields::kNameLower, 106, 99},
-                  {fields::kApplicantId, 200, 99},
-                  {fields::kAddress, 200, 109},
-                  {fields::kContactPerson, 107, 121},
-                  {fields::kPhone, 200, 121},
-                  {fields::kNoticeNo, 200, 132},
-                  {fields::kDeclarationNo, 160, 143},
-                  {u::kNoticeItem, 105, 165},
-                  {u::kProductRowNo, 200, 165},
-                  {u::kProductName, 105, 177},
-                  {u::kQuantity, 200, 177},
-                  {u::kUsage, 200, 185},
-                  {u::kReasonUpper, 198, 195},
-                  // The form is empty below the reason's rule.
-                  {u::kReasonLower, 198, 200}});
+    addFormFields(p, CaseKind::UseChange, arial(12));
     return p;
 }
 

@@ -210,17 +210,35 @@ QLabel* label(QWidget* parent, const char* text, int x, int y) {
     return l;
 }
 
-// A header field's place on a notice tab: the caption before it, if it has
-// one (left, top), and its box. The rows are in the order the boxes are made.
+// A header field's place on a tab: the caption before it, if it has one
+// (left, top), and its box. The rows are in the order the boxes are made.
 struct FieldPlace {
     Field field;
     const char* caption;
     QPoint captionAt;
     QRect box;
+    const char* text = nullptr;   ///< a check box's text, or a radio group's first item
+    const char* text2 = nullptr;  ///< a radio group's second item
 };
 
 using F = Field;
 // clang-format off
+constexpr FieldPlace kExemptionPlaces[] = {
+    {F::IdKind, nullptr, {}, {1, -5, 193, 43}, "統一編號", "身分證號"},
+    {F::ApplicantId, nullptr, {}, {208, 10, 89, 24}},
+    {F::ApplicantName, "報驗義務人", {307, 14}, {392, 10, 337, 24}},
+    {F::ApplicantAddress, "申請人住址", {3, 45}, {88, 41, 641, 24}},
+    {F::ApplicantPhone, "聯絡電話", {3, 71}, {88, 67, 169, 24}},
+    {F::ContactPerson, "聯絡人", {272, 70}, {336, 67, 169, 24}},
+    {F::AcceptingOffice, "受理單位", {520, 70}, {590, 69, 79, 24}},
+    {F::Origin, "申請類別", {4, 107}, {88, 91, 193, 43}, "進口", "國內產製"},
+    {F::ImportDeclarationNo, "進口報單號碼 ", {315, 107}, {424, 103, 168, 24}},
+    {F::AttachImportDeclaration, "檢附文件", {6, 142}, {89, 141, 83, 17}, "進口報單"},
+    {F::AttachIdentityProof, nullptr, {}, {183, 140, 218, 17}, "公司證明文件或身分證影本"},
+    {F::AttachProductionPlan, nullptr, {}, {407, 139, 157, 17}, "加工組裝產銷計畫"},
+    {F::AttachOther, nullptr, {}, {89, 164, 60, 17}, "其他:"},
+    {F::AttachOtherText, nullptr, {}, {152, 161, 579, 24}},
+};
 constexpr FieldPlace kWriteOffPlaces[] = {
     {F::NoticeFixedCI, "同意免驗通知單", {90, 31}, {224, 28, 26, 27}},
     {F::NoticePart2, nullptr, {}, {248, 28, 33, 27}},
@@ -229,7 +247,7 @@ constexpr FieldPlace kWriteOffPlaces[] = {
     {F::NoticePart1b, nullptr, {}, {320, 28, 17, 27}},
     {F::NoticePart5, nullptr, {}, {336, 28, 57, 27}},
     {F::AcceptingOffice, "受理單位", {440, 31}, {519, 29, 79, 24}},
-    {F::IdKind, nullptr, {}, {91, 55, 193, 43}},
+    {F::IdKind, nullptr, {}, {91, 55, 193, 43}, "統一編號", "身分證號"},
     {F::ApplicantId, nullptr, {}, {301, 70, 89, 24}},
     {F::ApplicantName, "報驗義務人", {123, 114}, {224, 111, 337, 24}},
     {F::ApplicantAddress, "申請人住址", {120, 145}, {224, 141, 537, 24}},
@@ -245,7 +263,7 @@ constexpr FieldPlace kExtensionPlaces[] = {
     {F::NoticePart1b, nullptr, {}, {321, 20, 17, 27}},
     {F::NoticePart5, nullptr, {}, {337, 20, 57, 27}},
     {F::AcceptingOffice, "受理單位", {424, 24}, {504, 21, 79, 24}},
-    {F::IdKind, nullptr, {}, {91, 44, 193, 43}},
+    {F::IdKind, nullptr, {}, {91, 44, 193, 43}, "統一編號", "身分證號"},
     {F::ApplicantId, nullptr, {}, {295, 59, 89, 24}},
     {F::ApplicantName, "報驗義務人", {124, 97}, {224, 93, 337, 24}},
     {F::ApplicantAddress, "申請人住址", {120, 126}, {224, 122, 537, 24}},
@@ -261,7 +279,7 @@ constexpr FieldPlace kUseChangePlaces[] = {
     {F::NoticePart1b, nullptr, {}, {321, 21, 17, 27}},
     {F::NoticePart5, nullptr, {}, {337, 21, 57, 27}},
     {F::AcceptingOffice, "受理單位", {466, 66}, {540, 63, 79, 24}},
-    {F::IdKind, nullptr, {}, {89, 51, 193, 43}},
+    {F::IdKind, nullptr, {}, {89, 51, 193, 43}, "統一編號", "身分證號"},
     {F::ApplicantId, nullptr, {}, {296, 66, 89, 24}},
     {F::ApplicantName, "報驗義務人", {120, 118}, {224, 114, 337, 24}},
     {F::ApplicantAddress, "申請人住址", {120, 150}, {224, 146, 537, 24}},
@@ -821,42 +839,27 @@ static void placeItems(QGroupBox* box, const std::array<QAbstractButton*, 2>& it
     items[1]->setGeometry(half + 1, y, half - 2, height);
 }
 
-void MainWindow::buildExemptionTab(QWidget* page) {
-    auto group = [&](Control c, QRect place, const char* a, const char* b) {
-        auto* box = static_cast<QGroupBox*>(makeControl(c, page, place));
-        placeItems(box, groupItems_[static_cast<std::size_t>(c)], a, b);
-    };
-    group(C::RadioGroup1, {1, -5, 193, 43}, "統一編號", "身分證號");
-    makeControl(C::Edit4, page, {208, 10, 89, 24});
-    label(page, "報驗義務人", 307, 14);
-    makeControl(C::Edit1, page, {392, 10, 337, 24});
-    label(page, "申請人住址", 3, 45);
-    makeControl(C::Edit2, page, {88, 41, 641, 24});
-    label(page, "聯絡電話", 3, 71);
-    makeControl(C::Edit3, page, {88, 67, 169, 24});
-    label(page, "聯絡人", 272, 70);
-    makeControl(C::Kv1Connect, page, {336, 67, 169, 24});
-    label(page, "受理單位", 520, 70);
-    makeControl(C::Edit7, page, {590, 69, 79, 24});
-    label(page, "申請類別", 4, 107);
-    group(C::Kv1RadioGroup, {88, 91, 193, 43}, "進口", "國內產製");
-    label(page, "進口報單號碼 ", 315, 107);
-    makeControl(C::MaskEdit1, page, {424, 103, 168, 24});
-    label(page, "檢附文件", 6, 142);
-    const struct {
-        Control c;
-        const char* text;
-        QRect place;
-    } checks[] = {
-        {C::CheckBox1, "進口報單", {89, 141, 83, 17}},
-        {C::CheckBox2, "公司證明文件或身分證影本", {183, 140, 218, 17}},
-        {C::CheckBox3, "加工組裝產銷計畫", {407, 139, 157, 17}},
-        {C::CheckBox4, "其他:", {89, 164, 60, 17}},
-    };
-    for (const auto& ch : checks) {
-        static_cast<QCheckBox*>(makeControl(ch.c, page, ch.place))->setText(utf8(ch.text));
+// The captions and controls of a tab's fields, in the order of their rows;
+// `make` makes a control in its place, `groupItems` holds the radio groups' items.
+template <class Make, class GroupItems>
+static void placeFields(QWidget* page, CaseKind kind, std::span<const FieldPlace> places, Make make,
+                        const GroupItems& groupItems) {
+    for (const FieldPlace& place : places) {
+        if (place.caption) label(page, place.caption, place.captionAt.x(), place.captionAt.y());
+        const Control c = *fieldControl(kind, place.field);
+        QWidget* w = make(c, place.box);
+        if (controlInfo(c).type == ControlType::RadioGroup) {
+            placeItems(static_cast<QGroupBox*>(w), groupItems[static_cast<std::size_t>(c)], place.text, place.text2);
+        } else if (controlInfo(c).type == ControlType::CheckBox) {
+            static_cast<QCheckBox*>(w)->setText(utf8(place.text));
+        }
     }
-    makeControl(C::Edit6, page, {152, 161, 579, 24});
+}
+
+void MainWindow::buildExemptionTab(QWidget* page) {
+    placeFields(
+        page, CaseKind::Exemption, kExemptionPlaces,
+        [this, page](Control c, QRect place) { return makeControl(c, page, place); }, groupItems_);
     label(page, "用途", 6, 185);
 
     auto* usage = new QFrame(page);
@@ -930,14 +933,8 @@ void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
     auto field = [&](Field f) { return *fieldControl(kind, f); };
     auto box = [&](Control c, QPoint p, int w, int h) { return makeControl(c, page, QRect(p, QSize(w, h))); };
 
-    for (const FieldPlace& place : places) {
-        if (place.caption) label(page, place.caption, place.captionAt.x(), place.captionAt.y());
-        const Control c = field(place.field);
-        QWidget* w = makeControl(c, page, place.box);
-        if (controlInfo(c).type == ControlType::RadioGroup) {
-            placeItems(static_cast<QGroupBox*>(w), groupItems_[static_cast<std::size_t>(c)], "統一編號", "身分證號");
-        }
-    }
+    placeFields(
+        page, kind, places, [this, page](Control c, QRect place) { return makeControl(c, page, place); }, groupItems_);
     const Control idKind = field(Field::IdKind);
 
     auto productButton = [&](const char* name, QRect place) {
