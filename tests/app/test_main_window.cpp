@@ -605,6 +605,7 @@ private slots:
         QCOMPARE(memo->toPlainText(), u("甲\n乙"));
     }
 
+    // Letters upper-cased and full-width ones made half-width where the box keeps them so.
     void lettersTurnedToUpperCase_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
@@ -616,29 +617,14 @@ private slots:
         QTest::newRow("Kv3Edit4 Extension ID") << u("Kv3Edit4") << u("a1234567") << u("A1234567");
         QTest::newRow("Kv2Edit4 stays") << u("Kv2Edit4") << u("a1234567") << u("a1234567");
         QTest::newRow("Edit1 stays") << u("Edit1") << u("abc") << u("abc");
+        // Full-width letters and digits typed into a box of letters and digits
+        // only are kept half-width; elsewhere they stay as typed.
+        QTest::newRow("Edit4 full-width business number") << u("Edit4") << u("１２３４５６７８") << u("12345678");
+        QTest::newRow("Kv3Edit4 full-width personal ID") << u("Kv3Edit4") << u("ａ１２３４５６７") << u("A1234567");
+        QTest::newRow("Kv2Edit9 full-width notice part") << u("Kv2Edit9") << u("ＡＢ") << u("AB");
+        QTest::newRow("Edit1 full-width name stays") << u("Edit1") << u("１２") << u("１２");
     }
     void lettersTurnedToUpperCase() {
-        QFETCH(QString, box);
-        QFETCH(QString, typed);
-        QFETCH(QString, stored);
-        auto* edit = rig->window->findChild<QLineEdit*>(box);
-        typeText(edit, typed);
-        QCOMPARE(edit->text(), stored);
-        QCOMPARE(QString::fromStdString(text(rig->screen, *controlFromName(box.toStdString()))), stored);
-    }
-
-    // Full-width letters and digits typed into a box of letters and digits
-    // only are kept half-width; elsewhere they stay as typed.
-    void fullWidthTurnedToHalfWidthInIdBoxes_data() {
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("Edit4 business number") << u("Edit4") << u("１２３４５６７８") << u("12345678");
-        QTest::newRow("Kv3Edit4 personal ID") << u("Kv3Edit4") << u("ａ１２３４５６７") << u("A1234567");
-        QTest::newRow("Kv2Edit9 notice part") << u("Kv2Edit9") << u("ＡＢ") << u("AB");
-        QTest::newRow("Edit1 name stays") << u("Edit1") << u("１２") << u("１２");
-    }
-    void fullWidthTurnedToHalfWidthInIdBoxes() {
         QFETCH(QString, box);
         QFETCH(QString, typed);
         QFETCH(QString, stored);

@@ -16,6 +16,7 @@
 #include "model/applicant_memory.h"
 #include "model/main_screen.h"
 #include "platform/ini_file.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
@@ -23,27 +24,10 @@ namespace fs = std::filesystem;
 using kva::Big5String;
 using kva::Control;
 
-// The folder of this process's input files, made once and removed when the run ends.
-struct WorkFolder {
-    WorkFolder() {
-        // A memory file system where there is one: every store flushes its file to disk.
-        std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        path = base / ("kva-fuzz-memory-" + std::to_string(::getpid()));
-        fs::create_directories(path);
-    }
-    ~WorkFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-    fs::path path;
-};
-
+// The folder of this process's input files.
 const fs::path& workFolder() {
-    static const WorkFolder folder;
-    return folder.path;
+    static const kva::test::FuzzFolder folder("memory");
+    return folder.path();
 }
 
 void put(const fs::path& path, const std::string& bytes) {

@@ -14,32 +14,16 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The folder of this process's input files, made once and removed when the run ends.
-struct WorkFolder {
-    WorkFolder() {
-        // A memory file system where there is one: every store flushes its file to disk.
-        std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        path = base / ("kva-fuzz-kvatool-" + std::to_string(::getpid()));
-        fs::create_directories(path);
-    }
-    ~WorkFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-    fs::path path;
-};
-
+// The folder of this process's input files.
 const fs::path& workFolder() {
-    static const WorkFolder folder;
-    return folder.path;
+    static const kva::test::FuzzFolder folder("kvatool");
+    return folder.path();
 }
 
 }  // namespace

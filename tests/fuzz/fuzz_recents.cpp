@@ -12,29 +12,15 @@
 
 #include "framework/ui/qt_paths.h"
 #include "framework/ui/user_settings.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of the run's own, removed when the run ends.
-struct Scratch {
-    Scratch() {
-        std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        folder = base / ("kva-fuzz-recents-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    fs::path folder;
-};
-
 const fs::path& settingsFile() {
-    static const Scratch scratch;
-    static const fs::path file = scratch.folder / "kva.ini";
+    static const kva::test::FuzzFolder folder("recents");
+    static const fs::path file = folder.path() / "kva.ini";
     return file;
 }
 

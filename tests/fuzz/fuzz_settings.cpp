@@ -11,29 +11,15 @@
 #include <system_error>
 
 #include "framework/settings_store.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of the run's own, removed when the run ends.
-struct Scratch {
-    Scratch() {
-        std::error_code ec;
-        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        folder = base / ("kva-fuzz-settings-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    fs::path folder;
-};
-
 const fs::path& settingsFile() {
-    static const Scratch scratch;
-    static const fs::path file = scratch.folder / "framework.ini";
+    static const kva::test::FuzzFolder folder("settings");
+    static const fs::path file = folder.path() / "framework.ini";
     return file;
 }
 
