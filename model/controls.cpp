@@ -1,5 +1,6 @@
 #include "model/controls.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kva {
@@ -14,37 +15,11 @@ using D = Field;
 using V = ValueType;
 using Clear = OnClear;
 
-// clang-format off
-// record name, message label, value type, limit, what clearing does
 constexpr FieldInfo kFields[] = {
-    {D::NoticeFixedCI, "NoticeNo", "同意免驗通知單", V::Text, 2, Clear::Keep},
-    {D::NoticePart2, "NoticeNo", "同意免驗通知單", V::Text, 2, Clear::Reset},
-    {D::NoticePart1a, "NoticeNo", "同意免驗通知單", V::Text, 1, Clear::Reset},
-    {D::NoticeFixed01, "NoticeNo", "同意免驗通知單", V::Text, 2, Clear::Keep},
-    {D::NoticePart1b, "NoticeNo", "同意免驗通知單", V::Text, 1, Clear::Reset},
-    {D::NoticePart5, "NoticeNo", "同意免驗通知單", V::Text, 5, Clear::Reset},
-    {D::IdKind, "IdKind", "身分別", V::Item, 0, Clear::Reset},
-    {D::ApplicantId, "ApplicantId", "統一編號", V::Text, 8, Clear::Reset},
-    {D::ApplicantName, "ApplicantName", "報驗義務人", V::Text, 60, Clear::Reset},
-    {D::ApplicantAddress, "ApplicantAddress", "申請人住址", V::Text, 120, Clear::Reset},
-    {D::ApplicantPhone, "ApplicantPhone", "聯絡電話", V::Text, 20, Clear::Reset},
-    {D::ContactPerson, "ContactPerson", "聯絡人", V::Text, 20, Clear::Reset},
-    {D::AcceptingOffice, "AcceptingOffice", "受理單位", V::Text, 20, Clear::Keep},
-    {D::Origin, "Origin", "產地", V::Item, 0, Clear::Keep},
-    {D::ImportDeclarationNo, "ImportDeclarationNo", "進口報單號碼", V::Text, 16, Clear::Reset},
-    {D::AttachImportDeclaration, "AttachImportDeclaration", "檢附進口報單", V::Flag, 0, Clear::Reset},
-    {D::AttachIdentityProof, "AttachIdentityProof", "檢附公司證明文件及身分證明", V::Flag, 0, Clear::Reset},
-    {D::AttachProductionPlan, "AttachProductionPlan", "檢附產銷計劃", V::Flag, 0, Clear::Reset},
-    {D::AttachOther, "AttachOther", "檢附其他文件", V::Flag, 0, Clear::Reset},
-    {D::AttachOtherText, "AttachOtherText", "其他檢附文件", V::Text, 40, Clear::Reset},
-    {D::Usage, "Usage", "用途", V::Usage, 0, Clear::Keep},
-    {D::AssembledProduct, "AssembledProduct", "組裝後產品", V::Text, 40, Clear::Reset},
-    {D::WriteOffDocKind, "WriteOffDocKind", "核銷文件種類", V::Item, 0, Clear::Reset},
-    {D::WriteOffDocNo, "WriteOffDocNo", "核銷文件號碼", V::Text, 16, Clear::Reset},
-    {D::ExtensionReason, "ExtensionReason", "展延原因", V::Lines, 162, Clear::Reset},
-    {D::SupplementaryInspection, "SupplementaryInspection", "補辦檢驗", V::Flag, 0, Clear::Reset},
+#define KVA_FIELD_ROW(field, name, label, type, limit, onClear) {D::field, name, label, V::type, limit, Clear::onClear},
+    KVA_FIELDS(KVA_FIELD_ROW)
+#undef KVA_FIELD_ROW
 };
-// clang-format on
 
 static_assert(std::size(kFields) == static_cast<std::size_t>(kFieldCount), "one entry per field");
 
@@ -56,91 +31,116 @@ constexpr bool fieldsInOrder() {
 }
 static_assert(fieldsInOrder(), "the field table follows the enum order");
 
-constexpr int limitOf(Field f) {
-    return kFields[static_cast<std::size_t>(f)].limit;
-}
+// The words of the control rows (see KVA_CONTROLS): a control of a type on a
+// tab holding a field, then what differs from its start settings. Its start
+// limit is its field's.
+struct Row {
+    ControlInfo info;
 
-// A control's row; its start limit is its field's.
-constexpr ControlInfo row(Control control, const char* name, ControlType type, CaseKind tab, Field field,
-                          FieldColour colour, bool enabled, bool readOnly, bool upperCase, const char* initialText) {
-    return {control, name, type, tab, field, limitOf(field), colour, enabled, readOnly, upperCase, initialText};
-}
-
-// name, type, tab, record field, colour, enabled, read-only, upper case, start text
-// clang-format off
-constexpr ControlInfo kControls[] = {
-    row(C::RadioGroup1, "RadioGroup1", T::RadioGroup, K::Exemption, D::IdKind, F::Window, true, false, false, ""),
-    row(C::Edit4, "Edit4", T::Edit, K::Exemption, D::ApplicantId, F::MustKeyIn, true, false, false, ""),
-    row(C::Edit1, "Edit1", T::Edit, K::Exemption, D::ApplicantName, F::MustKeyIn, true, false, false, ""),
-    row(C::Edit2, "Edit2", T::Edit, K::Exemption, D::ApplicantAddress, F::MustKeyIn, true, false, false, ""),
-    row(C::Edit3, "Edit3", T::Edit, K::Exemption, D::ApplicantPhone, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv1Connect, "Kv1Connect", T::Edit, K::Exemption, D::ContactPerson, F::MustKeyIn, true, false, false, ""),
-    row(C::Edit7, "Edit7", T::Edit, K::Exemption, D::AcceptingOffice, F::Window, true, false, true, ""),
-    row(C::Kv1RadioGroup, "Kv1RadioGroup", T::RadioGroup, K::Exemption, D::Origin, F::Window, true, false, false, ""),
-    row(C::MaskEdit1, "MaskEdit1", T::MaskEdit, K::Exemption, D::ImportDeclarationNo, F::Window, true, false, true, ""),
-    row(C::CheckBox1, "CheckBox1", T::CheckBox, K::Exemption, D::AttachImportDeclaration, F::Window, true, false, false, ""),
-    row(C::CheckBox2, "CheckBox2", T::CheckBox, K::Exemption, D::AttachIdentityProof, F::Window, true, false, false, ""),
-    row(C::CheckBox3, "CheckBox3", T::CheckBox, K::Exemption, D::AttachProductionPlan, F::Window, true, false, false, ""),
-    row(C::CheckBox4, "CheckBox4", T::CheckBox, K::Exemption, D::AttachOther, F::Window, true, false, false, ""),
-    row(C::Edit6, "Edit6", T::Edit, K::Exemption, D::AttachOtherText, F::Window, true, false, false, ""),
-    row(C::RadioButton1, "RadioButton1", T::RadioButton, K::Exemption, D::Usage, F::Info, true, false, false, ""),
-    row(C::RadioButton2, "RadioButton2", T::RadioButton, K::Exemption, D::Usage, F::Info, true, false, false, ""),
-    row(C::RadioButton3, "RadioButton3", T::RadioButton, K::Exemption, D::Usage, F::Info, true, false, false, ""),
-    row(C::RadioButton4, "RadioButton4", T::RadioButton, K::Exemption, D::Usage, F::Info, true, false, false, ""),
-    row(C::RadioButton5, "RadioButton5", T::RadioButton, K::Exemption, D::Usage, F::Info, true, false, false, ""),
-    row(C::RadioButton6, "RadioButton6", T::RadioButton, K::Exemption, D::Usage, F::Info, true, false, false, ""),
-    row(C::Edit5, "Edit5", T::Edit, K::Exemption, D::AssembledProduct, F::Menu, false, false, false, ""),
-
-    row(C::Kv2Edit7, "Kv2Edit7", T::Edit, K::WriteOff, D::NoticeFixedCI, F::Info, true, true, false, "CI"),
-    row(C::Kv2Edit9, "Kv2Edit9", T::Edit, K::WriteOff, D::NoticePart2, F::MustKeyIn, true, false, true, ""),
-    row(C::Kv2Edit10, "Kv2Edit10", T::Edit, K::WriteOff, D::NoticePart1a, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv2Edit8, "Kv2Edit8", T::Edit, K::WriteOff, D::NoticeFixed01, F::Info, true, true, false, "01"),
-    row(C::Kv2Edit11, "Kv2Edit11", T::Edit, K::WriteOff, D::NoticePart1b, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv2Edit12, "Kv2Edit12", T::Edit, K::WriteOff, D::NoticePart5, F::MustKeyIn, true, false, false, ""),
-    row(C::Edit8, "Edit8", T::Edit, K::WriteOff, D::AcceptingOffice, F::Window, true, false, false, ""),
-    row(C::Kv2RadioGroup1, "Kv2RadioGroup1", T::RadioGroup, K::WriteOff, D::IdKind, F::Window, true, false, false, ""),
-    row(C::Kv2Edit4, "Kv2Edit4", T::Edit, K::WriteOff, D::ApplicantId, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv2Edit1, "Kv2Edit1", T::Edit, K::WriteOff, D::ApplicantName, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv2Addr, "Kv2Addr", T::Edit, K::WriteOff, D::ApplicantAddress, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv2Connect, "Kv2Connect", T::Edit, K::WriteOff, D::ContactPerson, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv2tel, "Kv2tel", T::Edit, K::WriteOff, D::ApplicantPhone, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv2Mask, "Kv2Mask", T::MaskEdit, K::WriteOff, D::ImportDeclarationNo, F::Window, true, false, true, ""),
-    row(C::Kv2RadioGroup2, "Kv2RadioGroup2", T::RadioGroup, K::WriteOff, D::WriteOffDocKind, F::Window, true, false, false, ""),
-    row(C::Kv2Edit3, "Kv2Edit3", T::Edit, K::WriteOff, D::WriteOffDocNo, F::Window, true, false, false, ""),
-
-    row(C::Kv3Edit7, "Kv3Edit7", T::Edit, K::Extension, D::NoticeFixedCI, F::Info, true, true, false, "CI"),
-    row(C::Kv3Edit9, "Kv3Edit9", T::Edit, K::Extension, D::NoticePart2, F::MustKeyIn, true, false, true, ""),
-    row(C::Kv3Edit10, "Kv3Edit10", T::Edit, K::Extension, D::NoticePart1a, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv3Edit8, "Kv3Edit8", T::Edit, K::Extension, D::NoticeFixed01, F::Info, true, true, false, "01"),
-    row(C::Kv3Edit11, "Kv3Edit11", T::Edit, K::Extension, D::NoticePart1b, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv3Edit12, "Kv3Edit12", T::Edit, K::Extension, D::NoticePart5, F::MustKeyIn, true, false, false, ""),
-    row(C::Edit9, "Edit9", T::Edit, K::Extension, D::AcceptingOffice, F::Window, true, false, false, ""),
-    row(C::Kv3RadioGroup1, "Kv3RadioGroup1", T::RadioGroup, K::Extension, D::IdKind, F::Window, true, false, false, ""),
-    row(C::Kv3Edit4, "Kv3Edit4", T::Edit, K::Extension, D::ApplicantId, F::MustKeyIn, true, false, true, ""),
-    row(C::Kv3Edit1, "Kv3Edit1", T::Edit, K::Extension, D::ApplicantName, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv3Addr, "Kv3Addr", T::Edit, K::Extension, D::ApplicantAddress, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv3Connect, "Kv3Connect", T::Edit, K::Extension, D::ContactPerson, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv3tel, "Kv3tel", T::Edit, K::Extension, D::ApplicantPhone, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv3Mask, "Kv3Mask", T::MaskEdit, K::Extension, D::ImportDeclarationNo, F::Window, true, false, true, ""),
-    row(C::Kv3Memo1, "Kv3Memo1", T::Memo, K::Extension, D::ExtensionReason, F::Window, true, false, false, ""),
-
-    row(C::Kv4Edit7, "Kv4Edit7", T::Edit, K::UseChange, D::NoticeFixedCI, F::Info, true, true, false, "CI"),
-    row(C::Kv4Edit9, "Kv4Edit9", T::Edit, K::UseChange, D::NoticePart2, F::MustKeyIn, true, false, true, ""),
-    row(C::Kv4Edit10, "Kv4Edit10", T::Edit, K::UseChange, D::NoticePart1a, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv4Edit8, "Kv4Edit8", T::Edit, K::UseChange, D::NoticeFixed01, F::Info, true, true, false, "01"),
-    row(C::Kv4Edit11, "Kv4Edit11", T::Edit, K::UseChange, D::NoticePart1b, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv4Edit12, "Kv4Edit12", T::Edit, K::UseChange, D::NoticePart5, F::MustKeyIn, true, false, false, ""),
-    row(C::Edit10, "Edit10", T::Edit, K::UseChange, D::AcceptingOffice, F::Window, true, false, false, ""),
-    row(C::Kv4RadioGroup1, "Kv4RadioGroup1", T::RadioGroup, K::UseChange, D::IdKind, F::Window, true, false, false, ""),
-    row(C::Kv4Edit4, "Kv4Edit4", T::Edit, K::UseChange, D::ApplicantId, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv4Edit1, "Kv4Edit1", T::Edit, K::UseChange, D::ApplicantName, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv4Addr, "Kv4Addr", T::Edit, K::UseChange, D::ApplicantAddress, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv4Connect, "Kv4Connect", T::Edit, K::UseChange, D::ContactPerson, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv4tel, "Kv4tel", T::Edit, K::UseChange, D::ApplicantPhone, F::MustKeyIn, true, false, false, ""),
-    row(C::Kv4Mask, "Kv4Mask", T::MaskEdit, K::UseChange, D::ImportDeclarationNo, F::Window, true, false, true, ""),
-    row(C::CheckBox8, "CheckBox8", T::CheckBox, K::UseChange, D::SupplementaryInspection, F::Window, true, false, false, ""),
+    constexpr Row at(int x, int y, int width, int height) const {
+        Row r = *this;
+        r.info.box = {x, y, width, height};
+        return r;
+    }
+    constexpr Row caption(const char* text, int x, int y) const {
+        Row r = *this;
+        r.info.caption = text;
+        r.info.captionAt = {x, y};
+        return r;
+    }
+    constexpr Row text(const char* checkBoxText) const {
+        Row r = *this;
+        r.info.texts[0] = checkBoxText;
+        return r;
+    }
+    constexpr Row items(const char* first, const char* second) const {
+        Row r = *this;
+        r.info.texts[0] = first;
+        r.info.texts[1] = second;
+        return r;
+    }
+    constexpr Row tabStop(int turn) const {
+        Row r = *this;
+        r.info.tabStop = turn;
+        return r;
+    }
+    constexpr Row startText(const char* text) const {
+        Row r = *this;
+        r.info.initialText = text;
+        return r;
+    }
+    constexpr Row readOnly() const {
+        Row r = *this;
+        r.info.readOnly = true;
+        return r;
+    }
+    constexpr Row upperCase() const {
+        Row r = *this;
+        r.info.upperCase = true;
+        return r;
+    }
+    constexpr Row disabled() const {
+        Row r = *this;
+        r.info.enabled = false;
+        return r;
+    }
+    constexpr Row hidden() const {
+        Row r = *this;
+        r.info.hidden = true;
+        return r;
+    }
+    constexpr Row inUsagePanel() const {
+        Row r = *this;
+        r.info.inUsagePanel = true;
+        return r;
+    }
 };
-// clang-format on
+
+constexpr Row control(ControlType type, CaseKind tab, Field field, FieldColour colour) {
+    Row r;
+    r.info.type = type;
+    r.info.tab = tab;
+    r.info.field = field;
+    r.info.maxLength = kFields[static_cast<std::size_t>(field)].limit;
+    r.info.colour = colour;
+    return r;
+}
+constexpr Row edit(CaseKind tab, Field field, FieldColour colour) {
+    return control(T::Edit, tab, field, colour);
+}
+constexpr Row mask(CaseKind tab, Field field, FieldColour colour) {
+    return control(T::MaskEdit, tab, field, colour);
+}
+constexpr Row memo(CaseKind tab, Field field, FieldColour colour) {
+    return control(T::Memo, tab, field, colour);
+}
+constexpr Row group(CaseKind tab, Field field, FieldColour colour) {
+    return control(T::RadioGroup, tab, field, colour);
+}
+constexpr Row check(CaseKind tab, Field field, FieldColour colour) {
+    return control(T::CheckBox, tab, field, colour);
+}
+/// One of the six usage buttons, RadioButton1 .. RadioButton6 in table order.
+constexpr Row usage() {
+    return control(T::RadioButton, K::Exemption, D::Usage, F::Info);
+}
+
+constexpr ControlInfo named(Row row, Control c, const char* name) {
+    row.info.control = c;
+    row.info.name = name;
+    return row.info;
+}
+
+// The rows speak of tabs, fields and colours by their names alone.
+using enum CaseKind;
+using enum Field;
+using enum FieldColour;
+
+constexpr ControlInfo kControls[] = {
+#define KVA_CONTROL_ROW(name, row) named(row, C::name, #name),
+    KVA_CONTROLS(KVA_CONTROL_ROW)
+#undef KVA_CONTROL_ROW
+};
 
 static_assert(std::size(kControls) == static_cast<std::size_t>(Control::Count), "one entry per control");
 
@@ -203,6 +203,31 @@ constexpr bool controlsHoldTheirFieldsType() {
 }
 static_assert(controlsHoldTheirFieldsType(), "a control holds the type of value its field is");
 
+// Every control has its place, a radio group its two items and a check box its text.
+constexpr bool everyControlPlaced() {
+    for (const ControlInfo& info : kControls) {
+        if (info.box.width <= 0 || info.box.height <= 0) return false;
+        if (info.type == T::RadioGroup && (!info.texts[0] || !info.texts[1])) return false;
+        if (info.type == T::CheckBox && !info.texts[0]) return false;
+    }
+    return true;
+}
+static_assert(everyControlPlaced(), "a control has its box, and a radio group or check box its texts");
+
+// Two stops of a tab never share a turn, and what cannot take the focus is no stop.
+constexpr bool tabStopsDistinct() {
+    for (std::size_t i = 0; i < std::size(kControls); ++i) {
+        const ControlInfo& a = kControls[i];
+        if (a.tabStop != 0 && (a.hidden || a.readOnly)) return false;
+        for (std::size_t j = i + 1; j < std::size(kControls); ++j) {
+            const ControlInfo& b = kControls[j];
+            if (a.tab == b.tab && a.tabStop != 0 && a.tabStop == b.tabStop) return false;
+        }
+    }
+    return true;
+}
+static_assert(tabStopsDistinct(), "each tab stop of a tab has a turn of its own");
+
 }  // namespace
 
 const FieldInfo& fieldInfo(Field field) {
@@ -234,6 +259,18 @@ std::span<const ControlInfo> controlsOn(CaseKind kind) {
     std::size_t end = first;
     while (end < std::size(kControls) && kControls[end].tab == kind) ++end;
     return std::span<const ControlInfo>(kControls).subspan(first, end - first);
+}
+
+std::vector<Control> tabOrder(CaseKind kind) {
+    std::vector<const ControlInfo*> stops;
+    for (const ControlInfo& info : controlsOn(kind)) {
+        if (info.tabStop != 0) stops.push_back(&info);
+    }
+    std::sort(stops.begin(), stops.end(),
+              [](const ControlInfo* a, const ControlInfo* b) { return a->tabStop < b->tabStop; });
+    std::vector<Control> order;
+    for (const ControlInfo* info : stops) order.push_back(info->control);
+    return order;
 }
 
 const char* controlName(Control c) {

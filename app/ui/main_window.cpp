@@ -190,18 +190,48 @@ constexpr CommandSpec kCommands[] = {
     {"SpeedButton48", "轉成文字檔", 129, fw::Picture::Export},
 };
 
-// The usage texts beside the six buttons (usage 6 has none: its button sits in the usage 4 text).
-const char* const kUsageText[] = {
-    "輸入非銷售之自用品",
-    "輸入非銷售之商品樣品、展覽品／研發測試用物品。惟輸入之非銷售之商業樣品、展覽品，依商\n"
-    "品免驗辦法第十六條規定，應於免驗商品本體明顯處標示式附加依商品檢驗法規定不得銷售字樣。",
-    "輸入非銷售之玩具類商品，作為自用品、商業樣品、展覽品、研發測試用物品。",
-    "輸入或國內產製之商品供加工、組裝(組裝於:               )後輸出或   原件復退運，依商\n"
-    "品免驗辦法第十四條規定，應於核准日起六個月內復運出口，並檢具出口證明文件向檢驗機關核銷。",
-    "輸入或國內產製應施檢驗商品之零組件，供加工，組裝用，其檢驗須以加工組裝後成品執行，且\n"
-    "檢驗標準與其他成品之檢驗標準相同者，依商品免驗辦法第十五條規定，建立本批商品之產銷文\n"
-    "件，證明文件及成品之檢驗合格證明等文件，或商品出口文件及證明文件，並保存三年以供查核。",
+// The usage texts beside the six buttons, in the usage panel (usage 6 has
+// none: its button sits in the usage 4 text). Texts 2 and 4 end with 「。」 on
+// their second line, as wide as the panel lets them.
+struct UsageText {
+    const char* text;
+    QRect place;
 };
+const UsageText kUsageTexts[] = {
+    {"輸入非銷售之自用品", {45, 10, 156, 26}},
+    {"輸入非銷售之商品樣品、展覽品／研發測試用物品。惟輸入之非銷售之商業樣品、展覽品，依商\n"
+     "品免驗辦法第十六條規定，應於免驗商品本體明顯處標示式附加依商品檢驗法規定不得銷售字樣。",
+     {45, 40, 706, 38}},
+    {"輸入非銷售之玩具類商品，作為自用品、商業樣品、展覽品、研發測試用物品。", {44, 84, 629, 20}},
+    {"輸入或國內產製之商品供加工、組裝(組裝於:               )後輸出或   原件復退運，依商\n"
+     "品免驗辦法第十四條規定，應於核准日起六個月內復運出口，並檢具出口證明文件向檢驗機關核銷。",
+     {44, 116, 707, 38}},
+    {"輸入或國內產製應施檢驗商品之零組件，供加工，組裝用，其檢驗須以加工組裝後成品執行，且\n"
+     "檢驗標準與其他成品之檢驗標準相同者，依商品免驗辦法第十五條規定，建立本批商品之產銷文\n"
+     "件，證明文件及成品之檢驗合格證明等文件，或商品出口文件及證明文件，並保存三年以供查核。",
+     {44, 161, 693, 49}},
+};
+
+// The product data button of each tab (hidden on the Extension tab, whose
+// write-off lines come with its notice).
+struct ProductButton {
+    CaseKind tab;
+    const char* name;
+    QRect place;
+    bool shown;
+};
+constexpr ProductButton kProductButtons[] = {
+    {CaseKind::Exemption, "SpeedButton7", {600, 103, 137, 26}, true},
+    {CaseKind::WriteOff, "Kv2SpeedButton", {440, 222, 137, 28}, true},
+    {CaseKind::Extension, "Kv3SpeedButton", {433, 213, 137, 26}, false},
+    {CaseKind::UseChange, "Kv4SpeedButton", {402, 232, 137, 26}, true},
+};
+
+const ProductButton& productButtonOf(CaseKind tab) {
+    return kProductButtons[static_cast<std::size_t>(tab)];
+}
+static_assert(kProductButtons[static_cast<std::size_t>(CaseKind::UseChange)].tab == CaseKind::UseChange,
+              "one product button a tab, in the order of the tabs");
 
 QLabel* label(QWidget* parent, const char* text, int x, int y) {
     auto* l = new QLabel(utf8(text), parent);
@@ -209,107 +239,6 @@ QLabel* label(QWidget* parent, const char* text, int x, int y) {
     l->adjustSize();
     return l;
 }
-
-// A header field's place on a tab: the caption before it, if it has one
-// (left, top), and its box. The rows are in the order the boxes are made.
-struct FieldPlace {
-    Field field;
-    const char* caption;
-    QPoint captionAt;
-    QRect box;
-    const char* text = nullptr;   ///< a check box's text, or a radio group's first item
-    const char* text2 = nullptr;  ///< a radio group's second item
-};
-
-using F = Field;
-// clang-format off
-constexpr FieldPlace kExemptionPlaces[] = {
-    {F::IdKind, nullptr, {}, {1, -5, 193, 43}, "統一編號", "身分證號"},
-    {F::ApplicantId, nullptr, {}, {208, 10, 89, 24}},
-    {F::ApplicantName, "報驗義務人", {307, 14}, {392, 10, 337, 24}},
-    {F::ApplicantAddress, "申請人住址", {3, 45}, {88, 41, 641, 24}},
-    {F::ApplicantPhone, "聯絡電話", {3, 71}, {88, 67, 169, 24}},
-    {F::ContactPerson, "聯絡人", {272, 70}, {336, 67, 169, 24}},
-    {F::AcceptingOffice, "受理單位", {520, 70}, {590, 69, 79, 24}},
-    {F::Origin, "申請類別", {4, 107}, {88, 91, 193, 43}, "進口", "國內產製"},
-    {F::ImportDeclarationNo, "進口報單號碼 ", {315, 107}, {424, 103, 168, 24}},
-    {F::AttachImportDeclaration, "檢附文件", {6, 142}, {89, 141, 83, 17}, "進口報單"},
-    {F::AttachIdentityProof, nullptr, {}, {183, 140, 218, 17}, "公司證明文件或身分證影本"},
-    {F::AttachProductionPlan, nullptr, {}, {407, 139, 157, 17}, "加工組裝產銷計畫"},
-    {F::AttachOther, nullptr, {}, {89, 164, 60, 17}, "其他:"},
-    {F::AttachOtherText, nullptr, {}, {152, 161, 579, 24}},
-};
-constexpr FieldPlace kWriteOffPlaces[] = {
-    {F::NoticeFixedCI, "同意免驗通知單", {90, 31}, {224, 28, 26, 27}},
-    {F::NoticePart2, nullptr, {}, {248, 28, 33, 27}},
-    {F::NoticePart1a, nullptr, {}, {280, 28, 17, 27}},
-    {F::NoticeFixed01, nullptr, {}, {293, 28, 27, 27}},
-    {F::NoticePart1b, nullptr, {}, {320, 28, 17, 27}},
-    {F::NoticePart5, nullptr, {}, {336, 28, 57, 27}},
-    {F::AcceptingOffice, "受理單位", {440, 31}, {519, 29, 79, 24}},
-    {F::IdKind, nullptr, {}, {91, 55, 193, 43}, "統一編號", "身分證號"},
-    {F::ApplicantId, nullptr, {}, {301, 70, 89, 24}},
-    {F::ApplicantName, "報驗義務人", {123, 114}, {224, 111, 337, 24}},
-    {F::ApplicantAddress, "申請人住址", {120, 145}, {224, 141, 537, 24}},
-    {F::ContactPerson, "聯絡人", {147, 171}, {223, 168, 169, 24}},
-    {F::ApplicantPhone, "聯絡電話", {134, 199}, {224, 196, 169, 24}},
-    {F::ImportDeclarationNo, "進口報單號碼 ", {102, 231}, {224, 226, 168, 24}},
-};
-constexpr FieldPlace kExtensionPlaces[] = {
-    {F::NoticeFixedCI, "同意免驗通知單", {89, 28}, {225, 20, 26, 27}},
-    {F::NoticePart2, nullptr, {}, {249, 20, 33, 27}},
-    {F::NoticePart1a, nullptr, {}, {281, 20, 17, 27}},
-    {F::NoticeFixed01, nullptr, {}, {296, 20, 27, 27}},
-    {F::NoticePart1b, nullptr, {}, {321, 20, 17, 27}},
-    {F::NoticePart5, nullptr, {}, {337, 20, 57, 27}},
-    {F::AcceptingOffice, "受理單位", {424, 24}, {504, 21, 79, 24}},
-    {F::IdKind, nullptr, {}, {91, 44, 193, 43}, "統一編號", "身分證號"},
-    {F::ApplicantId, nullptr, {}, {295, 59, 89, 24}},
-    {F::ApplicantName, "報驗義務人", {124, 97}, {224, 93, 337, 24}},
-    {F::ApplicantAddress, "申請人住址", {120, 126}, {224, 122, 537, 24}},
-    {F::ContactPerson, "聯絡人", {148, 154}, {224, 151, 169, 24}},
-    {F::ApplicantPhone, "聯絡電話", {135, 182}, {225, 179, 169, 24}},
-    {F::ImportDeclarationNo, "進口報單號碼 ", {103, 216}, {225, 211, 168, 24}},
-};
-constexpr FieldPlace kUseChangePlaces[] = {
-    {F::NoticeFixedCI, "同意免驗通知單", {87, 24}, {225, 21, 26, 27}},
-    {F::NoticePart2, nullptr, {}, {249, 21, 33, 27}},
-    {F::NoticePart1a, nullptr, {}, {281, 21, 17, 27}},
-    {F::NoticeFixed01, nullptr, {}, {294, 21, 27, 27}},
-    {F::NoticePart1b, nullptr, {}, {321, 21, 17, 27}},
-    {F::NoticePart5, nullptr, {}, {337, 21, 57, 27}},
-    {F::AcceptingOffice, "受理單位", {466, 66}, {540, 63, 79, 24}},
-    {F::IdKind, nullptr, {}, {89, 51, 193, 43}, "統一編號", "身分證號"},
-    {F::ApplicantId, nullptr, {}, {296, 66, 89, 24}},
-    {F::ApplicantName, "報驗義務人", {120, 118}, {224, 114, 337, 24}},
-    {F::ApplicantAddress, "申請人住址", {120, 150}, {224, 146, 537, 24}},
-    {F::ContactPerson, "聯絡人", {147, 177}, {223, 174, 169, 24}},
-    {F::ApplicantPhone, "聯絡電話", {133, 206}, {223, 203, 169, 24}},
-    {F::ImportDeclarationNo, "進口報單號碼 ", {101, 238}, {223, 233, 168, 24}},
-};
-// clang-format on
-
-// The order in which Tab visits a notice tab's fields (a radio group: both its items).
-constexpr Field kWriteOffTabOrder[] = {F::NoticePart2,   F::NoticePart1a,        F::NoticePart1b,   F::NoticePart5,
-                                       F::IdKind,        F::ApplicantId,         F::ApplicantName,  F::ApplicantAddress,
-                                       F::ContactPerson, F::ImportDeclarationNo, F::ApplicantPhone, F::AcceptingOffice};
-constexpr Field kExtensionTabOrder[] = {F::NoticePart2,         F::NoticePart1a,  F::NoticePart1b,
-                                        F::NoticePart5,         F::ApplicantId,   F::ApplicantName,
-                                        F::ApplicantAddress,    F::ContactPerson, F::ApplicantPhone,
-                                        F::ImportDeclarationNo, F::IdKind,        F::AcceptingOffice};
-constexpr Field kUseChangeTabOrder[] = {F::NoticePart2,
-                                        F::NoticePart1a,
-                                        F::NoticePart1b,
-                                        F::NoticePart5,
-                                        F::IdKind,
-                                        F::ApplicantId,
-                                        F::SupplementaryInspection,
-                                        F::ApplicantName,
-                                        F::ApplicantAddress,
-                                        F::ContactPerson,
-                                        F::ApplicantPhone,
-                                        F::ImportDeclarationNo,
-                                        F::AcceptingOffice};
 
 }  // namespace
 
@@ -839,147 +768,27 @@ static void placeItems(QGroupBox* box, const std::array<QAbstractButton*, 2>& it
     items[1]->setGeometry(half + 1, y, half - 2, height);
 }
 
-// The captions and controls of a tab's fields, in the order of their rows;
-// `make` makes a control in its place, `groupItems` holds the radio groups' items.
-template <class Make, class GroupItems>
-static void placeFields(QWidget* page, CaseKind kind, std::span<const FieldPlace> places, Make make,
-                        const GroupItems& groupItems) {
-    for (const FieldPlace& place : places) {
-        if (place.caption) label(page, place.caption, place.captionAt.x(), place.captionAt.y());
-        const Control c = *fieldControl(kind, place.field);
-        QWidget* w = make(c, place.box);
-        if (controlInfo(c).type == ControlType::RadioGroup) {
-            placeItems(static_cast<QGroupBox*>(w), groupItems[static_cast<std::size_t>(c)], place.text, place.text2);
-        } else if (controlInfo(c).type == ControlType::CheckBox) {
-            static_cast<QCheckBox*>(w)->setText(utf8(place.text));
+// Makes the tab's controls from their rows, in table order: each in its box
+// (on the tab, or in the usage panel), after the caption before it.
+void MainWindow::placeControls(QWidget* page, CaseKind kind, QWidget* usagePanel) {
+    for (const ControlInfo& info : controlsOn(kind)) {
+        if (info.caption) label(page, info.caption, info.captionAt.x, info.captionAt.y);
+        QWidget* parent = info.inUsagePanel ? usagePanel : page;
+        QWidget* w = makeControl(info.control, parent, {info.box.x, info.box.y, info.box.width, info.box.height});
+        if (info.type == ControlType::RadioGroup) {
+            placeItems(static_cast<QGroupBox*>(w), groupItems_[static_cast<std::size_t>(info.control)], info.texts[0],
+                       info.texts[1]);
+        } else if (info.type == ControlType::CheckBox) {
+            static_cast<QCheckBox*>(w)->setText(utf8(info.texts[0]));
         }
+        if (info.hidden) w->hide();
     }
 }
 
-void MainWindow::buildExemptionTab(QWidget* page) {
-    placeFields(
-        page, CaseKind::Exemption, kExemptionPlaces,
-        [this, page](Control c, QRect place) { return makeControl(c, page, place); }, groupItems_);
-    label(page, "用途", 6, 185);
-
-    auto* usage = new QFrame(page);
-    usage->setObjectName(QStringLiteral("Panel1"));
-    usage->setGeometry(8, 208, 753, 225);
-    usage->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    fw::setBackground(usage, framework::kInfoBackground);
-    const struct {
-        QRect text;
-        QPoint button;
-    } usages[] = {
-        // Texts 2 and 4 end with 「。」 on their second line, as wide as the panel lets them.
-        {{45, 10, 156, 26}, {24, 10}},   {{45, 40, 706, 38}, {24, 42}},   {{44, 84, 629, 20}, {24, 83}},
-        {{44, 116, 707, 38}, {24, 118}}, {{44, 161, 693, 49}, {24, 162}},
-    };
-    for (int u = 1; u <= 5; ++u) {
-        const auto& place = usages[u - 1];
-        auto* text = new QLabel(utf8(kUsageText[u - 1]), usage);
-        text->setObjectName(QStringLiteral("UsageText%1").arg(u));
-        text->setGeometry(place.text);
-        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        text->setFont(fw::designFont(fw::kMingLiU, 16));
-        fw::setTextColour(text, framework::kGrey);
-        QWidget* button = makeControl(usageButton(u), usage, QRect(place.button, QSize(17, 17)));
-        button->setAccessibleName(QString::fromUtf8("用途%1：").arg(u) + text->text().simplified());
-    }
-    makeControl(C::Edit5, usage, {365, 108, 121, 24})->setAccessibleName(QString::fromUtf8("組裝於"));
-    makeControl(C::RadioButton6, usage, {560, 116, 17, 17})->setAccessibleName(QString::fromUtf8("原件復退運"));
-
-    auto* products = new QToolButton(page);
-    products->setObjectName(QStringLiteral("SpeedButton7"));
-    products->setText(QString::fromUtf8("產品資料"));
-    products->setIcon(fw::paintedIcon(fw::Picture::Products));
-    products->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    products->setAutoRaise(true);
-    products->setFocusPolicy(Qt::NoFocus);
-    products->setGeometry(600, 103, 137, 26);
-    connect(products, &QToolButton::clicked, this, [this] { openProducts(CaseKind::Exemption); });
-
-    // The order in which Tab visits the controls.
-    auto items = [this](Control c) { return groupItems_[static_cast<std::size_t>(c)]; };
-    const std::vector<QWidget*> order = {
-        items(C::RadioGroup1)[0],   items(C::RadioGroup1)[1], widget(C::Edit4),        widget(C::Edit1),
-        widget(C::Edit2),           widget(C::Edit3),         widget(C::Kv1Connect),   items(C::Kv1RadioGroup)[0],
-        items(C::Kv1RadioGroup)[1], widget(C::MaskEdit1),     widget(C::RadioButton1), widget(C::RadioButton2),
-        widget(C::RadioButton3),    widget(C::RadioButton4),  widget(C::RadioButton5), widget(C::Edit5),
-        widget(C::RadioButton6),    widget(C::Edit6),         widget(C::CheckBox1),    widget(C::CheckBox2),
-        widget(C::CheckBox3),       widget(C::CheckBox4),     widget(C::Edit7),
-    };
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        setTabOrder(order[i - 1], order[i]);
-    }
-    widenToFit(static_cast<QLineEdit*>(widget(C::MaskEdit1)), QStringLiteral("__-__-___-____-_____"));
-    widget(C::RadioGroup1)->setAccessibleName(QString::fromUtf8("統一編號或身分證號"));
-    widget(C::Edit4)->setAccessibleName(QString::fromUtf8("統一編號或身分證號"));
-    widget(C::Edit6)->setAccessibleName(QString::fromUtf8("其他檢附文件"));
-    nameAfterLabels(page);
-    products->setToolTip(QString::fromUtf8("產品資料 (Alt+P)"));
-    products->setAccessibleName(QString::fromUtf8("產品資料"));
-}
-
-void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
-    const std::span<const FieldPlace> places = kind == CaseKind::WriteOff ? std::span<const FieldPlace>(kWriteOffPlaces)
-                                               : kind == CaseKind::Extension
-                                                   ? std::span<const FieldPlace>(kExtensionPlaces)
-                                                   : std::span<const FieldPlace>(kUseChangePlaces);
-    const std::span<const Field> tabOrder = kind == CaseKind::WriteOff    ? std::span<const Field>(kWriteOffTabOrder)
-                                            : kind == CaseKind::Extension ? std::span<const Field>(kExtensionTabOrder)
-                                                                          : std::span<const Field>(kUseChangeTabOrder);
-    const NoticeControls n = noticeControls(kind);
-    auto field = [&](Field f) { return *fieldControl(kind, f); };
-    auto box = [&](Control c, QPoint p, int w, int h) { return makeControl(c, page, QRect(p, QSize(w, h))); };
-
-    placeFields(
-        page, kind, places, [this, page](Control c, QRect place) { return makeControl(c, page, place); }, groupItems_);
-    const Control idKind = field(Field::IdKind);
-
-    auto productButton = [&](const char* name, QRect place) {
-        auto* b = new QToolButton(page);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QString::fromUtf8("產品資料"));
-        b->setIcon(fw::paintedIcon(fw::Picture::Products));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setGeometry(place);
-        b->setToolTip(QString::fromUtf8("產品資料 (Alt+P)"));
-        b->setAccessibleName(QString::fromUtf8("產品資料"));
-        connect(b, &QToolButton::clicked, this, [this, kind] { openProducts(kind); });
-        return b;
-    };
-
-    switch (kind) {
-        case CaseKind::WriteOff: {
-            auto* docKind = static_cast<QGroupBox*>(box(C::Kv2RadioGroup2, {102, 259}, 328, 42));
-            placeItems(docKind, groupItems_[static_cast<std::size_t>(C::Kv2RadioGroup2)], "出口報單",
-                       "其他核銷文件號碼");
-            docKind->hide();
-            box(C::Kv2Edit3, {440, 270}, 169, 24)->hide();
-            productButton("Kv2SpeedButton", {440, 222, 137, 28});
-            break;
-        }
-        case CaseKind::Extension: {
-            label(page, "展延原因 ", 99, 248);
-            QWidget* memo = box(C::Kv3Memo1, {104, 273}, 472, 128);
-            memo->setFocusPolicy(Qt::ClickFocus);  // no tab stop: Tab types a tab character in it
-            memo->setToolTip(QString::fromUtf8("展延原因 (Alt+R 進入，Ctrl+Tab 離開)"));
-            productButton("Kv3SpeedButton", {433, 213, 137, 26})->hide();
-            break;
-        }
-        case CaseKind::UseChange: {
-            static_cast<QCheckBox*>(box(C::CheckBox8, {464, 24}, 97, 17))->setText(QString::fromUtf8("補辦檢驗"));
-            productButton("Kv4SpeedButton", {402, 232, 137, 26});
-            break;
-        }
-        case CaseKind::Exemption: break;
-    }
+// Tab visits the tab's stops in their turns; a radio group is both its items.
+void MainWindow::setTabOrderOf(CaseKind kind) {
     std::vector<QWidget*> order;
-    for (const Field f : tabOrder) {
-        const Control c = field(f);
+    for (const Control c : tabOrder(kind)) {
         if (controlInfo(c).type == ControlType::RadioGroup) {
             const auto& items = groupItems_[static_cast<std::size_t>(c)];
             order.insert(order.end(), items.begin(), items.end());
@@ -990,13 +799,82 @@ void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
+}
+
+QToolButton* MainWindow::makeProductButton(QWidget* page, CaseKind kind) {
+    const ProductButton& spec = productButtonOf(kind);
+    auto* b = new QToolButton(page);
+    b->setObjectName(QString::fromLatin1(spec.name));
+    b->setText(QString::fromUtf8("產品資料"));
+    b->setIcon(fw::paintedIcon(fw::Picture::Products));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setGeometry(spec.place);
+    b->setToolTip(QString::fromUtf8("產品資料 (Alt+P)"));
+    b->setAccessibleName(QString::fromUtf8("產品資料"));
+    if (!spec.shown) b->hide();
+    connect(b, &QToolButton::clicked, this, [this, kind] { openProducts(kind); });
+    return b;
+}
+
+// The usage panel of the Exemption tab: its frame and the usage texts; the
+// usage buttons and the assembled product box are placed into it with the
+// other controls.
+static QWidget* makeUsagePanel(QWidget* page) {
+    label(page, "用途", 6, 185);
+    auto* usage = new QFrame(page);
+    usage->setObjectName(QStringLiteral("Panel1"));
+    usage->setGeometry(8, 208, 753, 225);
+    usage->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    fw::setBackground(usage, framework::kInfoBackground);
+    int u = 0;
+    for (const UsageText& usageText : kUsageTexts) {
+        auto* text = new QLabel(utf8(usageText.text), usage);
+        text->setObjectName(QStringLiteral("UsageText%1").arg(++u));
+        text->setGeometry(usageText.place);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        text->setFont(fw::designFont(fw::kMingLiU, 16));
+        fw::setTextColour(text, framework::kGrey);
+    }
+    return usage;
+}
+
+void MainWindow::buildExemptionTab(QWidget* page) {
+    placeControls(page, CaseKind::Exemption, makeUsagePanel(page));
+    for (int u = 1; u <= static_cast<int>(std::size(kUsageTexts)); ++u) {
+        const auto* text = page->findChild<QLabel*>(QStringLiteral("UsageText%1").arg(u));
+        widget(usageButton(u))->setAccessibleName(QString::fromUtf8("用途%1：").arg(u) + text->text().simplified());
+    }
+    widget(C::Edit5)->setAccessibleName(QString::fromUtf8("組裝於"));
+    widget(C::RadioButton6)->setAccessibleName(QString::fromUtf8("原件復退運"));
+    makeProductButton(page, CaseKind::Exemption);
+    setTabOrderOf(CaseKind::Exemption);
+    widenToFit(static_cast<QLineEdit*>(widget(C::MaskEdit1)), QStringLiteral("__-__-___-____-_____"));
+    widget(C::RadioGroup1)->setAccessibleName(QString::fromUtf8("統一編號或身分證號"));
+    widget(C::Edit4)->setAccessibleName(QString::fromUtf8("統一編號或身分證號"));
+    widget(C::Edit6)->setAccessibleName(QString::fromUtf8("其他檢附文件"));
+    nameAfterLabels(page);
+}
+
+void MainWindow::buildNoticeTab(QWidget* page, CaseKind kind) {
+    placeControls(page, kind, nullptr);
+    makeProductButton(page, kind);
+    if (kind == CaseKind::Extension) {
+        QWidget* memo = widget(C::Kv3Memo1);
+        memo->setFocusPolicy(Qt::ClickFocus);  // no tab stop: Tab types a tab character in it
+        memo->setToolTip(QString::fromUtf8("展延原因 (Alt+R 進入，Ctrl+Tab 離開)"));
+    }
+    setTabOrderOf(kind);
+    auto field = [&](Field f) { return *fieldControl(kind, f); };
     // The panel font of these tabs is larger than the boxes were drawn for.
     widenToFit(static_cast<QLineEdit*>(widget(field(Field::ImportDeclarationNo))),
                QStringLiteral("__-__-___-____-_____"));
     auto* id = static_cast<QLineEdit*>(widget(field(Field::ApplicantId)));
     widenToFit(id, widestId(id->fontMetrics()));
-    widget(idKind)->setAccessibleName(QString::fromUtf8("統一編號或身分證號"));
+    widget(field(Field::IdKind))->setAccessibleName(QString::fromUtf8("統一編號或身分證號"));
     id->setAccessibleName(QString::fromUtf8("統一編號或身分證號"));
+    const NoticeControls n = noticeControls(kind);
     const Control parts[] = {n.fixedCI, n.part2, n.part1a, n.fixed01, n.part1b, n.part5};
     for (int i = 0; i < 6; ++i) {
         widget(parts[i])->setAccessibleName(QString::fromUtf8("同意免驗通知單 第%1段").arg(i + 1));
@@ -1326,11 +1204,7 @@ void MainWindow::exportEm103() {
 }
 
 void MainWindow::openProducts(CaseKind tab) {
-    const char* sender = tab == CaseKind::Exemption   ? "SpeedButton7"
-                         : tab == CaseKind::WriteOff  ? "Kv2SpeedButton"
-                         : tab == CaseKind::Extension ? "Kv3SpeedButton"
-                                                      : "Kv4SpeedButton";
-    runCommand(sender, [this, tab] {
+    runCommand(productButtonOf(tab).name, [this, tab] {
         finishStartup();
         if (tab == CaseKind::Exemption) {
             formDetail_->openFor(tab);

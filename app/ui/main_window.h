@@ -123,6 +123,9 @@ private:
     void buildCommandBar();
     void buildExemptionTab(QWidget* page);
     void buildNoticeTab(QWidget* page, CaseKind kind);
+    void placeControls(QWidget* page, CaseKind kind, QWidget* usagePanel);
+    void setTabOrderOf(CaseKind kind);
+    QToolButton* makeProductButton(QWidget* page, CaseKind kind);
     QWidget* makeControl(Control c, QWidget* parent, QRect place);
     void connectControl(Control c);
     void refresh(Control c);
