@@ -50,7 +50,8 @@
     X(WriteOffDocKind, "WriteOffDocKind", "核銷文件種類", Item, 0, Reset) \
     X(WriteOffDocNo, "WriteOffDocNo", "核銷文件號碼", Text, 16, Reset) \
     X(ExtensionReason, "ExtensionReason", "展延原因", Lines, 162, Reset) \
-    X(SupplementaryInspection, "SupplementaryInspection", "補辦檢驗", Flag, 0, Reset)
+    X(SupplementaryInspection, "SupplementaryInspection", "補辦檢驗", Flag, 0, Reset) \
+    /* the end of the fields */
 
 /// The controls, grouped by tab as the window lays them out, each with its
 /// row: what it holds (tab, field, start colour) and where it stands (its box,
@@ -133,7 +134,8 @@
     X(Kv4Connect, edit(UseChange, ContactPerson, MustKeyIn).at(223, 174, 169, 24).caption("聯絡人", 147, 177).tabStop(100)) \
     X(Kv4tel, edit(UseChange, ApplicantPhone, MustKeyIn).at(223, 203, 169, 24).caption("聯絡電話", 133, 206).tabStop(110)) \
     X(Kv4Mask, mask(UseChange, ImportDeclarationNo, Window).at(223, 233, 168, 24).caption("進口報單號碼 ", 101, 238).upperCase().tabStop(120)) \
-    X(CheckBox8, check(UseChange, SupplementaryInspection, Window).at(464, 24, 97, 17).text("補辦檢驗").tabStop(70))
+    X(CheckBox8, check(UseChange, SupplementaryInspection, Window).at(464, 24, 97, 17).text("補辦檢驗").tabStop(70)) \
+    /* the end of the controls */
 // clang-format on
 
 namespace kva {

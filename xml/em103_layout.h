@@ -58,7 +58,8 @@ namespace kva::em103 {
     X(Quantity, "數量") \
     X(Unit, "單位") \
     X(ChangedUse, "變更用途") \
-    X(ChangeReason, "變更原因")
+    X(ChangeReason, "變更原因") \
+    /* the end of the elements */
 // clang-format on
 
 enum class Element {
