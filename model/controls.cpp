@@ -37,63 +37,32 @@ static_assert(fieldsInOrder(), "the field table follows the enum order");
 struct Row {
     ControlInfo info;
 
-    constexpr Row at(int x, int y, int width, int height) const {
+    template <class T, class V>
+    constexpr Row with(T ControlInfo::*member, V value) const {
         Row r = *this;
-        r.info.box = {x, y, width, height};
+        r.info.*member = value;
         return r;
+    }
+    constexpr Row at(int x, int y, int width, int height) const {
+        return with(&ControlInfo::box, DesignBox{x, y, width, height});
     }
     constexpr Row caption(const char* text, int x, int y) const {
-        Row r = *this;
-        r.info.caption = text;
-        r.info.captionAt = {x, y};
-        return r;
+        return with(&ControlInfo::caption, text).with(&ControlInfo::captionAt, DesignPoint{x, y});
     }
-    constexpr Row text(const char* checkBoxText) const {
-        Row r = *this;
-        r.info.texts[0] = checkBoxText;
-        return r;
-    }
+    constexpr Row text(const char* checkBoxText) const { return items(checkBoxText, nullptr); }
     constexpr Row items(const char* first, const char* second) const {
         Row r = *this;
         r.info.texts[0] = first;
         r.info.texts[1] = second;
         return r;
     }
-    constexpr Row tabStop(int turn) const {
-        Row r = *this;
-        r.info.tabStop = turn;
-        return r;
-    }
-    constexpr Row startText(const char* text) const {
-        Row r = *this;
-        r.info.initialText = text;
-        return r;
-    }
-    constexpr Row readOnly() const {
-        Row r = *this;
-        r.info.readOnly = true;
-        return r;
-    }
-    constexpr Row upperCase() const {
-        Row r = *this;
-        r.info.upperCase = true;
-        return r;
-    }
-    constexpr Row disabled() const {
-        Row r = *this;
-        r.info.enabled = false;
-        return r;
-    }
-    constexpr Row hidden() const {
-        Row r = *this;
-        r.info.hidden = true;
-        return r;
-    }
-    constexpr Row inUsagePanel() const {
-        Row r = *this;
-        r.info.inUsagePanel = true;
-        return r;
-    }
+    constexpr Row tabStop(int turn) const { return with(&ControlInfo::tabStop, turn); }
+    constexpr Row startText(const char* text) const { return with(&ControlInfo::initialText, text); }
+    constexpr Row readOnly() const { return with(&ControlInfo::readOnly, true); }
+    constexpr Row upperCase() const { return with(&ControlInfo::upperCase, true); }
+    constexpr Row disabled() const { return with(&ControlInfo::enabled, false); }
+    constexpr Row hidden() const { return with(&ControlInfo::hidden, true); }
+    constexpr Row inUsagePanel() const { return with(&ControlInfo::inUsagePanel, true); }
 };
 
 constexpr Row control(ControlType type, CaseKind tab, Field field, FieldColour colour) {
