@@ -227,11 +227,18 @@ constexpr ProductButton kProductButtons[] = {
     {CaseKind::UseChange, "Kv4SpeedButton", {402, 232, 137, 26}, true},
 };
 
+constexpr bool productButtonsInTabOrder() {
+    if (std::size(kProductButtons) != std::size(kAllKinds)) return false;
+    for (std::size_t i = 0; i < std::size(kAllKinds); ++i) {
+        if (kProductButtons[i].tab != kAllKinds[i]) return false;
+    }
+    return true;
+}
+static_assert(productButtonsInTabOrder(), "one product button a tab, in the order of the tabs");
+
 const ProductButton& productButtonOf(CaseKind tab) {
     return kProductButtons[static_cast<std::size_t>(tab)];
 }
-static_assert(kProductButtons[static_cast<std::size_t>(CaseKind::UseChange)].tab == CaseKind::UseChange,
-              "one product button a tab, in the order of the tabs");
 
 QLabel* label(QWidget* parent, const char* text, int x, int y) {
     auto* l = new QLabel(utf8(text), parent);
