@@ -212,8 +212,8 @@ const UsageText kUsageTexts[] = {
      {44, 161, 693, 49}},
 };
 
-// The product data button of each tab (hidden on the Extension tab, whose
-// write-off lines come with its notice).
+// The product data button of each tab; the Extension tab's is made but
+// never shown.
 struct ProductButton {
     CaseKind tab;
     const char* name;
