@@ -1,5 +1,6 @@
 #include "cli/files.h"
 
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <ostream>
@@ -153,18 +154,8 @@ bool checkOutputTarget(const std::string& target, std::string& error) {
 
 bool writeOutput(const std::string& target, std::string_view bytes, const std::string& input, Streams& io,
                  std::string& error) {
-    if (isStandardStream(target)) {
-        io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return true;  // a failed write is reported once the command ends
-    }
-    if (!isStandardStream(input) && sameFile(platform::pathFromUtf8(input), platform::pathFromUtf8(target))) {
-        error = printable(target) + ": is the input file itself; give another output file";
-        return false;
-    }
-    if (!checkOutputTarget(target, error)) {
-        return false;
-    }
-    return platform::writeFileAtomically(platform::pathFromUtf8(target), bytes, &error);
+    return writeOutput(
+        target, [bytes](const std::function<bool(std::string_view)>& write) { return write(bytes); }, input, io, error);
 }
 
 bool writeOutput(const std::string& target, const platform::FileContent& content, const std::string& input, Streams& io,

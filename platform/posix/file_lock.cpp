@@ -13,45 +13,46 @@ FileLock::~FileLock() {
     unlock();
 }
 
-bool FileLock::lock(const std::filesystem::path& path, std::string* error) {
-    unlock();
+namespace {
+
+// Opens the lock file and locks it, waiting or not; the descriptor, or -1 with
+// `heldElsewhere` set when not waiting and another holder has it.
+int openLocked(const std::filesystem::path& path, bool wait, bool& heldElsewhere, std::string* error) {
+    heldElsewhere = false;
     // Owner-only, and never through a link: the lock sits in the user's folder.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (error) *error = std::strerror(errno);
-        return false;
+        return -1;
     }
     int rc;
     do {
-        rc = ::flock(fd, LOCK_EX);
+        rc = ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
-        if (error) *error = std::strerror(errno);
+        heldElsewhere = !wait && errno == EWOULDBLOCK;
+        if (error && !heldElsewhere) *error = std::strerror(errno);
         ::close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+}  // namespace
+
+bool FileLock::lock(const std::filesystem::path& path, std::string* error) {
+    unlock();
+    bool heldElsewhere = false;
+    const int fd = openLocked(path, true, heldElsewhere, error);
+    if (fd < 0) return false;
     handle_ = fd;
     return true;
 }
 
 bool FileLock::tryLock(const std::filesystem::path& path, bool& heldElsewhere, std::string* error) {
     unlock();
-    heldElsewhere = false;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (error) *error = std::strerror(errno);
-        return false;
-    }
-    int rc;
-    do {
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        heldElsewhere = errno == EWOULDBLOCK;
-        if (error && !heldElsewhere) *error = std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
+    const int fd = openLocked(path, false, heldElsewhere, error);
+    if (fd < 0) return false;
     handle_ = fd;
     return true;
 }

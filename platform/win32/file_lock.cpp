@@ -10,45 +10,48 @@ FileLock::~FileLock() {
     unlock();
 }
 
-bool FileLock::lock(const std::filesystem::path& path, std::string* error) {
-    unlock();
+namespace {
+
+// Opens the lock file and locks it whole, waiting or not; the handle, or
+// INVALID_HANDLE_VALUE with `heldElsewhere` set when not waiting and another
+// holder has it.
+HANDLE openLocked(const std::filesystem::path& path, bool wait, bool& heldElsewhere, std::string* error) {
+    heldElsewhere = false;
     // Others may open the lock file too (they wait in LockFileEx, below).
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         if (error) *error = win32::systemErrorText(::GetLastError());
-        return false;
+        return INVALID_HANDLE_VALUE;
     }
     OVERLAPPED whole{};
-    if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+    const DWORD flags = wait ? LOCKFILE_EXCLUSIVE_LOCK : LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+    if (!::LockFileEx(file, flags, 0, MAXDWORD, MAXDWORD, &whole)) {
         const DWORD err = ::GetLastError();
         ::CloseHandle(file);
-        if (error) *error = win32::systemErrorText(err);
-        return false;
+        heldElsewhere = !wait && (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING);
+        if (error && !heldElsewhere) *error = win32::systemErrorText(err);
+        return INVALID_HANDLE_VALUE;
     }
+    return file;
+}
+
+}  // namespace
+
+bool FileLock::lock(const std::filesystem::path& path, std::string* error) {
+    unlock();
+    bool heldElsewhere = false;
+    HANDLE file = openLocked(path, true, heldElsewhere, error);
+    if (file == INVALID_HANDLE_VALUE) return false;
     handle_ = reinterpret_cast<long long>(file);
     return true;
 }
 
 bool FileLock::tryLock(const std::filesystem::path& path, bool& heldElsewhere, std::string* error) {
     unlock();
-    heldElsewhere = false;
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        if (error) *error = win32::systemErrorText(::GetLastError());
-        return false;
-    }
-    OVERLAPPED whole{};
-    if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
-        const DWORD err = ::GetLastError();
-        ::CloseHandle(file);
-        heldElsewhere = err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING;
-        if (error && !heldElsewhere) *error = win32::systemErrorText(err);
-        return false;
-    }
+    HANDLE file = openLocked(path, false, heldElsewhere, error);
+    if (file == INVALID_HANDLE_VALUE) return false;
     handle_ = reinterpret_cast<long long>(file);
     return true;
 }
