@@ -25,13 +25,9 @@ using kva::Big5String;
 using kva::Control;
 
 // The folder of this process's input files.
-const fs::path& workFolder() {
+const kva::test::FuzzFolder& workFolder() {
     static const kva::test::FuzzFolder folder("memory");
-    return folder.path();
-}
-
-void put(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return folder;
 }
 
 std::string get(const fs::path& path) {
@@ -51,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char& c : id) {
         c = static_cast<char>('0' + static_cast<unsigned char>(c) % 10);
     }
-    const fs::path ini = workFolder() / "VEXAAPP.ini";
-    put(ini, file);
+    const fs::path ini = workFolder().write("VEXAAPP.ini", file);
     const auto before = kva::platform::IniFile::parse(Big5String(file));
 
     kva::ScriptedPrompts prompts;
@@ -86,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The same bytes as an action log: the trim keeps a tail of it.
-    const fs::path log = workFolder() / "Action.Log";
-    put(log, file);
+    const fs::path log = workFolder().write("Action.Log", file);
     kva::ActionLog(log, "kva").trim();
     if (get(log).size() > file.size() + 2) std::abort();
 

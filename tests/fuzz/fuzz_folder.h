@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace kva::test {
@@ -29,6 +31,14 @@ public:
     FuzzFolder& operator=(const FuzzFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+
+    /// Writes one input as the file `name` here, replacing what the last one left.
+    std::filesystem::path write(const std::string& name, std::string_view bytes) const {
+        const std::filesystem::path file = path_ / name;
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
 
 private:
     std::filesystem::path path_;

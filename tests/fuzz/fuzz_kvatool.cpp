@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -21,9 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The folder of this process's input files.
-const fs::path& workFolder() {
+const kva::test::FuzzFolder& workFolder() {
     static const kva::test::FuzzFolder folder("kvatool");
-    return folder.path();
+    return folder;
 }
 
 }  // namespace
@@ -40,9 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string extension = kExtensions[((pick >> 3) & 7) % kExtensions.size()];
     std::string file = "-";
     if (!piped) {
-        const fs::path path = workFolder() / ("input" + extension);
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << input;
-        file = path.string();
+        file = workFolder().write("input" + extension, input).string();
     }
     const std::string kind = kKinds[((pick >> 3) & 7) % kKinds.size()];
     std::vector<std::string> args;

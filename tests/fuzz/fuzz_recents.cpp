@@ -1,14 +1,10 @@
 // The recent-files list on any settings file: the list read holds at most the
 // eight entries the menu shows, none of them empty or twice.
-#include <unistd.h>
-
 #include <QSettings>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <string>
-#include <system_error>
+#include <string_view>
 
 #include "framework/ui/qt_paths.h"
 #include "framework/ui/user_settings.h"
@@ -18,18 +14,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& settingsFile() {
+const kva::test::FuzzFolder& folder() {
     static const kva::test::FuzzFolder folder("recents");
-    static const fs::path file = folder.path() / "kva.ini";
-    return file;
+    return folder;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fs::path& file = settingsFile();
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const fs::path file = folder().write("kva.ini", std::string_view(reinterpret_cast<const char*>(data), size));
     const QSettings settings(kva::framework::ui::pathToQString(file), QSettings::IniFormat);
     const QStringList list = kva::framework::ui::recentFileList(settings);
     QStringList once = list;

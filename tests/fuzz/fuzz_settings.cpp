@@ -1,14 +1,11 @@
 // The machine settings file on any bytes: the values read, the start-up step
 // that adds IME_NAME when it is missing, and what it returns is what a later
 // read finds.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <string>
-#include <system_error>
+#include <optional>
+#include <string_view>
 
 #include "framework/settings_store.h"
 #include "tests/fuzz/fuzz_folder.h"
@@ -17,18 +14,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& settingsFile() {
+const kva::test::FuzzFolder& folder() {
     static const kva::test::FuzzFolder folder("settings");
-    static const fs::path file = folder.path() / "framework.ini";
-    return file;
+    return folder;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const fs::path& file = settingsFile();
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const fs::path file = folder().write("framework.ini", std::string_view(reinterpret_cast<const char*>(data), size));
     fs::permissions(file, fs::perms(0644));
     (void)kva::framework::testServerAddress(file);
     (void)kva::framework::machineSetting("TestAPServer", file);

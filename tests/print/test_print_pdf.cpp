@@ -673,6 +673,16 @@ bool crosses(const PdfWord& w, const print::RuleItem& r) {
     return r.y > w.yMin + 0.1 && r.y < baseline && along > 1.0;
 }
 
+// One word prints over another: they share more than a millimetre each way. A
+// tick prints over its box, and the form's own "項次：" touches its field by
+// 0.7 mm, which is no overprint.
+bool overprints(const PdfWord& a, const PdfWord& b) {
+    if (a.text == "ˇ" || b.text == "ˇ") return false;
+    const double w = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
+    const double h = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
+    return w > 1.0 && h > 1.0;
+}
+
 TEST(PrintPdf, LongestValuesNeitherOverprintNorLeaveTheSheet) {
     struct Row {
         CaseKind kind;
@@ -746,11 +756,7 @@ TEST(PrintPdf, LongestValuesNeitherOverprintNorLeaveTheSheet) {
                 }
                 for (std::size_t j = i + 1; j < words.size(); ++j) {
                     const PdfWord& b = words[j];
-                    if (a.text == "ˇ" || b.text == "ˇ") continue;  // a tick prints over its box
-                    // (the form's own "項次：" touches its field by 0.7 mm: not an overprint)
-                    const double w = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
-                    const double h = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
-                    if (w > 1.0 && h > 1.0) {
+                    if (overprints(a, b)) {
                         ++overlaps;
                         ADD_FAILURE() << '"' << a.text.substr(0, 24) << "\" at (" << a.xMin << ", " << a.yMin
                                       << ") overprints \"" << b.text.substr(0, 24) << "\" at (" << b.xMin << ", "
@@ -796,13 +802,8 @@ std::vector<std::string> sheetFaults(const PdfText& pdf, const print::Document& 
                 }
             }
             for (std::size_t j = i + 1; j < words.size(); ++j) {
-                const PdfWord& b = words[j];
-                if (a.text == "ˇ" || b.text == "ˇ") continue;  // a tick prints over its box
-                const double w = std::min(a.xMax, b.xMax) - std::max(a.xMin, b.xMin);
-                const double h = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
-                // (the form's own "項次：" touches its field by 0.7 mm: not an overprint)
-                if (w > 1.0 && h > 1.0) {
-                    faults.push_back(at(a) + " over " + at(b));
+                if (overprints(a, words[j])) {
+                    faults.push_back(at(a) + " over " + at(words[j]));
                 }
             }
         }
