@@ -13,28 +13,19 @@ if [ "${1:-}" != "--inner" ]; then
     exit
 fi
 shift
+. "$(dirname "$0")/window_steps.sh"
 kva=$1 expected=$2 artifacts=$3
 target="$KVA_DRIVE_C/e2e_case"
 
-# A returning applicant: keying the full ID fills in the Chinese name,
-# address, phone and contact person from the applicant memory, so no Chinese
-# text has to go through xdotool's keyboard remapping (which can drop
-# characters on a busy machine).
-printf '%s\r\n' '[BasicInfo]' 'Total=1' '[APPLY_DATA1]' 'NAME=測試股份有限公司' \
-    'ADDR=台北市重慶南路一段1號' 'TEL=02-23456789' 'ID=12345678' 'Connect=王小明' |
-    iconv -f utf-8 -t cp950 >"$KVA_WINDOWS_DIR/VEXAAPP.ini"
+# A returning applicant: keying the full ID fills in the rest.
+remember_applicant
 
 "$kva" > "$artifacts/kva.log" 2>&1 &
 pid=$!
 cleanup() { kill "$pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
-wid=$(xdotool search --sync --onlyvisible --name '作業人員' | head -1)
-xdotool windowfocus --sync "$wid"
-sleep 0.5
-
-tab() { xdotool key --clearmodifiers Tab; }
-typed() { xdotool type --delay 20 "$1"; }
+focus_main_window
 
 # The focus starts on RadioGroup1 ("統一編號" chosen).
 tab; typed 12345678                     # Edit4: the applicant is remembered

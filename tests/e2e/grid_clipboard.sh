@@ -20,18 +20,16 @@ if [ "${1:-}" != "--inner" ]; then
     exit
 fi
 shift
+. "$(dirname "$0")/window_steps.sh"
 kva=$1 expected=$2 artifacts=$3
 target="$KVA_DRIVE_C/clipboard_case"
 
-printf '%s\r\n' '[BasicInfo]' 'Total=1' '[APPLY_DATA1]' 'NAME=測試股份有限公司' \
-    'ADDR=台北市重慶南路一段1號' 'TEL=02-23456789' 'ID=12345678' 'Connect=王小明' |
-    iconv -f utf-8 -t cp950 >"$KVA_WINDOWS_DIR/VEXAAPP.ini"
+remember_applicant
 
 "$kva" >"$artifacts/clipboard_kva.log" 2>&1 &
 pid=$!
 clip_pid=
 trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
-waitfor() { for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
 fail() {
     import -window root "$artifacts/clipboard_failed.png" || true
     echo "$1" >&2
@@ -59,10 +57,7 @@ offer() {
 clipboard() { xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null || true; }
 trap 'kill -9 "$pid" 2>/dev/null || true; [ -n "$clip_pid" ] && kill "$clip_pid" 2>/dev/null || true' EXIT
 
-wid=$(xdotool search --sync --onlyvisible --name '作業人員' | head -1)
-xdotool windowfocus --sync "$wid"
-sleep 0.5
-tab() { xdotool key --clearmodifiers Tab; }
+focus_main_window
 tab; xdotool type --delay 20 12345678   # the applicant is remembered
 tab; tab; tab; tab; tab
 tab; xdotool type --delay 20 ab12cd34ef56gh78

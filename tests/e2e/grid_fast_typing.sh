@@ -13,22 +13,17 @@ if [ "${1:-}" != "--inner" ]; then
     exit
 fi
 shift
+. "$(dirname "$0")/window_steps.sh"
 kva=$1 artifacts=$2
 target="$KVA_DRIVE_C/fast_case"
 
-printf '%s\r\n' '[BasicInfo]' 'Total=1' '[APPLY_DATA1]' 'NAME=測試股份有限公司' \
-    'ADDR=台北市重慶南路一段1號' 'TEL=02-23456789' 'ID=12345678' 'Connect=王小明' |
-    iconv -f utf-8 -t cp950 >"$KVA_WINDOWS_DIR/VEXAAPP.ini"
+remember_applicant
 
 "$kva" >"$artifacts/fast_kva.log" 2>&1 &
 pid=$!
 trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
-waitfor() { for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
 
-wid=$(xdotool search --sync --onlyvisible --name '作業人員' | head -1)
-xdotool windowfocus --sync "$wid"
-sleep 0.5
-tab() { xdotool key --clearmodifiers Tab; }
+focus_main_window
 tab; xdotool type --delay 20 12345678   # the applicant is remembered
 tab; tab; tab; tab; tab
 tab; xdotool type --delay 20 ab12cd34ef56gh78

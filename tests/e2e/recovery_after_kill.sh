@@ -14,14 +14,13 @@ if [ "${1:-}" != "--inner" ]; then
     exit
 fi
 shift
+. "$(dirname "$0")/window_steps.sh"
 kva=$1 expected=$2 artifacts=$3
 target="$KVA_DRIVE_C/recovered_case"
 recovery="$XDG_STATE_HOME/kva/recovery.kvr"
 
 # The returning applicant of the plain save test: the full ID fills in the rest.
-printf '%s\r\n' '[BasicInfo]' 'Total=1' '[APPLY_DATA1]' 'NAME=測試股份有限公司' \
-    'ADDR=台北市重慶南路一段1號' 'TEL=02-23456789' 'ID=12345678' 'Connect=王小明' |
-    iconv -f utf-8 -t cp950 >"$KVA_WINDOWS_DIR/VEXAAPP.ini"
+remember_applicant
 
 pid=
 cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true; }
@@ -30,20 +29,9 @@ start() {
     "$kva" >>"$artifacts/recovery_kva.log" 2>&1 &
     pid=$!
 }
-waitfor() {  # condition, tenths of a second
-    for _ in $(seq "$2"); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 start
-wid=$(xdotool search --sync --onlyvisible --name '作業人員' | head -1)
-xdotool windowfocus --sync "$wid"
-sleep 0.5
-tab() { xdotool key --clearmodifiers Tab; }
-typed() { xdotool type --delay 20 "$1"; }
+focus_main_window
 tab; typed 12345678
 tab; tab; tab; tab
 tab

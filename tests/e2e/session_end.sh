@@ -18,12 +18,12 @@ if [ "${1:-}" != "--inner" ]; then
     exit
 fi
 shift
+. "$(dirname "$0")/window_steps.sh"
 kva=$1 artifacts=$2
 log="$(dirname "$kva")/Action.Log"
 recovery="$XDG_STATE_HOME/kva/recovery.kvr"
 work_copy="$(dirname "$kva")/recovery.copy"
 sockets="$XDG_RUNTIME_DIR/kva"
-waitfor() { for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
 fail() { echo "$1" >&2; exit 1; }
 
 for signal in TERM HUP; do
@@ -86,9 +86,7 @@ rm -f "$recovery"
 printf '[BasicInfo]\r\nTotal=abc\r\n' >"$KVA_WINDOWS_DIR/VEXAAPP.ini"
 "$kva" >"$artifacts/session_store.log" 2>&1 &
 pid=$!
-wid=$(xdotool search --sync --onlyvisible --name '作業人員' | head -1)
-xdotool windowfocus --sync "$wid"
-sleep 0.5
+focus_main_window
 xdotool key --clearmodifiers Tab
 xdotool type --delay 20 'AB'
 sleep 0.3
@@ -123,9 +121,7 @@ exec 9>"$KVA_WINDOWS_DIR/VEXAAPP.ini.lock"
 flock 9  # this script is the other program
 "$kva" >"$artifacts/session_locked.log" 2>&1 9>&- &
 pid=$!
-wid=$(xdotool search --sync --onlyvisible --name '作業人員' | head -1)
-xdotool windowfocus --sync "$wid"
-sleep 0.5
+focus_main_window
 xdotool key --clearmodifiers Tab
 xdotool type --delay 20 11223344
 xdotool key --clearmodifiers Tab

@@ -17,8 +17,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The folder of this process's input files.
 const kva::test::FuzzFolder& workFolder() {
     static const kva::test::FuzzFolder folder("kvatool");
